@@ -1,0 +1,1 @@
+// PNG writer: see PngFile.h

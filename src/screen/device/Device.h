@@ -1,0 +1,94 @@
+// Device: the one boundary between the program and the machine.
+//
+// The screen, keyboard and tone services reach the display, the keyboard, the
+// clock and the speaker only through this interface. It speaks in plain types:
+// a frame of colour numbers with its palette, keys as code page 437 codes or
+// scan codes, clock ticks of the old PC timer (18.2065 per second) and tones as
+// timer divisors with durations in 1/32 ticks.
+//
+// Two implementations exist: SdlDevice (a window with audio) and
+// HeadlessDevice (virtual clock, scripted keys, readable frame, tone log).
+// Every wait of the program happens inside a device call, so that a backend can
+// hand control to its host there.
+//
+// Any call may throw ProgramEnd (see ProgramEnd.h) when the host ends the run:
+// the window was closed, or a headless script has run out.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace zins {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+
+// The PC timer: 1,193,182 Hz divided by 65536 gives 18.2065 ticks a second.
+inline constexpr double kTicksPerSecond = 18.2065;
+inline constexpr std::int64_t kSubticksPerTick = 32;
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// A frame as the monitor shows it: one colour number (0..15) per pixel, row by
+// row from the top left, and the display colour of each colour number.
+struct Frame {
+    const std::uint8_t* pixels = nullptr;  // kScreenWidth * kScreenHeight
+    std::array<Rgb, 16> palette{};
+};
+
+// One key press. An ordinary key has its code page 437 code (1..255); a key
+// without a character has code 0 and its PC scan code (Left Arrow 75, F1 59).
+struct Key {
+    std::uint8_t code = 0;
+    std::uint8_t scanCode = 0;
+    bool operator==(const Key&) const = default;
+};
+
+// One tone for the speaker: a square wave of 1,193,182 / timerDivisor Hz for
+// durationSubticks 1/32 clock ticks. frequencyHz is the value the program asked
+// for (the beep of code 7 says 800), kept for logs.
+struct Tone {
+    int frequencyHz = 0;
+    int timerDivisor = 0;
+    std::int64_t durationSubticks = 0;
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // Shows a frame. The caller presents only when the frame changed.
+    virtual void present(const Frame& frame) = 0;
+
+    // Takes the next typed key, or nothing when none is buffered. Never waits.
+    virtual std::optional<Key> nextKey() = 0;
+    // Sleeps until a key is buffered (returns at once when one is).
+    virtual void waitForKey() = 0;
+
+    // Clock ticks since the device started.
+    virtual std::int64_t tickCount() = 0;
+    // Sleeps until the tick count changes (the next tick boundary).
+    virtual void waitForTick() = 0;
+
+    // Appends a tone to the player's queue; the player sounds queued tones one
+    // after another while the program goes on.
+    virtual void queueTone(const Tone& tone) = 0;
+    // Tones queued and not yet finished, the one sounding included.
+    virtual std::size_t tonesPending() = 0;
+    // Drops every queued tone and silences the speaker at once.
+    virtual void silenceTones() = 0;
+
+    // Called often during long computations. Handles the host's events and
+    // returns true when a frame is due (at display rate); must be cheap.
+    virtual bool frameDue() = 0;
+
+    // The program ends: the device gives back the display and the speaker.
+    virtual void close() = 0;
+};
+
+}  // namespace zins

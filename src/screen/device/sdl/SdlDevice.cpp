@@ -1,0 +1,1 @@
+// SDL device: see SdlDevice.h
