@@ -25,4 +25,8 @@ struct ProgramEnd {
 // Ends the program with a short error report (thrown as ProgramEnd).
 [[noreturn]] void failProgram(const std::string& report);
 
+// The orderly end: lets every queued tone finish, silences the speaker,
+// gives the display back and ends the run (thrown as ProgramEnd).
+[[noreturn]] void endProgram();
+
 }  // namespace zins

@@ -1,1 +1,48 @@
-// PNG writer: see PngFile.h
+#include "app/tools/PngFile.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace zins {
+
+bool writePng(const std::string& path, const Frame& frame, std::string& problem) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) {
+        problem = "kann " + path + " nicht schreiben";
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        problem = "libpng: kein Speicher";
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<std::size_t>(kScreenWidth) * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        problem = "libpng: Fehler beim Schreiben von " + path;
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const Rgb colour = frame.palette[frame.pixels[y * kScreenWidth + x] & 15];
+            row[static_cast<std::size_t>(x) * 3] = colour.r;
+            row[static_cast<std::size_t>(x) * 3 + 1] = colour.g;
+            row[static_cast<std::size_t>(x) * 3 + 2] = colour.b;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace zins

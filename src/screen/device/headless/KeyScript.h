@@ -1,0 +1,27 @@
+// KeyScript: the keys a headless run types, written as text.
+//
+// Printable characters (UTF-8) stand for themselves as their code page 437
+// codes; names in braces are keys: {Enter} {Esc} {Backspace} {Tab} {Left}
+// {Right} {Up} {Down} {Home} {End} {Ins} {Del} {PgUp} {PgDn} {F1}..{F12}.
+// {wait} splits the script into segments: the keys after it are held until
+// the program has taken every key before it and found the keyboard empty.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/device/Device.h"
+
+namespace zins {
+
+struct KeyScript {
+    std::vector<std::vector<Key>> segments;
+};
+
+// Nothing, with a message in problem, for an unknown key name, an unclosed
+// brace or a character code page 437 lacks.
+std::optional<KeyScript> parseKeyScript(std::string_view utf8, std::string& problem);
+
+}  // namespace zins
