@@ -1,0 +1,35 @@
+// ScreenFixture: a headless device attached and a fresh graphics screen, for
+// tests that call the screen services directly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "screen/Console.h"
+#include "screen/Display.h"
+#include "screen/Keyboard.h"
+#include "screen/device/headless/HeadlessDevice.h"
+
+namespace zins::testing {
+
+class ScreenFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        attachDevice(&device);
+        resetKeyboard();
+        setGraphicsScreen();
+    }
+    void TearDown() override { attachDevice(nullptr); }
+
+    // A console row as text with trailing blanks removed.
+    static std::string row(int r) {
+        std::string text = consoleRowText(r);
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
+
+    HeadlessDevice device;
+};
+
+}  // namespace zins::testing
