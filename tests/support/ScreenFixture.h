@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "screen/Console.h"
 #include "screen/Display.h"
@@ -21,6 +22,14 @@ protected:
         setGraphicsScreen();
     }
     void TearDown() override { attachDevice(nullptr); }
+
+    // Replaces the device by one that types a key script.
+    void useKeys(std::string_view keys) {
+        std::string problem;
+        const auto script = parseKeyScript(keys, problem);
+        ASSERT_TRUE(script) << problem;
+        device = HeadlessDevice(*script);
+    }
 
     // A console row as text with trailing blanks removed.
     static std::string row(int r) {
