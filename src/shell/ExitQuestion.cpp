@@ -1,0 +1,72 @@
+#include "shell/ExitQuestion.h"
+
+#include <string>
+
+#include "screen/CodePage437.h"
+#include "screen/Console.h"
+#include "screen/GraphicsKit.h"
+#include "screen/Keyboard.h"
+#include "screen/ProgramEnd.h"
+#include "screen/Timing.h"
+#include "screen/Tones.h"
+#include "shell/ColourSet.h"
+#include "shell/NoteTable.h"
+
+namespace zins {
+namespace {
+
+constexpr int kQuestionX = 50;
+constexpr int kQuestionY = 440;
+constexpr int kPromptX = 560;
+
+void playQuestionTones() {
+    playTone(wholeHertz(Note::F5), 3);
+    playTone(wholeHertz(Note::A4), 3);
+    playTone(wholeHertz(Note::C6), 5);
+}
+
+void playClosingTones() {
+    playTone(wholeHertz(Note::C6), 3);
+    playTone(wholeHertz(Note::A4), 3);
+    playTone(wholeHertz(Note::F5), 5);
+}
+
+void drawQuestion() {
+    const int colour = colours.alertColour;
+    drawPixelText(kQuestionY, kQuestionX, colour, kDialogSlot, 1,
+                  "=>    Wollen Sie das Programm wirklich verlassen  j oder      / n  ? ");
+    // The RETURN sign in the gap after "j oder": arrowhead, stroke, corner.
+    drawPixelText(kQuestionY + 3, 425, colour, kDialogSlot, 1, charOf(7));
+    drawPixelText(kQuestionY, 429, colour, kDialogSlot, 1, cp437("─"));
+    drawPixelText(kQuestionY - 1, 435, colour, kDialogSlot, 1, cp437("┘"));
+}
+
+// Shows a prompt glyph for 0.2 s, then paints it over in the paper colour.
+void blink(const std::string& glyph) {
+    drawPixelText(kQuestionY, kPromptX, colours.alertColour, kDialogSlot, 0, glyph);
+    pause(0.2);
+    drawPixelText(kQuestionY, kPromptX, colours.paperColour, kDialogSlot, 0, glyph);
+}
+
+}  // namespace
+
+void confirmExit() {
+    playQuestionTones();
+    drawQuestion();
+    const std::string invertedQuestionMark = cp437("¿");
+    for (;;) {
+        std::string exitKey = pollKey();
+        blink("?");
+        blink(invertedQuestionMark);
+        if (exitKey.empty()) continue;
+        if (exitKey == charOf(13)) exitKey = "j";
+        if (exitKey == "j" || exitKey == "J") {
+            playClosingTones();
+            endProgram();
+        }
+        if (exitKey == "n" || exitKey == "N") return;
+        // Any other key answers nothing: the question goes on blinking.
+    }
+}
+
+}  // namespace zins
