@@ -45,4 +45,33 @@ bool writePng(const std::string& path, const Frame& frame, std::string& problem)
     return true;
 }
 
+std::vector<Rgb> rgbOfFrame(const Frame& frame) {
+    std::vector<Rgb> rgb(static_cast<std::size_t>(kScreenWidth * kScreenHeight));
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = frame.palette[frame.pixels[i] & 15];
+    return rgb;
+}
+
+std::optional<std::vector<Rgb>> readPng(const std::string& path, std::string& problem) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        problem = "kann " + path + " nicht lesen: " + image.message;
+        return std::nullopt;
+    }
+    if (image.width != kScreenWidth || image.height != kScreenHeight) {
+        png_image_free(&image);
+        problem = path + " ist nicht 640 x 480";
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
+        problem = "kann " + path + " nicht lesen: " + image.message;
+        return std::nullopt;
+    }
+    std::vector<Rgb> rgb(static_cast<std::size_t>(kScreenWidth * kScreenHeight));
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = {bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
+    return rgb;
+}
+
 }  // namespace zins
