@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "screen/ProgramEnd.h"
 #include "support/ScreenFixture.h"
@@ -103,6 +105,35 @@ TEST_F(ConsoleTest, CharactersOverwriteTheirWholeCell) {
         }
     EXPECT_GT(glyphPixels, 5);
     EXPECT_EQ(pixelAt(16, 0), 12);  // the next cell is untouched
+}
+
+// Rewriting a cell with the same character is skipped only while nothing
+// else has touched the pixels since.
+TEST_F(ConsoleTest, RewritingACellRedrawsItAfterOtherDrawing) {
+    const auto cellPixels = [] {
+        std::string pixels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 8; ++x) pixels += static_cast<char>('a' + pixelAt(x, y));
+        return pixels;
+    };
+    moveCursor(1, 1);
+    printText("W");
+    const std::string drawn = cellPixels();
+    for (const auto& overDraw : std::vector<std::function<void()>>{
+             [] { fillBox(0, 0, 7, 15, 6); },
+             [] { drawLine(0, 3, 7, 3, 2); },
+             [] { invertCursorCell(); },
+             [] { setPixel(4, 4, 1); },
+         }) {
+        overDraw();
+        moveCursor(1, 1);
+        printText("W");
+        EXPECT_EQ(cellPixels(), drawn);
+    }
+    setColour(4);
+    moveCursor(1, 1);
+    printText("W");  // the same character in another colour
+    EXPECT_NE(cellPixels(), drawn);
 }
 
 // The ten acting codes, written through printText.

@@ -16,10 +16,21 @@ constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
 constexpr std::int16_t kNoCharacter = -1;
 
+// What a cell was last drawn with. While no other pixel change came since
+// (the display's pixel epoch), the cell still shows exactly that, and drawing
+// the same character in the same colour again can be skipped: the running
+// rows of the schedules rewrite mostly unchanged cells many times a second.
+struct DrawnCell {
+    std::int16_t code = -1;
+    std::uint8_t foreground = 0;
+    std::uint64_t epoch = ~std::uint64_t{0};
+};
+
 struct ConsoleState {
     CursorPosition cursor;
     int foreground = 15;
     std::array<std::int16_t, kConsoleRows * kConsoleColumns> cells{};
+    std::array<DrawnCell, kConsoleRows * kConsoleColumns> drawn{};
 };
 ConsoleState console;
 
@@ -52,17 +63,20 @@ std::int16_t& cellAt(int row, int column) {
 }
 
 void drawCell(int row, int column, std::uint8_t code) {
+    const auto fg = static_cast<std::uint8_t>(console.foreground);
+    DrawnCell& drawn = console.drawn[static_cast<std::size_t>((row - 1) * kConsoleColumns + column - 1)];
+    cellAt(row, column) = code;
+    if (drawn.epoch == pixelEpoch() && drawn.code == code && drawn.foreground == fg) return;
+    drawn = {code, fg, pixelEpoch()};
     const auto& glyphRows = cellFont().rows[code];
     const int x0 = (column - 1) * kCellWidth;
     const int y0 = (row - 1) * kCellHeight;
-    const auto fg = static_cast<std::uint8_t>(console.foreground);
     for (int y = 0; y < kCellHeight; ++y) {
         std::uint8_t* pixel = pixelRow(y0 + y) + x0;
         const std::uint8_t bits = glyphRows[static_cast<std::size_t>(y)];
         for (int x = 0; x < kCellWidth; ++x) pixel[x] = ((bits >> (7 - x)) & 1) ? fg : 0;
     }
-    markDisplayChanged();
-    cellAt(row, column) = code;
+    markCellsRedrawn();
 }
 
 // The text window moves up one row; the bottom row is emptied.

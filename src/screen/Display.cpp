@@ -10,6 +10,7 @@ namespace zins {
 namespace detail {
 std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
 std::uint64_t changeCount = 0;
+std::uint64_t pixelEpoch = 0;
 }  // namespace detail
 
 namespace {
@@ -26,7 +27,10 @@ constexpr std::array<Rgb, 16> kStandardColours = {{
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 }};
 
-void changed() { ++detail::changeCount; }
+void changed() {
+    ++detail::changeCount;
+    ++detail::pixelEpoch;
+}
 
 }  // namespace
 
@@ -92,6 +96,10 @@ std::array<Rgb, 16> currentPalette() {
 }
 
 void markDisplayChanged() { changed(); }
+
+void markCellsRedrawn() { ++detail::changeCount; }
+
+std::uint64_t pixelEpoch() { return detail::pixelEpoch; }
 
 Frame currentFrame() { return Frame{detail::pixels.data(), currentPalette()}; }
 

@@ -47,6 +47,12 @@ std::array<Rgb, 16> currentPalette();
 
 // Notes a change made straight into pixelRow().
 void markDisplayChanged();
+// The console's own note after redrawing whole cells: the frame changed, but
+// no other cell's pixels did (see pixelEpoch).
+void markCellsRedrawn();
+// Grows with every change of pixels other than the console's cell redraws; a
+// cell drawn in the current epoch still shows exactly what was drawn.
+std::uint64_t pixelEpoch();
 
 Frame currentFrame();
 // Presents the frame if anything changed since it was last presented.
@@ -57,6 +63,7 @@ void keepDisplayAlive();
 namespace detail {
 extern std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels;
 extern std::uint64_t changeCount;
+extern std::uint64_t pixelEpoch;
 }  // namespace detail
 
 inline std::uint8_t* pixelRow(int y) { return detail::pixels.data() + y * kScreenWidth; }

@@ -1,0 +1,42 @@
+// Golden pictures: the frame on the screen compared pixel for pixel with a
+// reviewed PNG in tests/golden. Run the tests with ZINS_UPDATE_GOLDEN=1 to
+// write the pictures anew (then look at every changed one before committing).
+// A mismatch leaves the frame as seen in build/golden-actual/ for a look.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/tools/PngFile.h"
+#include "screen/Display.h"
+
+namespace zins::testing {
+
+inline ::testing::AssertionResult matchesGolden(const std::string& name) {
+    const std::string goldenPath = std::string(ZINS_SOURCE_DIR) + "/tests/golden/" + name;
+    const Frame frame = currentFrame();
+    std::string problem;
+    if (const char* update = std::getenv("ZINS_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+        if (!writePng(goldenPath, frame, problem)) return ::testing::AssertionFailure() << problem;
+        return ::testing::AssertionSuccess();
+    }
+    const auto expected = readPng(goldenPath, problem);
+    if (!expected) return ::testing::AssertionFailure() << problem;
+    const auto actual = rgbOfFrame(frame);
+    int differing = 0, firstX = -1, firstY = -1;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        if (actual[i] == (*expected)[i]) continue;
+        if (differing++ == 0) firstX = static_cast<int>(i % kScreenWidth), firstY = static_cast<int>(i / kScreenWidth);
+    }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    const std::string actualDir = std::string(ZINS_BINARY_DIR) + "/golden-actual";
+    std::filesystem::create_directories(actualDir);
+    writePng(actualDir + "/" + name, frame, problem);
+    return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ, the first at (" << firstX
+                                         << ", " << firstY << "); the frame as seen is in " << actualDir << "/" << name;
+}
+
+}  // namespace zins::testing
