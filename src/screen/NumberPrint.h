@@ -1,0 +1,17 @@
+// NumberPrint: numbers written through the console (printText, with its fit
+// rule): the plain format with 7 or 15 significant digits and the masked
+// format of a NumberMask. The texts themselves come from NumberFormat.h.
+#pragma once
+
+#include <string_view>
+
+namespace zins {
+
+// A NumberMask: prefix, field of "#" with an optional ".", suffix.
+using NumberMask = std::string_view;
+
+void printNumber(long double value);
+void printPreciseNumber(long double value);
+void printMasked(NumberMask mask, long double value);
+
+}  // namespace zins

@@ -1,0 +1,92 @@
+// Pauses and tones on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "screen/ProgramEnd.h"
+#include "screen/Timing.h"
+#include "screen/Tones.h"
+#include "support/ScreenFixture.h"
+
+namespace zins {
+namespace {
+
+using testing::ScreenFixture;
+using TimingTest = ScreenFixture;
+
+TEST_F(TimingTest, PauseCountsTickChangesRoundedHalfToEven) {
+    struct Case {
+        double seconds;
+        std::int64_t ticks;
+    };
+    const Case cases[] = {
+        {0.2, 4},          // 3.6413 ticks
+        {0, 0},
+        {1, 18},           // 18.2065
+        {0.0274627, 0},    // 0.49999 ticks
+        {5.0 / 18.2065, 5},
+    };
+    for (const Case& c : cases) {
+        const std::int64_t before = device.tickCount();
+        pause(c.seconds);
+        EXPECT_EQ(device.tickCount() - before, c.ticks) << c.seconds;
+    }
+}
+
+TEST_F(TimingTest, PauseStartsAtTheNextTickBoundary) {
+    device.queueTone({100, 1, 16});  // nothing else moves the clock headless
+    device.waitForTick();
+    pause(0.2);
+    EXPECT_EQ(device.nowSubticks(), 5 * 32);
+}
+
+TEST_F(TimingTest, ToneDivisorAndDuration) {
+    playTone(698, 3);
+    playTone(37, 0.01);    // the shortest: at least one 1/32 tick
+    playTone(2000000, 1);  // above the timer's rate the divisor stays 1
+    ASSERT_EQ(device.toneLog().size(), 3u);
+    EXPECT_EQ(device.toneLog()[0].timerDivisor, 1193182 / 698);
+    EXPECT_EQ(device.toneLog()[0].durationSubticks, 96);
+    EXPECT_EQ(device.toneLog()[1].durationSubticks, 1);
+    EXPECT_EQ(device.toneLog()[2].timerDivisor, 1);
+}
+
+TEST_F(TimingTest, ArgumentsOutOfRangeEndTheProgram) {
+    EXPECT_THROW(playTone(36, 1), ProgramEnd);
+    EXPECT_THROW(playTone(440, -1), ProgramEnd);
+    EXPECT_THROW(playTone(440, 67108865), ProgramEnd);
+    EXPECT_THROW(pause(-0.1), ProgramEnd);
+    EXPECT_THROW(pause(86400.5), ProgramEnd);
+    EXPECT_THROW(pause(std::nan("")), ProgramEnd);
+    EXPECT_NO_THROW(playTone(440, 67108864));
+}
+
+TEST_F(TimingTest, ThreeTonesThenEndProgramAreAllPlayed) {
+    playTone(698, 3);
+    playTone(440, 3);
+    playTone(1046, 5);
+    try {
+        endProgram();
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.reason, EndReason::Finished);
+    }
+    EXPECT_EQ(device.toneLog().size(), 3u);
+    EXPECT_EQ(device.nowSubticks(), 11 * 32);
+    EXPECT_TRUE(device.closed());
+}
+
+TEST_F(TimingTest, AFullQueueMakesPlayToneWait) {
+    for (int i = 0; i < 20; ++i) playTone(440, 1);
+    // Sixteen waited at once; each further one waited for a tone to end.
+    EXPECT_EQ(device.toneLog().size(), 20u);
+    EXPECT_EQ(device.tickCount(), 4);
+}
+
+TEST_F(TimingTest, ADurationOfZeroSilences) {
+    playTone(440, 5);
+    playTone(0 + 440, 0);
+    EXPECT_EQ(device.tonesPending(), 0u);
+}
+
+}  // namespace
+}  // namespace zins
