@@ -1,11 +1,90 @@
 #include "screen/DecimalDigits.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "screen/ProgramEnd.h"
 
 namespace zins {
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+// Rounds collected digits to 18 with ties to even: next is the 19th digit,
+// sticky tells whether anything non-zero follows it.
+void roundCollected(DecimalDigits& result, int next, bool sticky) {
+    const int last = result.digits[kDecimalDigitCount - 1] - '0';
+    if (next < 5 || (next == 5 && !sticky && last % 2 == 0)) return;
+    for (int i = kDecimalDigitCount - 1; i >= 0; --i) {
+        char& d = result.digits[static_cast<std::size_t>(i)];
+        if (d != '9') {
+            ++d;
+            return;
+        }
+        d = '0';
+    }
+    // 999...9 rounded up: 0.1 x 10^(exponent + 1).
+    result.digits[0] = '1';
+    ++result.exponent;
+}
+
+// The exact expansion for magnitudes from 2^-60 to below 2^64, the values the
+// program prints all the time: the 64-bit significand split into its whole
+// part and a binary fraction, the fraction's digits made by multiplying by
+// ten in 128-bit integers. Far quicker than a general conversion.
+std::optional<DecimalDigits> quickDigitsOf(long double magnitude) {
+    int binaryExponent = 0;
+    const long double fraction = std::frexp(magnitude, &binaryExponent);  // [0.5, 1)
+    if (binaryExponent > 64 || binaryExponent < -59) return std::nullopt;
+    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    const int shift = 64 - binaryExponent;  // magnitude = significand / 2^shift, 0..123
+
+    DecimalDigits result;
+    int count = 0;
+    int next = 0;
+    bool sticky = false;
+    const auto take = [&](int digit) {
+        if (count < kDecimalDigitCount) {
+            result.digits[static_cast<std::size_t>(count++)] = static_cast<char>('0' + digit);
+        } else if (count == kDecimalDigitCount) {
+            next = digit;
+            ++count;
+        } else {
+            sticky |= digit != 0;
+        }
+    };
+
+    const Wide whole = shift >= 64 ? 0 : static_cast<Wide>(significand) >> shift;
+    Wide rest = shift == 0 ? 0 : static_cast<Wide>(significand) & ((Wide{1} << shift) - 1);
+    const Wide one = Wide{1} << shift;
+    if (whole != 0) {
+        char buffer[24];
+        int length = 0;
+        for (Wide w = whole; w != 0; w /= 10) buffer[length++] = static_cast<char>(w % 10);
+        result.exponent = length;
+        for (int i = length - 1; i >= 0; --i) take(buffer[i]);
+    } else {
+        result.exponent = 0;
+        // Leading zeros of the fraction only move the exponent.
+        while (rest * 10 < one) {
+            rest *= 10;
+            --result.exponent;
+        }
+    }
+    while (count <= kDecimalDigitCount && rest != 0) {
+        rest *= 10;
+        take(static_cast<int>(rest >> shift));
+        rest &= one - 1;
+    }
+    while (count <= kDecimalDigitCount) take(0);
+    sticky |= rest != 0;
+    roundCollected(result, next, sticky);
+    return result;
+}
+
+}  // namespace
 
 DecimalDigits decimalDigitsOf(long double value) {
     if (!std::isfinite(value)) failProgram("decimalDigitsOf: value is not finite");
@@ -16,6 +95,8 @@ DecimalDigits decimalDigitsOf(long double value) {
         result.exponent = 1;
         return result;
     }
+
+    if (const auto quick = quickDigitsOf(std::fabs(value))) return *quick;
 
     // glibc's printf converts the exact binary value and rounds it correctly in
     // the current rounding mode; the program never leaves round-to-nearest, so
