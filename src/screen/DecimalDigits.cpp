@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <optional>
 
 #include "screen/ProgramEnd.h"
@@ -35,10 +37,17 @@ void roundCollected(DecimalDigits& result, int next, bool sticky) {
 // part and a binary fraction, the fraction's digits made by multiplying by
 // ten in 128-bit integers. Far quicker than a general conversion.
 std::optional<DecimalDigits> quickDigitsOf(long double magnitude) {
-    int binaryExponent = 0;
-    const long double fraction = std::frexp(magnitude, &binaryExponent);  // [0.5, 1)
+    // The x87 extended format: a 64-bit significand with its leading bit, then
+    // 15 bits of biased exponent; magnitude = significand / 2^64 x 2^binaryExponent.
+    static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended long double");
+    std::uint64_t significand = 0;
+    std::uint16_t signAndExponent = 0;
+    std::memcpy(&significand, &magnitude, sizeof significand);
+    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&magnitude) + 8, sizeof signAndExponent);
+    const int biasedExponent = signAndExponent & 0x7FFF;
+    if (biasedExponent == 0 || (significand >> 63) == 0) return std::nullopt;  // subnormal
+    const int binaryExponent = biasedExponent - 16382;
     if (binaryExponent > 64 || binaryExponent < -59) return std::nullopt;
-    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
     const int shift = 64 - binaryExponent;  // magnitude = significand / 2^shift, 0..123
 
     DecimalDigits result;
@@ -56,13 +65,13 @@ std::optional<DecimalDigits> quickDigitsOf(long double magnitude) {
         }
     };
 
-    const Wide whole = shift >= 64 ? 0 : static_cast<Wide>(significand) >> shift;
+    const std::uint64_t whole = shift >= 64 ? 0 : significand >> shift;
     Wide rest = shift == 0 ? 0 : static_cast<Wide>(significand) & ((Wide{1} << shift) - 1);
     const Wide one = Wide{1} << shift;
     if (whole != 0) {
         char buffer[24];
         int length = 0;
-        for (Wide w = whole; w != 0; w /= 10) buffer[length++] = static_cast<char>(w % 10);
+        for (std::uint64_t w = whole; w != 0; w /= 10) buffer[length++] = static_cast<char>(w % 10);
         result.exponent = length;
         for (int i = length - 1; i >= 0; --i) take(buffer[i]);
     } else {

@@ -81,13 +81,12 @@ std::string formatPlain(long double value, int significantDigits) {
 
     const DecimalDigits expansion = decimalDigitsOf(value);
     const std::size_t n = static_cast<std::size_t>(significantDigits);
-    std::string digits(expansion.digits.begin(), expansion.digits.end());
+    std::string digits(expansion.digits.begin(), expansion.digits.begin() + static_cast<std::ptrdiff_t>(n));
     int exponent = expansion.exponent;
 
     // Digit N + 1 decides, so halves round away from zero. A carry out of the
     // first digit gives 1000..., one digit too many, and a higher exponent.
     const bool roundUp = expansion.digit(significantDigits) >= '5';
-    digits.resize(n);
     if (roundUp && incrementDigits(digits)) {
         digits.resize(n);
         ++exponent;
