@@ -242,6 +242,18 @@ TEST_F(SdlDeviceTest, TonesArePendingUntilPlayedOrSilenced) {
     EXPECT_TRUE(waitForTones(device));
 }
 
+// Without the audio driver asked for, the player says so on stderr and falls
+// back to SDL's dummy driver: tones stay silent but still take their time.
+TEST_F(SdlDeviceTest, WithoutAudioTonesStillRunOut) {
+    environment_.set("SDL_AUDIODRIVER", "no-such-driver");
+    ::testing::internal::CaptureStderr();
+    SdlDevice& device = openDevice();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("zins: kein Audiogerät, Töne bleiben stumm: "), std::string::npos) << errors;
+    device.queueTone(Tone{440, kDivisor440Hz, 5});
+    EXPECT_TRUE(waitForTones(device));
+}
+
 // What the player writes is the tone: a second of 440 Hz, then silence.
 TEST_F(SdlDeviceTest, PlaysTheToneThroughTheAudioOutput) {
     SdlDevice& device = openDevice();

@@ -20,8 +20,8 @@ TEST(TickClock, CountsWholeTicksOf18Point2065PerSecond) {
 
 // A tick boundary is the first nanosecond at which the tick has passed; the
 // nanosecond before it still shows the tick before. Checked near the start,
-// at a full period of the clock, and after two and a half centuries, where a product
-// of ticks and nanoseconds would long have left 64 bits.
+// at a full period of the clock, and after 278 years, where a product of
+// ticks and nanoseconds would long have left 64 bits.
 TEST(TickClock, BoundariesAreExactAndNeverOverflow) {
     const std::int64_t ticks[] = {1, 2, 18, 19, 182064, 182065, 182066, 1'573'042,
                                   160'000'000'000, 160'000'182'064};

@@ -219,8 +219,8 @@ void SdlDevice::State::handleEvent(const SDL_Event& event) {
         }
         return;
     case SDL_RENDER_DEVICE_RESET:
-        // The textures are gone with the old device: build the frame anew.
-        texture = nullptr;
+        // The textures died with the old device: build the frame anew.
+        if (texture != nullptr) SDL_DestroyTexture(texture);
         if (createTexture()) uploadFrame();
         redraw();
         return;
