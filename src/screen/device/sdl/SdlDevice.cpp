@@ -86,11 +86,9 @@ struct SdlDevice::State {
     Clock::time_point nextPump = clockStart;
     unsigned frameDueCalls = 0;
 
-    // Tones: SDL's audio thread renders the wave under toneMutex. Without any
-    // audio output the wave follows the clock instead (toneClockStart is when
-    // the current run of tones began, toneSamplesPassed how far it has got).
-    enum class ToneOutput { AudioDevice, Clock };
-    ToneOutput toneOutput = ToneOutput::Clock;
+    // Tones: SDL's audio thread renders the wave under toneMutex. Without an
+    // audio device (0) the wave follows the clock instead (toneClockStart is
+    // when the current run of tones began, toneSamplesPassed how far it got).
     SDL_AudioDeviceID audioDevice = 0;
     std::mutex toneMutex;
     SquareWave wave{kAudioRateHz};
@@ -168,10 +166,7 @@ void SdlDevice::State::openAudio() {
         SDL_AudioQuit();
         if (SDL_AudioInit("dummy") == 0) audioDevice = openDevice();
     }
-    if (audioDevice != 0) {
-        toneOutput = ToneOutput::AudioDevice;
-        SDL_PauseAudioDevice(audioDevice, 0);
-    }
+    if (audioDevice != 0) SDL_PauseAudioDevice(audioDevice, 0);
 }
 
 void SDLCALL SdlDevice::State::fillAudio(void* userdata, Uint8* stream, int length) {
@@ -345,7 +340,7 @@ void SdlDevice::queueTone(const Tone& tone) {
     State& state = *state_;
     if (state.closed) return;
     const std::lock_guard lock(state.toneMutex);
-    if (state.toneOutput == State::ToneOutput::Clock) {
+    if (state.audioDevice == 0) {
         state.followToneClock();
         if (state.wave.pending() == 0) {
             // A new run of tones starts now, not when the last one ended.
@@ -361,7 +356,7 @@ std::size_t SdlDevice::tonesPending() {
     if (state.closed) return 0;
     state.pumpEventsIfStale();
     const std::lock_guard lock(state.toneMutex);
-    if (state.toneOutput == State::ToneOutput::Clock) state.followToneClock();
+    if (state.audioDevice == 0) state.followToneClock();
     return state.wave.pending();
 }
 
