@@ -13,8 +13,11 @@ namespace {
 constexpr int kRateHz = 44100;
 constexpr double kSamplesPerSubtick = kRateHz / (32 * 18.2065);
 
+// The frequency is only a label here; a divisor below 1 (an unplayable tone)
+// has none, and dividing by 0 would give infinity, which no int holds.
 Tone toneOf(int timerDivisor, std::int64_t durationSubticks) {
-    return Tone{static_cast<int>(kTimerClockHz / timerDivisor), timerDivisor, durationSubticks};
+    const int frequencyHz = timerDivisor >= 1 ? static_cast<int>(kTimerClockHz / timerDivisor) : 0;
+    return Tone{frequencyHz, timerDivisor, durationSubticks};
 }
 
 std::vector<std::int16_t> render(SquareWave& wave, std::size_t sampleCount) {
