@@ -2,6 +2,9 @@
 # Set-up, build and run in one step, on Debian 12:
 #   ./dev.sh start   installs what is missing, builds, starts zins in its window
 #   ./dev.sh test    installs what is missing, builds, runs the whole test suite
+#                    (also under the sanitizers, and the fuzz targets briefly)
+#   ./dev.sh fuzz [seconds]   each fuzz target for longer (default 600 s)
+#   ./dev.sh monkey [keys]    the monkey test with more keys (default 10,000,000)
 # Both are idempotent: with everything in place they only build what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -31,6 +34,66 @@ build() {
   cmake --build build
 }
 
+# --- Robustness: sanitizer builds and fuzz targets ---------------------------
+# The suite again under AddressSanitizer + UndefinedBehaviorSanitizer
+# (build-asan/), the tone queue and device tests under ThreadSanitizer
+# (build-tsan/), and the libFuzzer targets of tests/fuzz for a short time
+# (build-fuzz/, clang-14; g++ has no libFuzzer). See README.md, "Robustness".
+packages+=(clang-14 libclang-rt-14-dev)
+fuzz_targets=(textToNumber inputNumber formatMasked formatPlain)
+
+build_preset() {  # preset, then cmake --build arguments
+  local preset=$1; shift
+  [ -f "build-$preset/CMakeCache.txt" ] || cmake --preset "$preset"
+  cmake --build "build-$preset" "$@"
+}
+
+sanitizer_tests() {
+  build_preset asan
+  # LeakSanitizer cannot run everywhere (it needs ptrace): without it, the
+  # rest of AddressSanitizer still runs.
+  if ! ASAN_OPTIONS=detect_leaks=1 build-asan/zins_tests --gtest_filter=- >/dev/null 2>&1; then
+    echo "dev.sh: LeakSanitizer does not work here; leaks go unchecked" >&2
+    export ZINS_ASAN_OPTIONS=detect_leaks=0
+  fi
+  ctest --preset asan -j "$(nproc)"
+  build_preset tsan --target zins_tests
+  ctest --preset tsan -j "$(nproc)"
+}
+
+# Runs every fuzz target for the given seconds, side by side, from its seed
+# corpus; what a run adds to the corpus stays in build-fuzz/found/<target>.
+# A failing input is left as build-fuzz/crash-* (rerun: build-fuzz/fuzz-<target> FILE).
+run_fuzzers() {
+  local seconds=$1 target failed=0
+  build_preset fuzz --target zins-fuzzers
+  local pids=()
+  for target in "${fuzz_targets[@]}"; do
+    mkdir -p "build-fuzz/found/$target"
+    (cd build-fuzz && exec "./fuzz-$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        "found/$target" "../tests/fuzz/corpus/$target" >"fuzz-$target.log" 2>&1) &
+    pids+=($!)
+  done
+  for i in "${!fuzz_targets[@]}"; do
+    target=${fuzz_targets[$i]}
+    if wait "${pids[$i]}"; then
+      echo "fuzz-$target: $(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/fuzz-$target.log") runs in $seconds s"
+    else
+      echo "fuzz-$target FAILED; the end of build-fuzz/fuzz-$target.log:" >&2
+      tail -n 40 "build-fuzz/fuzz-$target.log" >&2
+      failed=1
+    fi
+  done
+  return "$failed"
+}
+
+# The monkey test in the sanitizer build with the given number of keys.
+run_monkey() {
+  build_preset asan
+  ZINS_MONKEY_KEYS=$1 ctest --preset asan -R 'Monkey' -j "$(nproc)" --verbose
+}
+# --- end of robustness ------------------------------------------------------
+
 case "${1:-}" in
   start)
     install_missing
@@ -41,9 +104,19 @@ case "${1:-}" in
     install_missing
     build
     ctest --test-dir build --output-on-failure -j "$(nproc)"
+    sanitizer_tests
+    run_fuzzers "${ZINS_FUZZ_SECONDS:-20}"
+    ;;
+  fuzz)
+    install_missing
+    run_fuzzers "${2:-600}"
+    ;;
+  monkey)
+    install_missing
+    run_monkey "${2:-10000000}"
     ;;
   *)
-    echo "usage: ./dev.sh start | test" >&2
+    echo "usage: ./dev.sh start | test | fuzz [seconds] | monkey [keys]" >&2
     exit 2
     ;;
 esac
