@@ -51,30 +51,41 @@ void growOneMonth(SavingsCase& savings) {
                                          (static_cast<Wide>(savings.deposit) + static_cast<Wide>(savings.capital)));
 }
 
-void printRunningLine(const SavingsCase& savings) {
+void printRunningLine(Wide wholeCapital, float totalMonths) {
     moveCursor(kRunningRow, kRunningColumn);
-    printPreciseNumber(truncateNumber(static_cast<Wide>(savings.capital)));
+    printPreciseNumber(wholeCapital);
     nextPrintZone();
-    printNumber(savings.totalMonths);
+    printNumber(totalMonths);
     endLine();
 }
 
 std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
 
-// A pass depends on nothing but the capital it starts from. Once a pass gives
-// the capital of the pass before (or of two passes before: a negative factor
-// can make it alternate), every later pass repeats that cycle. Whole cycles
-// change neither the capital nor the screen once each of its values has been
-// printed after everything before it, so they are left out and only the
-// passes beyond the last whole cycle are run. An endless period stops at the
-// first whole cycle.
+// A pass depends on nothing but the capital it starts from. Once a pass
+// gives the capital of the pass before, every later pass gives it again and
+// writes the same line: the rest are left out. Once it gives the capital of
+// two passes back (a negative factor can make it alternate), the line has
+// shown both values of the cycle in turn, and every further pair of passes
+// shows them again in the same order and ends on the same capital: whole
+// pairs are left out and an odd pass left over is run. An endless period
+// ends at the same points.
+//
+// The line is written again only when its whole-number capital differs from
+// the one it shows: the same text in the same place would change no cell.
 void runPasses(SavingsCase& savings, Passes passes) {
     std::uint32_t oneBack = bitsOf(savings.capital);
     std::uint32_t twoBack = 0;
     bool twoBackKnown = false;
+    bool lineWritten = false;
+    Wide shownCapital = 0;
     while (passes.endless || passes.count > 0) {
         growOneMonth(savings);
-        printRunningLine(savings);
+        const Wide wholeCapital = truncateNumber(static_cast<Wide>(savings.capital));
+        if (!lineWritten || wholeCapital != shownCapital) {
+            printRunningLine(wholeCapital, savings.totalMonths);
+            lineWritten = true;
+            shownCapital = wholeCapital;
+        }
         keepDisplayAlive();
         if (!passes.endless) --passes.count;
         const std::uint32_t now = bitsOf(savings.capital);
