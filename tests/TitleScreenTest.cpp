@@ -107,6 +107,39 @@ TEST(TitleScreenLayout, RegisteredSignStandsInTheTwoBlanksAfterTheMakerName) {
     EXPECT_LT(4 + pixelTextAdvance(kLabelSlot, 1, "Version 1"), 220);
 }
 
+TEST(ExitQuestionLayout, ReturnSignStandsInTheGapAndTheQuestionEndsBeforeItsPrompt) {
+    replay("");
+    const std::string question = "=>    Wollen Sie das Programm wirklich verlassen  j oder      / n  ? ";
+    const int gapStart = 50 + pixelTextAdvance(kDialogSlot, 1, question.substr(0, 56));
+    const int gapEnd = gapStart + pixelTextAdvance(kDialogSlot, 1, "      ");
+    EXPECT_LE(gapStart, 425);
+    EXPECT_LE(435 + pixelTextAdvance(kDialogSlot, 0, cp437("┘")), gapEnd);
+    EXPECT_LE(50 + pixelTextAdvance(kDialogSlot, 1, question), 560);
+}
+
+TEST(FooterLayout, EveryFooterTextStaysInsideItsPlace) {
+    replay("");
+    struct Case {
+        const char* text;
+        FontSlot slot;
+        int x;
+        int lastX;  // the last pixel column the text may reach
+    };
+    const Case cases[] = {
+        {"ohne Gewähr und Haftung", kLabelSlot, 4, 554},
+        {"ein »calvenotech  «- Programm", kDialogSlot, 220, 554},
+        {"<┘ = z.Menü", kDialogSlot, 560, 638},
+        {"Dazu kommen noch Gebühren für die Kreditgewährung und/oder Auszahlung.", kDialogSlot, 20, 638},
+        {"Abzuziehen davon sind Gebühren (Preisabrechnungen) des Anlageinstituts.", kDialogSlot, 20, 638},
+        {">>>>            Schuldzinsberechnung           <<<<", kTitleSlot, 115, 639},
+        {">>>>            Habenzinsberechnung           <<<<", kTitleSlot, 115, 639},
+    };
+    for (const Case& c : cases)
+        EXPECT_LE(c.x + pixelTextAdvance(c.slot, 1, cp437(c.text)) - 2, c.lastX) << c.text;
+    const std::string footer = cp437("ein »calvenotech") + charOf(13) + cp437("« -Programm");
+    EXPECT_LE(222 + pixelTextAdvance(kDialogSlot, 1, footer) - 2, 550);
+}
+
 TEST(TitleScreenGolden, MenuScreen) {
     replay("");
     EXPECT_TRUE(testing::matchesGolden("menu.png"));
