@@ -58,8 +58,15 @@ public:
     std::vector<Key> chunk() {
         const int kind = pick(100);
         std::vector<Key> keys;
-        if (kind < 70) {
+        if (kind < 55) {
             keys.push_back(key());
+        } else if (kind < 75) {
+            // A figure as users type it, so that the calculators get past
+            // their forms and into the schedules.
+            for (const char c : figure()) keys.push_back(code(c));
+            keys.push_back(code('\r'));
+        } else if (kind < 80) {
+            session(keys);
         } else if (kind < 90) {
             for (int n = 2 + pick(9); n > 0; --n) keys.push_back(key());
         } else if (kind < 98) {
@@ -78,6 +85,49 @@ private:
     int pick(std::size_t n) { return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random_)); }
 
     static Key code(char c) { return Key{static_cast<std::uint8_t>(c), 0}; }
+
+    // A whole calculation typed ahead: the menu key, then the figures of
+    // its form, mostly sensible ones, and the two keys of the summary.
+    void session(std::vector<Key>& keys) {
+        const bool loan = pick(2) == 0;
+        keys.push_back(code(loan ? '1' : '2'));
+        const auto amount = [this] { return std::to_string(100 + pick(100000)); };
+        const auto rate = [this] { return std::to_string(pick(15)) + "." + std::to_string(pick(100)); };
+        const auto month = [this] { return std::to_string(1 + pick(12)); };
+        const auto year = [this] { return std::to_string(1990 + pick(40)); };
+        std::vector<std::string> figures;
+        if (loan) {
+            const int debt = 1000 + pick(100000);
+            figures = {std::to_string(debt), rate(), std::to_string(debt / (6 + pick(300)) + 1), month(), year()};
+        } else {
+            const int startYear = 1990 + pick(40);
+            figures = {amount(), rate(), std::to_string(pick(1000)), month(), std::to_string(startYear), month(),
+                       std::to_string(startYear + pick(60))};
+        }
+        for (std::string& typed : figures) {
+            if (pick(10) == 0) typed = figure();
+            for (const char c : typed) keys.push_back(code(c));
+            keys.push_back(code('\r'));
+        }
+        keys.push_back(key());
+        keys.push_back(key());
+    }
+
+    std::string figure() {
+        static constexpr std::array<std::string_view, 14> kEdges = {
+            "3.4E+38", "-3.4E+38", "3.5E38", "1E39", "1E-45", "-0", "1E30", "-1E30", "1E-30",
+            "99999999", "&HFFFF", ".5", "-12", "1E4933"};
+        switch (pick(8)) {
+        case 0: return std::to_string(1 + pick(12));                     // a month
+        case 1: return std::to_string(1990 + pick(40));                  // a year
+        case 2: return std::to_string(1 + pick(100000));                 // an amount
+        case 3: return std::to_string(pick(20)) + "." + std::to_string(pick(100));  // a rate
+        case 4: return std::to_string(pick(100000000));
+        case 5: return std::string(kEdges[pick(kEdges.size())]);
+        case 6: return "-" + std::to_string(pick(1000));
+        default: return std::to_string(pick(10)) + "E" + std::to_string(pick(40));
+        }
+    }
     static Key extended(std::uint8_t scanCode) { return Key{0, scanCode}; }
 
     Key key() {

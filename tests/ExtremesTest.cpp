@@ -1,0 +1,131 @@
+// The calculators at the edges of the 32-bit figures, run whole from start-up
+// through replay(): every figure at the largest float (3.4E+38) and beyond it
+// (stored as infinity), at the smallest (1E-45), negative zero, combinations
+// that give NaN and end years of 10^30.
+//
+// Each case must leave a readable screen where its keys end (every console
+// cell blank or a character the program writes: printable ASCII and the
+// umlauts, box and prompt characters of its texts; the summary's sentences
+// in place), and return to the menu after the keys that leave it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/tools/Replay.h"
+#include "screen/CodePage437.h"
+#include "screen/Console.h"
+
+namespace zins {
+namespace {
+
+// The characters the program writes into console cells besides printable
+// ASCII (the typed figures are ASCII too).
+bool isShownOnPurpose(std::uint8_t code) {
+    static const std::string kOwnCharacters = cp437("äöüÄÖÜß─┘¿");
+    return (code >= 32 && code <= 126) || kOwnCharacters.find(static_cast<char>(code)) != std::string::npos;
+}
+
+::testing::AssertionResult screenIsReadable() {
+    for (int row = 1; row <= kConsoleRows; ++row) {
+        for (int column = 1; column <= kConsoleColumns; ++column) {
+            const auto code = cellCharacter(row, column);
+            if (code && !isShownOnPurpose(*code))
+                return ::testing::AssertionFailure()
+                       << "code " << int(*code) << " at row " << row << ", column " << column << ": "
+                       << utf8OfCp437(consoleRowText(row));
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool screenHolds(const ReplayResult& result, std::string_view text) {
+    for (const std::string& row : result.rows)
+        if (row.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::string screenText(const ReplayResult& result) {
+    std::string text;
+    for (const std::string& row : result.rows) text += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
+    return text;
+}
+
+// The menu key and the figures, each ended by RETURN.
+std::string keysOf(char menuKey, const std::vector<std::string>& figures) {
+    std::string keys(1, menuKey);
+    for (const std::string& figure : figures) keys += figure + "{Enter}";
+    return keys;
+}
+
+// The two keys of a summary, each typed once the program waits for it.
+constexpr std::string_view kLeaveSummary = "{wait}x{wait}x{wait}";
+
+void expectMenu(const ReplayResult& result, const std::string& name) {
+    EXPECT_EQ(result.end.reason, EndReason::ScriptDone) << name << ": " << result.end.message;
+    EXPECT_NE(result.rows[2].find("Schuldzins-Berechnung"), std::string::npos) << name << "\n" << screenText(result);
+    EXPECT_NE(result.rows[4].find("Habenzins-Berechnung"), std::string::npos) << name << "\n" << screenText(result);
+    EXPECT_NE(result.rows[7].find("ENDE"), std::string::npos) << name << "\n" << screenText(result);
+}
+
+struct Extreme {
+    const char* name;
+    std::vector<std::string> figures;
+};
+
+// Savings: capital, rate, deposit, start month and year, end month and year.
+const std::vector<Extreme> kSavingsExtremes = {
+    {"every figure at the largest float",
+     {"3.4E+38", "3.4E+38", "3.4E+38", "3.4E+38", "3.4E+38", "3.4E+38", "3.4E+38"}},
+    {"every figure at minus the largest float",
+     {"-3.4E+38", "-3.4E+38", "-3.4E+38", "-3.4E+38", "-3.4E+38", "-3.4E+38", "-3.4E+38"}},
+    {"every figure beyond the largest float: infinity",
+     {"1E39", "1E39", "1E39", "1E39", "1E39", "1E39", "1E39"}},
+    {"every figure at minus infinity", {"-1E39", "-1E39", "-1E39", "-1E39", "-1E39", "-1E39", "-1E39"}},
+    {"a number too large to be read: 2^127", {"1E5000", "5", "100", "1", "2000", "1", "2010"}},
+    {"every figure at the smallest float", {"1E-45", "1E-45", "1E-45", "1E-45", "1E-45", "1E-45", "1E-45"}},
+    {"a capital at the largest float grows to infinity", {"3.4E+38", "5", "100", "1", "2000", "1", "2010"}},
+    {"infinite capital, the rate takes it all: NaN", {"1E39", "-1200", "0", "1", "2000", "1", "2010"}},
+    {"infinite rate, minus infinite deposit: NaN", {"1", "1E39", "-1E39", "1", "2000", "1", "2010"}},
+    {"infinite years: a NaN period", {"1000", "5", "100", "1", "1E39", "1", "1E39"}},
+    {"an end year of 10^30 grows to infinity", {"1000", "5", "100", "1", "2000", "1", "1E30"}},
+    {"an end year of 10^30, a rate too small to count, no deposit", {"1000", "1E-30", "0", "1", "2000", "1", "1E30"}},
+    {"an end year of 10^30 with a negative rate", {"1000", "-5", "100", "1", "2000", "1", "1E30"}},
+    {"from the year -10^30 to 10^30", {"1000", "5", "-100", "1", "-1E30", "1", "1E30"}},
+    {"a start year of 10^30: no month", {"1000", "5", "100", "1", "1E30", "1", "2000"}},
+    {"negative zero deposit", {"1000", "5", "-0", "1", "2000", "1", "2010"}},
+};
+
+TEST(ExtremeFigures, SavingsShowAReadableSummaryAndReturnToTheMenu) {
+    for (const Extreme& extreme : kSavingsExtremes) {
+        const std::string keys = keysOf('2', extreme.figures);
+        const ReplayResult summary = replay(keys);
+        EXPECT_EQ(summary.end.reason, EndReason::ScriptDone) << extreme.name << ": " << summary.end.message;
+        EXPECT_TRUE(screenIsReadable()) << extreme.name;
+        EXPECT_TRUE(screenHolds(summary, "Zins und Zinseszins.")) << extreme.name << "\n" << screenText(summary);
+        EXPECT_TRUE(screenHolds(summary, "Eigenleistung eingebracht.")) << extreme.name << "\n" << screenText(summary);
+
+        expectMenu(replay(keys + std::string(kLeaveSummary)), extreme.name);
+        EXPECT_TRUE(screenIsReadable()) << extreme.name;
+    }
+}
+
+// A figure stored as 0 leads back to the menu at once: negative zero, and a
+// value too small for a float.
+TEST(ExtremeFigures, ZeroFiguresLeadBackToTheMenu) {
+    const std::vector<Extreme> cases = {
+        {"savings, negative zero capital", {"-0"}},
+        {"savings, a capital below the smallest float", {"1E-46"}},
+        {"savings, negative zero end year", {"1000", "5", "100", "1", "2000", "1", "-0"}},
+        {"savings, an exponent of -4933", {"1E-4933"}},
+    };
+    for (const Extreme& extreme : cases) {
+        const ReplayResult result = replay(keysOf('2', extreme.figures) + "{wait}");
+        expectMenu(result, extreme.name);
+        EXPECT_TRUE(screenIsReadable()) << extreme.name;
+    }
+}
+
+}  // namespace
+}  // namespace zins
