@@ -1,0 +1,71 @@
+// SdlDevice: the program's screen, keyboard, clock and speaker through SDL 2.
+//
+// PLATFORM      Any desktop SDL 2 runs on (X11, Wayland, Windows, macOS).
+//               Checked under Xvfb and with SDL's dummy video and disk audio
+//               drivers.
+// Implemented   A resizable window "Zins - Berechnungen" showing the 640 x 480
+//               frame with nearest-neighbour integer scaling, letterboxed in
+//               black, HiDPI-aware; Alt+Enter switches to desktop full screen
+//               and back. Keys from text input (layouts, dead keys, AltGr) and
+//               key-downs (see SdlKeys.h), buffered as they arrive. The
+//               18.2065 Hz clock from the start of the device. Tones as a
+//               band-limited square wave (SquareWave.h), 44100 Hz mono, played
+//               by SDL's audio thread; without an audio device SDL's dummy
+//               driver, and without that the clock lets tones run out. Closing
+//               the window throws ProgramEnd{EndReason::HostClosed} from the
+//               device call the program is in.
+// Missing       No mouse. The border (overscan) colour is the letterbox, always
+//               black. Keypad 5 with NumLock off gives no key. Modifiers do not
+//               change the scan codes of F-keys and cursor keys.
+// DEPENDENCIES  SDL 2 (Debian: libsdl2-dev). Nothing of SDL leaves
+//               src/screen/device/sdl/: this header names no SDL type.
+//
+// One SdlDevice at a time: it initialises SDL and quits it on close().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen/device/Device.h"
+
+namespace zins {
+
+class SdlDevice final : public Device {
+public:
+    // Opens the window and the audio output. Without a display returns
+    // nullptr and one line for the terminal in problem (UTF-8), e.g.
+    // "zins: kein Bildschirm: <SDL's error>". A missing audio device is no
+    // failure: it is reported on stderr and tones stay silent.
+    static std::unique_ptr<SdlDevice> open(std::string& problem);
+
+    ~SdlDevice() override;
+    SdlDevice(const SdlDevice&) = delete;
+    SdlDevice& operator=(const SdlDevice&) = delete;
+
+    void present(const Frame& frame) override;
+    std::optional<Key> nextKey() override;
+    void waitForKey() override;
+    std::int64_t tickCount() override;
+    void waitForTick() override;
+    void queueTone(const Tone& tone) override;
+    std::size_t tonesPending() override;
+    void silenceTones() override;
+    bool frameDue() override;
+    void close() override;
+
+    // For tests: the last presented frame as the window shows it, read back
+    // from the renderer, one colour per frame pixel (640 x 480, row by row).
+    std::vector<Rgb> readPresentedPixels();
+
+private:
+    struct State;
+    explicit SdlDevice(std::unique_ptr<State> state);
+
+    std::unique_ptr<State> state_;  // SDL's objects and the device's buffers
+};
+
+}  // namespace zins

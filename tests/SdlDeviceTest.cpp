@@ -1,0 +1,257 @@
+// The real SDL device, headless: SDL's dummy video driver (software renderer)
+// and its disk audio driver, which writes the raw samples to a file as fast as
+// the player produces them.
+#include "screen/device/sdl/SdlDevice.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen/ProgramEnd.h"
+#include "support/ScopedEnvironment.h"
+
+namespace zins {
+namespace {
+
+using testing::ScopedEnvironment;
+
+constexpr int kDivisor440Hz = 2711;
+constexpr std::int64_t kSubticksPerSecond = 583;  // 18.2065 * 32, rounded
+
+class SdlDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        audioFile_ = ::testing::TempDir() + "zins-" + test->name() + "-" + std::to_string(getpid()) + ".raw";
+        environment_.set("SDL_VIDEODRIVER", "dummy");
+        environment_.set("SDL_AUDIODRIVER", "disk");
+        environment_.set("SDL_DISKAUDIOFILE", audioFile_);
+        environment_.set("SDL_DISKAUDIODELAY", "0");
+    }
+    void TearDown() override {
+        device_.reset();
+        std::remove(audioFile_.c_str());
+    }
+
+    SdlDevice& openDevice() {
+        std::string problem;
+        device_ = SdlDevice::open(problem);
+        if (!device_) ADD_FAILURE() << problem;
+        return *device_;
+    }
+
+    // Waits tick by tick until the player has played every tone; false if it
+    // does not within a minute.
+    static bool waitForTones(SdlDevice& device) {
+        for (int tick = 0; tick < 60 * 18 && device.tonesPending() > 0; ++tick) device.waitForTick();
+        return device.tonesPending() == 0;
+    }
+
+    std::vector<std::int16_t> recordedSamples() const {
+        std::ifstream file(audioFile_, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
+        return samples;
+    }
+
+    ScopedEnvironment environment_;
+    std::string audioFile_;
+    std::unique_ptr<SdlDevice> device_;
+};
+
+void pushEvent(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+SDL_Event keyDown(SDL_Keycode sym, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = modifiers;
+    return event;
+}
+
+SDL_Event textInput(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+    return event;
+}
+
+SDL_Event quitEvent() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    return event;
+}
+
+std::array<Rgb, 16> testPalette(std::uint8_t shift) {
+    std::array<Rgb, 16> palette{};
+    for (int i = 0; i < 16; ++i) {
+        palette[i] = Rgb{static_cast<std::uint8_t>(i * 16 + shift), static_cast<std::uint8_t>(255 - i * 16),
+                         static_cast<std::uint8_t>(i * 7 + shift)};
+    }
+    return palette;
+}
+
+TEST(SdlDeviceOpen, WithoutADisplayReportsOneLine) {
+    ScopedEnvironment environment;
+    environment.set("SDL_VIDEODRIVER", "no-such-driver");
+    std::string problem;
+    EXPECT_EQ(SdlDevice::open(problem), nullptr);
+    EXPECT_EQ(problem.rfind("zins: kein Bildschirm: ", 0), 0u) << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos);
+}
+
+// Every frame pixel shows its colour number's display colour, one to one;
+// a new palette recolours the same colour numbers.
+TEST_F(SdlDeviceTest, ShowsTheFramePixelForPixel) {
+    SdlDevice& device = openDevice();
+    std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>((x ^ (y * 3)) & 15);
+    }
+    for (const std::uint8_t shift : {0, 5}) {
+        SCOPED_TRACE(int{shift});
+        const Frame frame{pixels.data(), testPalette(shift)};
+        device.present(frame);
+        const std::vector<Rgb> shown = device.readPresentedPixels();
+        ASSERT_EQ(shown.size(), pixels.size());
+        int wrong = 0;
+        for (std::size_t i = 0; i < pixels.size(); ++i) wrong += shown[i] != frame.palette[pixels[i]];
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Keys are buffered in the order they were typed; the full-screen switch gives
+// none.
+TEST_F(SdlDeviceTest, BuffersKeysInOrder) {
+    SdlDevice& device = openDevice();
+    EXPECT_EQ(device.nextKey(), std::nullopt);
+    pushEvent(keyDown(SDLK_LEFT, SDL_SCANCODE_LEFT));
+    pushEvent(keyDown(0xE4, SDL_SCANCODE_APOSTROPHE));
+    pushEvent(textInput("ä"));
+    pushEvent(keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT));
+    pushEvent(keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT));
+    pushEvent(keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN));
+    device.waitForKey();  // returns at once: keys are waiting
+    EXPECT_EQ(device.nextKey(), (Key{0, 75}));
+    EXPECT_EQ(device.nextKey(), (Key{132, 0}));
+    EXPECT_EQ(device.nextKey(), (Key{13, 0}));
+    EXPECT_EQ(device.nextKey(), std::nullopt);
+}
+
+// Closing the window ends the program from whatever device call it is in, and
+// from every call after.
+TEST_F(SdlDeviceTest, ClosingTheWindowEndsTheProgram) {
+    SdlDevice& device = openDevice();
+    const auto expectHostClosed = [](auto call) {
+        try {
+            call();
+            ADD_FAILURE() << "no ProgramEnd";
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.reason, EndReason::HostClosed);
+        }
+    };
+    pushEvent(quitEvent());
+    expectHostClosed([&] { device.waitForKey(); });
+    expectHostClosed([&] { device.nextKey(); });
+    expectHostClosed([&] { device.waitForTick(); });
+    expectHostClosed([&] {
+        for (;;) device.frameDue();
+    });
+    device.close();
+    device.close();  // twice is harmless
+}
+
+TEST_F(SdlDeviceTest, WindowCloseEventEndsTheProgram) {
+    SdlDevice& device = openDevice();
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    pushEvent(event);
+    EXPECT_THROW(device.waitForTick(), ProgramEnd);
+}
+
+TEST_F(SdlDeviceTest, ClockAdvancesTickByTick) {
+    SdlDevice& device = openDevice();
+    std::int64_t before = device.tickCount();
+    EXPECT_GE(before, 0);
+    for (int i = 0; i < 3; ++i) {
+        device.waitForTick();
+        const std::int64_t after = device.tickCount();
+        EXPECT_GT(after, before);
+        before = after;
+    }
+}
+
+// A frame is due at display rate, and only after many calls.
+TEST_F(SdlDeviceTest, FrameFallsDueWhileComputing) {
+    SdlDevice& device = openDevice();
+    EXPECT_FALSE(device.frameDue());
+    bool due = false;
+    const std::int64_t start = device.tickCount();
+    while (!due && device.tickCount() - start < 20 * 18) due = device.frameDue();
+    EXPECT_TRUE(due);
+}
+
+TEST_F(SdlDeviceTest, TonesArePendingUntilPlayedOrSilenced) {
+    SdlDevice& device = openDevice();
+    EXPECT_EQ(device.tonesPending(), 0u);
+    const Tone longest{440, kDivisor440Hz, 67'108'864LL * 32};
+    for (int i = 0; i < 16; ++i) device.queueTone(longest);
+    EXPECT_EQ(device.tonesPending(), 16u);
+    device.silenceTones();
+    EXPECT_EQ(device.tonesPending(), 0u);
+
+    device.queueTone(Tone{440, kDivisor440Hz, 5});
+    device.queueTone(Tone{800, 1491, 5});
+    EXPECT_GE(device.tonesPending(), 1u);
+    EXPECT_TRUE(waitForTones(device));
+}
+
+// Without the audio driver asked for, the player says so on stderr and falls
+// back to SDL's dummy driver: tones stay silent but still take their time.
+TEST_F(SdlDeviceTest, WithoutAudioTonesStillRunOut) {
+    environment_.set("SDL_AUDIODRIVER", "no-such-driver");
+    ::testing::internal::CaptureStderr();
+    SdlDevice& device = openDevice();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("zins: kein Audiogerät, Töne bleiben stumm: "), std::string::npos) << errors;
+    device.queueTone(Tone{440, kDivisor440Hz, 5});
+    EXPECT_TRUE(waitForTones(device));
+}
+
+// What the player writes is the tone: a second of 440 Hz, then silence.
+TEST_F(SdlDeviceTest, PlaysTheToneThroughTheAudioOutput) {
+    SdlDevice& device = openDevice();
+    device.queueTone(Tone{440, kDivisor440Hz, kSubticksPerSecond});
+    ASSERT_TRUE(waitForTones(device));
+    device.close();  // writes the rest of the file
+
+    const std::vector<std::int16_t> samples = recordedSamples();
+    std::size_t first = 0;
+    while (first < samples.size() && samples[first] == 0) ++first;
+    std::size_t last = samples.size();
+    while (last > first && samples[last - 1] == 0) --last;
+    ASSERT_GT(last, first);
+    EXPECT_NEAR(static_cast<double>(last - first), 44100.0, 44100 * 0.01);
+
+    int changes = 0;
+    for (std::size_t i = first + 1; i < last; ++i) changes += (samples[i] > 0) != (samples[i - 1] > 0);
+    EXPECT_NEAR(changes / 2.0, 1193182.0 / kDivisor440Hz, 440 * 0.01);
+}
+
+}  // namespace
+}  // namespace zins
