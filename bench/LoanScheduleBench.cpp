@@ -9,6 +9,7 @@
 #include "loan/RepaymentSchedule.h"
 #include "screen/Console.h"
 #include "screen/Display.h"
+#include "screen/NumberFormat.h"
 #include "screen/device/headless/HeadlessDevice.h"
 
 namespace {
@@ -69,5 +70,21 @@ void monthRowOnly(benchmark::State& state) {
     zins::attachDevice(nullptr);
 }
 BENCHMARK(monthRowOnly);
+
+// The four number texts of a running row alone, without the console: the
+// share of the number formats in monthRowOnly.
+void monthRowNumbersOnly(benchmark::State& state) {
+    zins::LoanCase loanCase = millionMonthLoan();
+    loanCase.balance = loanCase.debt;
+    for (auto _ : state) {
+        zins::advanceMonth(loanCase);
+        benchmark::DoNotOptimize(zins::formatPlain(zins::truncateNumber(loanCase.balance), 15));
+        benchmark::DoNotOptimize(zins::formatPlain(loanCase.monthCount, 7));
+        benchmark::DoNotOptimize(zins::formatPlain(loanCase.paidSoFar, 7));
+        benchmark::DoNotOptimize(zins::formatPlain(zins::truncateNumber(loanCase.interestSoFar), 15));
+        if (loanCase.balance <= 0) loanCase = millionMonthLoan(), loanCase.balance = loanCase.debt;
+    }
+}
+BENCHMARK(monthRowNumbersOnly);
 
 }  // namespace
