@@ -151,6 +151,12 @@ ScheduleOutcome tabulateRepayment(LoanCase& loanCase) {
         if (std::isnan(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
         if (!(loanCase.balance > 0)) break;
         if (watch.neverFallsToZero(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
+        // The month count is a float: at 2^24 months one more month no longer
+        // changes it, and the schedule cannot be counted further. The balance
+        // may still be falling (a huge debt at a tiny negative rate takes some
+        // 10^9 months), but the repayment is far beyond 500 months either way.
+        if (static_cast<float>(static_cast<Wide>(loanCase.monthCount) + 1) == loanCase.monthCount)
+            return ScheduleOutcome::LongerThan500Months;
     }
     if (loanCase.monthCount > kLongestSummarisedMonths) return ScheduleOutcome::LongerThan500Months;
     printFinalRow(loanCase);

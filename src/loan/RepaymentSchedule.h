@@ -14,14 +14,16 @@ inline constexpr int kLongestSummarisedMonths = 500;
 
 enum class ScheduleOutcome {
     SummaryFollows,       // repaid within 500 months; the final row is shown
-    LongerThan500Months,  // repaid after more than 500 months: back to the menu
+    LongerThan500Months,  // repaid after more than 500 months, or still open when
+                          // the month count stops counting (16,777,216): back to the menu
     NeverRepaid,          // the balance can no longer reach zero: back to the menu
 };
 
 // Runs the schedule from balance = debt until the balance is zero or below,
 // or until it is certain that it never will be: a balance that a month
 // does not lower, or one that the months keep within a range above zero, or
-// NaN. The last month's row is shown either way.
+// NaN; or until the month count cannot count further. The last month's row
+// is shown in every case; the final row only before a summary.
 ScheduleOutcome tabulateRepayment(LoanCase& loanCase);
 
 // One month of the schedule: advanceMonth, then printMonthRow.
