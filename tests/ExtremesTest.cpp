@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/tools/Replay.h"
@@ -111,6 +112,75 @@ TEST(ExtremeFigures, SavingsShowAReadableSummaryAndReturnToTheMenu) {
     }
 }
 
+// How a loan calculation goes on after its five figures.
+enum class LoanPath {
+    Summary,         // repaid within 500 months: the summary waits for two keys
+    BackToMenu,      // longer, or never repaid: straight back to the menu
+    PaymentRefused,  // the payment does not exceed the first interest: asked again
+};
+
+struct LoanExtreme {
+    const char* name;
+    std::vector<std::string> figures;  // debt, rate, payment, start month, start year
+    LoanPath path;
+};
+
+const std::vector<LoanExtreme> kLoanExtremes = {
+    // The first interest of these is infinite: no payment exceeds it.
+    {"every figure at the largest float",
+     {"3.4E+38", "3.4E+38", "3.4E+38", "3.4E+38", "3.4E+38"}, LoanPath::PaymentRefused},
+    {"every figure at minus the largest float",
+     {"-3.4E+38", "-3.4E+38", "-3.4E+38", "-3.4E+38", "-3.4E+38"}, LoanPath::PaymentRefused},
+    {"every figure beyond the largest float: infinity", {"1E39", "1E39", "1E39", "1E39", "1E39"},
+     LoanPath::PaymentRefused},
+    {"every figure at minus infinity", {"-1E39", "-1E39", "-1E39", "-1E39", "-1E39"}, LoanPath::PaymentRefused},
+    {"an infinite debt and an infinite payment", {"1E39", "5", "1E39", "1", "2000"}, LoanPath::PaymentRefused},
+    {"a rate too large to be read: 2^127", {"1000", "1E5000", "100", "1", "2000"}, LoanPath::PaymentRefused},
+
+    {"every figure at the smallest float", {"1E-45", "1E-45", "1E-45", "1E-45", "1E-45"}, LoanPath::Summary},
+    {"a debt at the largest float repaid in 294 months", {"3.4E+38", "5", "2E36", "1", "2000"}, LoanPath::Summary},
+    {"a debt at minus the largest float", {"-3.4E+38", "5", "100", "1", "2000"}, LoanPath::Summary},
+    {"an infinite payment: NaN repaid", {"1000", "5", "1E39", "1", "2000"}, LoanPath::Summary},
+    {"a rate of minus infinity", {"1000", "-1E39", "100", "1", "2000"}, LoanPath::Summary},
+    {"a start month at the largest float never rolls over", {"1000", "5", "100", "3.4E+38", "1E30"},
+     LoanPath::Summary},
+    {"a start year of 10^30", {"1000", "5", "100", "12", "1E30"}, LoanPath::Summary},
+    {"a start year of -10^30", {"1000", "5", "100", "12", "-1E30"}, LoanPath::Summary},
+    {"a start year rolling over into infinity", {"1000", "5", "100", "12", "1E39"}, LoanPath::Summary},
+    {"a rate too small to count", {"1E30", "1E-30", "1E29", "1", "2000"}, LoanPath::Summary},
+
+    {"an infinite debt, the rate takes it all: NaN", {"1E39", "-1200", "100", "1", "2000"}, LoanPath::BackToMenu},
+    {"a negative payment at a negative rate is never repaid", {"1000", "-5", "-1", "1", "2000"},
+     LoanPath::BackToMenu},
+    {"a payment just above the interest: more than 500 months", {"3.4E+38", "5", "1.42E36", "1", "2000"},
+     LoanPath::BackToMenu},
+};
+
+TEST(ExtremeFigures, LoansShowAReadableScreenAndReturnToTheMenu) {
+    for (const LoanExtreme& extreme : kLoanExtremes) {
+        const std::string keys = keysOf('1', extreme.figures);
+        const ReplayResult shown = replay(keys + "{wait}");
+        EXPECT_EQ(shown.end.reason, EndReason::ScriptDone) << extreme.name << ": " << shown.end.message;
+        EXPECT_TRUE(screenIsReadable()) << extreme.name;
+        std::string leave;
+        switch (extreme.path) {
+        case LoanPath::Summary:
+            EXPECT_TRUE(screenHolds(shown, "Zahlungsende ist am 1.")) << extreme.name << "\n" << screenText(shown);
+            leave = kLeaveSummary;
+            break;
+        case LoanPath::PaymentRefused:
+            EXPECT_TRUE(screenHolds(shown, "monatliche Rate zu klein")) << extreme.name << "\n" << screenText(shown);
+            leave = "{wait}0{Enter}{wait}";  // a 0 for the payment leaves the calculation
+            break;
+        case LoanPath::BackToMenu:
+            expectMenu(shown, extreme.name);
+            continue;
+        }
+        expectMenu(replay(keys + leave), extreme.name);
+        EXPECT_TRUE(screenIsReadable()) << extreme.name;
+    }
+}
+
 // A figure stored as 0 leads back to the menu at once: negative zero, and a
 // value too small for a float.
 TEST(ExtremeFigures, ZeroFiguresLeadBackToTheMenu) {
@@ -120,10 +190,17 @@ TEST(ExtremeFigures, ZeroFiguresLeadBackToTheMenu) {
         {"savings, negative zero end year", {"1000", "5", "100", "1", "2000", "1", "-0"}},
         {"savings, an exponent of -4933", {"1E-4933"}},
     };
-    for (const Extreme& extreme : cases) {
-        const ReplayResult result = replay(keysOf('2', extreme.figures) + "{wait}");
-        expectMenu(result, extreme.name);
-        EXPECT_TRUE(screenIsReadable()) << extreme.name;
+    const std::vector<Extreme> loanCases = {
+        {"loan, negative zero debt", {"-0"}},
+        {"loan, a rate below the smallest float", {"1000", "1E-46"}},
+        {"loan, negative zero start year", {"1000", "5", "100", "1", "-0"}},
+    };
+    for (const auto& [menuKey, table] : {std::pair{'2', cases}, std::pair{'1', loanCases}}) {
+        for (const Extreme& extreme : table) {
+            const ReplayResult result = replay(keysOf(menuKey, extreme.figures) + "{wait}");
+            expectMenu(result, extreme.name);
+            EXPECT_TRUE(screenIsReadable()) << extreme.name;
+        }
     }
 }
 

@@ -37,13 +37,16 @@ namespace zins {
 namespace {
 
 // Longest the program may take for a key that is waiting, on the virtual
-// clock and in device calls (the schedules call the device about once a month
-// of the calculation).
+// clock and in device calls. The schedules call the device once a month of
+// the calculation: the loan's stops at 2^24 months, and the savings' ends
+// when its capital settles, within 2^24 passes for the figures the monkey
+// types.
 constexpr std::int64_t kLongestWaitSubticks = 10 * 60 * 18 * kSubticksPerTick;  // about 10 minutes
-constexpr std::uint64_t kMostCallsPerKey = 20'000'000;
+constexpr std::uint64_t kMostCallsPerKey = 40'000'000;
 // Wall-clock time without a key taken after which the watchdog ends the test
-// program: a loop that never calls the device.
-constexpr std::chrono::seconds kWatchdogLimit{120};
+// program: a loop that never calls the device. A schedule of 2^24 months
+// takes about half a minute, several in the sanitizer build.
+constexpr std::chrono::seconds kWatchdogLimit{900};
 
 struct MonkeyHang {
     std::string what;
@@ -268,7 +271,7 @@ private:
     void progressCheck() {
         mostCalls_ = std::max(mostCalls_, ++callsSinceProgress_);
         if (callsSinceProgress_ > kMostCallsPerKey)
-            throw MonkeyHang{"more than 20 million device calls without taking a key"};
+            throw MonkeyHang{"more than 40 million device calls without taking a key"};
     }
 
     // The program found the keyboard empty: the next chunk is typed now. Once
