@@ -13,8 +13,10 @@
 // ends is a hang), and that it ends only through the exit question: after a
 // j, J or RETURN, with the closing tones queued last.
 //
-// ZINS_MONKEY_KEYS sets the keys of each test (100,000 altogether by
-// default), ZINS_MONKEY_SEED the first seed.
+// ZINS_MONKEY_KEYS sets the keys of the four streams together (100,000 by
+// default), ZINS_MONKEY_SEED the seed of the first stream (the others take
+// the next ones): a failure names its stream's seed, which then reruns it as
+// the first stream.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -88,6 +90,7 @@ private:
     int pick(std::size_t n) { return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random_)); }
 
     static Key code(char c) { return Key{static_cast<std::uint8_t>(c), 0}; }
+    static Key extended(std::uint8_t scanCode) { return Key{0, scanCode}; }
 
     // A whole calculation typed ahead: the menu key, then the figures of
     // its form, mostly sensible ones, and the two keys of the summary.
@@ -131,7 +134,6 @@ private:
         default: return std::to_string(pick(10)) + "E" + std::to_string(pick(40));
         }
     }
-    static Key extended(std::uint8_t scanCode) { return Key{0, scanCode}; }
 
     Key key() {
         static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";

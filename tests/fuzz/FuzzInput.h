@@ -25,6 +25,7 @@ public:
     FuzzBytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+    bool empty() const { return at_ >= size_; }
 
     template <typename T>
     T bits() {

@@ -116,3 +116,28 @@ write("inputNumber", {
     "acting-codes": at(3, 3) + b"1\x07\x0b\x0c\x1c\x1d\x1e\x1f\x0a2" + keys("{Backspace}{Enter}"),
     "home-then-erase": at(1, 1) + b"\x0b" + keys("{Backspace}{Backspace}{Esc}{Enter}"),
 })
+
+
+def key_down(sym, scancode, mod=0):
+    return b"\x00" + struct.pack("<iHH", sym, scancode, mod)
+
+
+def text(utf8):
+    data = utf8.encode("utf-8")
+    return b"\x02" + bytes([len(data)]) + data
+
+
+LCTRL, LALT, RALT, NUM = 0x0040, 0x0100, 0x0200, 0x1000
+write("sdlKeys", {
+    "typed-figure": key_down(ord("1"), 30) + text("1") + key_down(ord("."), 55) + text(".") +
+                    key_down(13, 40),
+    "umlauts": text("äöüß") + text("€"),
+    "glyphs": text("☺♪◘♀←"),
+    "ctrl-letters": key_down(ord("l"), 15, LCTRL) + text("l"),
+    "alt-letters": key_down(ord("q"), 20, LALT) + text("q"),
+    "altgr": key_down(ord("q"), 20, RALT) + text("@"),
+    "function-keys": key_down(0x4000003A, 58) + key_down(0x40000045, 69) + key_down(0x40000050, 80),
+    "keypad": key_down(0x40000059, 89, NUM) + text("1") + key_down(0x40000059, 89),
+    "alt-enter": key_down(13, 40, LALT),
+    "broken-utf8": b"\x02\x04\xc3\x28\xe2\x82",
+})
