@@ -40,7 +40,6 @@ build() {
 # (build-tsan/), and the libFuzzer targets of tests/fuzz for a short time
 # (build-fuzz/, clang-14; g++ has no libFuzzer). See README.md, "Robustness".
 packages+=(clang-14 libclang-rt-14-dev)
-fuzz_targets=(textToNumber inputNumber formatMasked formatPlain)
 
 build_preset() {  # preset, then cmake --build arguments
   local preset=$1; shift
@@ -48,14 +47,18 @@ build_preset() {  # preset, then cmake --build arguments
   cmake --build "build-$preset" "$@"
 }
 
-sanitizer_tests() {
+build_asan() {
   build_preset asan
   # LeakSanitizer cannot run everywhere (it needs ptrace): without it, the
   # rest of AddressSanitizer still runs.
-  if ! ASAN_OPTIONS=detect_leaks=1 build-asan/zins_tests --gtest_filter=- >/dev/null 2>&1; then
+  if ! ASAN_OPTIONS=detect_leaks=1 build-asan/zins_tests --gtest_list_tests >/dev/null 2>&1; then
     echo "dev.sh: LeakSanitizer does not work here; leaks go unchecked" >&2
     export ZINS_ASAN_OPTIONS=detect_leaks=0
   fi
+}
+
+sanitizer_tests() {
+  build_asan
   ctest --preset asan -j "$(nproc)"
   build_preset tsan --target zins_tests
   ctest --preset tsan -j "$(nproc)"
@@ -65,9 +68,10 @@ sanitizer_tests() {
 # corpus; what a run adds to the corpus stays in build-fuzz/found/<target>.
 # A failing input is left as build-fuzz/crash-* (rerun: build-fuzz/fuzz-<target> FILE).
 run_fuzzers() {
-  local seconds=$1 target failed=0
+  local seconds=$1 target source failed=0
   build_preset fuzz --target zins-fuzzers
-  local pids=()
+  local fuzz_targets=() pids=()
+  for source in tests/fuzz/*.cpp; do fuzz_targets+=("$(basename "$source" .cpp)"); done
   for target in "${fuzz_targets[@]}"; do
     mkdir -p "build-fuzz/found/$target"
     (cd build-fuzz && exec "./fuzz-$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
@@ -89,7 +93,7 @@ run_fuzzers() {
 
 # The monkey test in the sanitizer build with the given number of keys.
 run_monkey() {
-  build_preset asan
+  build_asan
   ZINS_MONKEY_KEYS=$1 ctest --preset asan -R 'Monkey' -j "$(nproc)" --verbose
 }
 # --- end of robustness ------------------------------------------------------

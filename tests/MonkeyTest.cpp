@@ -41,8 +41,8 @@ namespace {
 // Longest the program may take for a key that is waiting, on the virtual
 // clock and in device calls. The schedules call the device once a month of
 // the calculation: the loan's stops at 2^24 months, and the savings' ends
-// when its capital settles, within 2^24 passes for the figures the monkey
-// types.
+// when its capital settles, within about 1.5 x 2^24 passes for the figures
+// the monkey types (a deposit added until it is lost in the rounding).
 constexpr std::int64_t kLongestWaitSubticks = 10 * 60 * 18 * kSubticksPerTick;  // about 10 minutes
 constexpr std::uint64_t kMostCallsPerKey = 40'000'000;
 // Wall-clock time without a key taken after which the watchdog ends the test
