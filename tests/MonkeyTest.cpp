@@ -33,6 +33,7 @@
 #include "screen/ProgramEnd.h"
 #include "screen/device/Device.h"
 #include "screen/device/ScanCodes.h"
+#include "screen/device/headless/HeadlessDevice.h"
 #include "shell/StartUp.h"
 
 namespace zins {
@@ -164,9 +165,10 @@ private:
     std::mt19937_64 random_;
 };
 
-// Just enough of a machine for the monkey: a virtual clock, keys from the
-// monkey released in chunks as the program finds the keyboard empty, and a
-// note of the last tones. It checks the bounds on every call.
+// The machine of the monkey: keys from the monkey released in chunks as the
+// program finds the keyboard empty; the virtual clock and the tones of a
+// HeadlessDevice without keys; frames shown nowhere. It checks the bounds on
+// every call.
 class MonkeyDevice final : public Device {
 public:
     // keysSoFar counts every key taken, for the watchdog.
@@ -198,36 +200,31 @@ public:
 
     std::int64_t tickCount() override {
         progressCheck();
-        return nowSubticks_ / kSubticksPerTick;
+        return machine_.tickCount();
     }
 
     void waitForTick() override {
         progressCheck();
-        nowSubticks_ = (nowSubticks_ / kSubticksPerTick + 1) * kSubticksPerTick;
-        longestWaitSubticks_ = std::max(longestWaitSubticks_, nowSubticks_ - lastProgressSubticks_);
-        if (nowSubticks_ - lastProgressSubticks_ > kLongestWaitSubticks)
+        machine_.waitForTick();
+        const std::int64_t waited = machine_.nowSubticks() - lastProgressSubticks_;
+        longestWaitSubticks_ = std::max(longestWaitSubticks_, waited);
+        if (waited > kLongestWaitSubticks)
             throw MonkeyHang{"more than 10 minutes on the virtual clock without taking a key"};
     }
 
     void queueTone(const Tone& tone) override {
         progressCheck();
-        const std::int64_t start = std::max(nowSubticks_, lastToneEnd_);
-        lastToneEnd_ = start + tone.durationSubticks;
-        toneEnds_.push_back(lastToneEnd_);
-        lastTones_.push_back(tone.frequencyHz);
-        if (lastTones_.size() > 3) lastTones_.pop_front();
+        machine_.queueTone(tone);
     }
 
     std::size_t tonesPending() override {
         progressCheck();
-        while (!toneEnds_.empty() && toneEnds_.front() <= nowSubticks_) toneEnds_.pop_front();
-        return toneEnds_.size();
+        return machine_.tonesPending();
     }
 
     void silenceTones() override {
         progressCheck();
-        toneEnds_.clear();
-        lastToneEnd_ = nowSubticks_;
+        machine_.silenceTones();
     }
 
     bool frameDue() override {
@@ -242,7 +239,13 @@ public:
     bool closed() const { return closed_; }
     std::int64_t longestWaitSubticks() const { return longestWaitSubticks_; }
     std::uint64_t mostCallsPerKey() const { return mostCalls_; }
-    const std::deque<int>& lastTones() const { return lastTones_; }
+    // The frequencies of the last three tones heard.
+    std::vector<int> lastTones() const {
+        const std::vector<ToneRecord>& log = machine_.toneLog();
+        std::vector<int> last;
+        for (std::size_t i = log.size() > 3 ? log.size() - 3 : 0; i < log.size(); ++i) last.push_back(log[i].frequencyHz);
+        return last;
+    }
     std::optional<Key> lastKey() const {
         return taken_.empty() ? std::nullopt : std::optional<Key>(taken_.back());
     }
@@ -266,7 +269,7 @@ private:
     static constexpr std::size_t kKeptKeys = 400;
 
     void progress() {
-        lastProgressSubticks_ = nowSubticks_;
+        lastProgressSubticks_ = machine_.nowSubticks();
         callsSinceProgress_ = 0;
     }
 
@@ -285,6 +288,7 @@ private:
         progress();
     }
 
+    HeadlessDevice machine_;
     KeyMonkey& monkey_;
     std::size_t keyBudget_;
     std::atomic<std::uint64_t>& keysSoFar_;
@@ -293,16 +297,12 @@ private:
     std::deque<Key> buffer_;
     std::deque<Key> taken_;
 
-    std::int64_t nowSubticks_ = 0;
     std::int64_t lastProgressSubticks_ = 0;
     std::int64_t longestWaitSubticks_ = 0;
     std::uint64_t callsSinceProgress_ = 0;
     std::uint64_t mostCalls_ = 0;
     std::uint64_t frameCalls_ = 0;
 
-    std::deque<std::int64_t> toneEnds_;
-    std::int64_t lastToneEnd_ = 0;
-    std::deque<int> lastTones_;
     bool closed_ = false;
 };
 
@@ -386,7 +386,7 @@ MonkeyRun runMonkey(std::uint64_t seed, std::size_t keyCount) {
         const auto last = device.lastKey();
         const bool yes = last && last->scanCode == 0 && (last->code == 'j' || last->code == 'J' || last->code == 13);
         EXPECT_TRUE(yes) << "the program ended after a key that answers no exit question; " << where;
-        EXPECT_EQ(device.lastTones(), (std::deque<int>{1046, 440, 698})) << "no closing tones; " << where;
+        EXPECT_EQ(device.lastTones(), (std::vector<int>{1046, 440, 698})) << "no closing tones; " << where;
         if (::testing::Test::HasFailure()) return run;
         // A program that ends before its first key would restart for ever.
         if (device.keysTaken() == 0) {
