@@ -1,0 +1,451 @@
+#!/usr/bin/python3
+"""The real build/zins in a real X window, typed at through the X server.
+
+Each case starts its own X server (Xvfb on a free display number, no window
+manager unless the case needs one), starts build/zins in it, types keys with
+xdotool and looks at the window with ImageMagick's import. After every step
+the window must show, pixel for pixel, what build/zins-replay --png shows for
+the same keys typed headless.
+
+  desktop_test.py --build-dir BUILD CASE...
+  cases: window, fullscreen, close
+
+Every wait polls for its condition under a time limit; a failure says which
+step and what was seen, and leaves the window's picture, the expected one and
+their difference in BUILD/e2e-failures/CASE/.
+"""
+
+import argparse
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+WINDOW_TITLE = "Zins - Berechnungen"
+# Wider than 640 x 480 and narrower than twice that plus a tenth, so the window
+# opens at scale 1; full screen then shows the frame at scale 2, centred with
+# black bars on all four sides (60 pixels left and right, 45 above and below).
+SCREEN_WIDTH, SCREEN_HEIGHT = 1400, 1050
+
+STEP_LIMIT_S = 20.0       # the longest any one step may take
+COMMAND_LIMIT_S = 10.0    # any single helper command
+EXIT_LIMIT_S = 5.0        # from the last key or the close request to the exit
+CLOSE_LIMIT_S = 1.0       # "at once": from the close request to the exit
+STEADY_LOOKS = 3          # a steady screen: this many more equal shots ...
+STEADY_SPACING_S = 0.25   # ... this far apart (longer than a blink phase)
+
+# Key script names (as zins-replay reads them) and the X key they are typed as.
+NAMED_KEYS = {
+    "Enter": "Return", "Esc": "Escape", "Backspace": "BackSpace", "Tab": "Tab",
+    "Left": "Left", "Right": "Right", "Up": "Up", "Down": "Down",
+    "Home": "Home", "End": "End", "Ins": "Insert", "Del": "Delete",
+    "PgUp": "Prior", "PgDn": "Next",
+    **{f"F{n}": f"F{n}" for n in range(1, 13)},
+}
+
+# The exit question's prompt cell (x 560, y 440, one glyph of the dialog font)
+# blinks between "?" and "¿" and is blank only for an instant between two
+# passes, which the window never presents; the headless run stops in that
+# instant. So that screen is compared everywhere but in this rectangle.
+EXIT_PROMPT_CELL = (560, 440, 575, 456)
+
+
+class Failure(Exception):
+    pass
+
+
+def command(args, limit=COMMAND_LIMIT_S, env=None, check=True):
+    """Runs a helper command; its failure or hang is the test's failure."""
+    try:
+        done = subprocess.run(args, capture_output=True, timeout=limit, env=env)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{args[0]} did not finish within {limit:g} s: {' '.join(args)}")
+    except FileNotFoundError:
+        raise Failure(f"{args[0]} is missing (./dev.sh installs it)")
+    if check and done.returncode != 0:
+        raise Failure(f"{' '.join(args)} failed ({done.returncode}): "
+                      f"{done.stderr.decode(errors='replace').strip()}")
+    return done
+
+
+def poll(condition, what, limit=STEP_LIMIT_S, every=0.05):
+    """Calls condition until it returns something true; fails after limit."""
+    deadline = time.monotonic() + limit
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            raise Failure(f"{what}: not within {limit:g} s")
+        time.sleep(every)
+
+
+class XServer:
+    """Xvfb on the first free display number, for one case."""
+
+    def __init__(self, workdir):
+        self.log_path = os.path.join(workdir, "xvfb.log")
+        read_end, write_end = os.pipe()
+        with open(self.log_path, "wb") as log:
+            # -displayfd: Xvfb picks a free display number and writes it here.
+            # -noreset: the keyboard layout survives clients that disconnect.
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+                 "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"],
+                stdout=log, stderr=log, pass_fds=(write_end,))
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + COMMAND_LIMIT_S
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                os.close(read_end)
+                self.stop()
+                raise Failure(f"Xvfb did not start: {self.log()}")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def log(self):
+        with open(self.log_path, errors="replace") as log:
+            return log.read().strip()[-2000:]
+
+    def stop(self):
+        stop_process(self.process)
+
+
+def stop_process(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=COMMAND_LIMIT_S)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class Background:
+    def __init__(self, process):
+        self.process = process
+
+    def stop(self):
+        stop_process(self.process)
+
+
+class Program:
+    """build/zins on the X server: its window, keys, pictures and its end."""
+
+    def __init__(self, case, env):
+        self.case = case
+        self.env = env
+        self.stderr_path = os.path.join(case.workdir, f"zins-{case.programs_started}.stderr")
+        case.programs_started += 1
+        with open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen([case.zins], env=env, stdout=subprocess.DEVNULL, stderr=err)
+        self.window = self._find_window()
+
+    def _find_window(self):
+        def found():
+            self.check_running("while its window was awaited")
+            done = command(["xdotool", "search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$"],
+                           env=self.env, check=False)
+            ids = done.stdout.decode().split()
+            return ids[0] if ids else None
+        window = poll(found, f"the window \"{WINDOW_TITLE}\" appears")
+
+        # No window manager gives the focus: take it (retried, since the
+        # window may be mapped a moment after it is found).
+        def focused():
+            return command(["xdotool", "windowfocus", "--sync", window], env=self.env,
+                           check=False).returncode == 0
+        poll(focused, "the window takes the keyboard focus")
+        return window
+
+    def check_running(self, when):
+        status = self.process.poll()
+        if status is not None:
+            raise Failure(f"zins ended with status {status} {when}: {self.stderr()}")
+
+    def stderr(self):
+        with open(self.stderr_path, errors="replace") as err:
+            return err.read().strip()[-2000:] or "(nothing on stderr)"
+
+    def type(self, script):
+        """Types a key script (zins-replay's notation, without {wait}) into the window."""
+        for text, named in re.findall(r"([^{]+)|\{([^}]*)\}", script):
+            if named:
+                if named not in NAMED_KEYS:
+                    raise Failure(f"the test cannot type {{{named}}}")
+                command(["xdotool", "key", "--delay", "40", NAMED_KEYS[named]], env=self.env)
+            else:
+                command(["xdotool", "type", "--delay", "40", text], env=self.env)
+
+    def shot(self, path):
+        done = command(["import", "-window", self.window, path], env=self.env, check=False)
+        return done.returncode == 0
+
+    def geometry(self):
+        done = command(["xdotool", "getwindowgeometry", self.window], env=self.env, check=False)
+        found = re.search(r"Geometry: (\d+)x(\d+)", done.stdout.decode())
+        return (int(found.group(1)), int(found.group(2))) if found else None
+
+    def wait_for_exit(self, limit, after):
+        start = time.monotonic()
+        try:
+            status = self.process.wait(timeout=limit)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"zins still runs {limit:g} s after {after}")
+        elapsed = time.monotonic() - start
+        if status != 0:
+            raise Failure(f"zins ended with status {status} after {after}: {self.stderr()}")
+        return elapsed
+
+    def stop(self):
+        stop_process(self.process)
+
+
+class Case:
+    def __init__(self, name, args):
+        self.name = name
+        self.zins = os.path.join(args.build_dir, "zins")
+        self.replay = os.path.join(args.build_dir, "zins-replay")
+        self.failures_dir = os.path.join(args.build_dir, "e2e-failures", name)
+        shutil.rmtree(self.failures_dir, ignore_errors=True)  # from an earlier run
+        self.workdir = tempfile.mkdtemp(prefix=f"zins-e2e-{name}-")
+        self.programs_started = 0
+        self.expected_count = 0
+        self.helpers = []     # processes to stop at the end, last first
+        self.server = None
+
+    def start_server(self):
+        self.server = XServer(self.workdir)
+        self.helpers.append(self.server)
+        return self.server
+
+    def start_helper(self, args):
+        """A program the case needs beside zins, stopped when the case ends."""
+        with open(os.path.join(self.workdir, os.path.basename(args[0]) + ".log"), "wb") as log:
+            helper = Background(subprocess.Popen(args, env=self.server.env, stdout=log, stderr=log))
+        self.helpers.append(helper)
+        return helper
+
+    def start_program(self, env=None):
+        program = Program(self, env or self.server.env)
+        self.helpers.append(program)
+        return program
+
+    def finish(self, passed):
+        for helper in reversed(self.helpers):
+            helper.stop()
+        if passed:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+
+    # -- pictures ---------------------------------------------------------
+
+    def expected_picture(self, keys, scale=1, canvas=None):
+        """What zins-replay shows after keys, scaled by a whole factor and
+        centred on a black canvas of the given size."""
+        self.expected_count += 1
+        path = os.path.join(self.workdir, f"expected-{self.expected_count}.png")
+        command([self.replay, "--png", path, keys])
+        if scale != 1 or canvas:
+            width, height = canvas or (640 * scale, 480 * scale)
+            command(["convert", path, "-scale", f"{scale * 100}%", "-background", "black",
+                     "-gravity", "center", "-extent", f"{width}x{height}", path])
+        return path
+
+    def differing_pixels(self, shot, expected, mask, diff_path=os.devnull):
+        """The number of pixels in which two pictures differ (None when they
+        cannot be compared, e.g. of different sizes), and why."""
+        if mask:
+            x0, y0, x1, y1 = mask
+            for path in (shot, expected):
+                command(["convert", path, "-fill", "#FF00FF", "-draw",
+                         f"rectangle {x0},{y0} {x1},{y1}", path])
+        done = command(["compare", "-metric", "AE", shot, expected, diff_path], check=False)
+        text = done.stderr.decode(errors="replace").strip()
+        try:
+            return int(float(text.split()[0])), text
+        except (ValueError, IndexError):
+            return None, text
+
+    def expect_screen(self, program, what, keys, scale=1, canvas=None, mask=None, steady=False):
+        """Waits until the window shows what zins-replay shows after keys.
+        steady: the screen must then stay so for a while (for screens that
+        do not blink, it proves the program settled there)."""
+        expected = self.expected_picture(keys, scale, canvas)
+        shot = os.path.join(self.workdir, "shot.png")
+        last = {"why": "no picture of the window"}
+
+        def matches():
+            program.check_running(f"while the window should show {what}")
+            if not program.shot(shot):
+                last["why"] = "import could not read the window"
+                return False
+            count, text = self.differing_pixels(shot, expected, mask)
+            last["why"] = f"{count} pixels differ" if count is not None else text
+            return count == 0
+
+        try:
+            poll(matches, f"the window shows {what}")
+            if steady:
+                for _ in range(STEADY_LOOKS):
+                    time.sleep(STEADY_SPACING_S)
+                    if not matches():
+                        raise Failure(f"the window showed {what} but then changed")
+        except Failure as failure:
+            raise Failure(f"{failure} ({last['why']}); {self.keep_evidence(shot, expected, what, mask)}")
+
+    def keep_evidence(self, shot, expected, what, mask):
+        os.makedirs(self.failures_dir, exist_ok=True)
+        stem = re.sub(r"[^a-z0-9]+", "-", what.lower()).strip("-")
+        kept = {}
+        for kind, path in (("window", shot), ("expected", expected)):
+            if os.path.exists(path):
+                kept[kind] = os.path.join(self.failures_dir, f"{stem}-{kind}.png")
+                shutil.copyfile(path, kept[kind])
+        if len(kept) == 2:
+            diff = os.path.join(self.failures_dir, f"{stem}-diff.png")
+            self.differing_pixels(kept["window"], kept["expected"], mask, diff)
+        return "pictures in " + self.failures_dir
+
+
+class Journey:
+    """Keys typed step by step; after each step the window must match the
+    headless run of every key so far, the steps joined by {wait} (the
+    window test, too, types a step only once the screen before it is shown)."""
+
+    def __init__(self, case, program):
+        self.case = case
+        self.program = program
+        self.steps = []
+
+    def keys(self):
+        return "{wait}".join(self.steps)
+
+    def step(self, keys, what, **look):
+        before = self.case.expected_picture(self.keys())
+        self.steps.append(keys)
+        after = self.case.expected_picture(self.keys())
+        # A step that leaves the screen as it was would pass on the old
+        # screen before the program has even taken its keys.
+        if self.case.differing_pixels(before, after, None)[0] == 0:
+            raise Failure(f"the step to {what} ({keys}) does not change the screen: "
+                          "the test cannot tell when the program has taken it")
+        self.program.type(keys)
+        self.case.expect_screen(self.program, what, self.keys(), **look)
+
+
+# -- the cases ---------------------------------------------------------------
+
+def case_window(case):
+    """The menu, the exit question and its answer no, then RETURN twice ends
+    the program with status 0."""
+    case.start_server()
+    program = case.start_program()
+    journey = Journey(case, program)
+    case.expect_screen(program, "the menu", "")
+    journey.step("{Enter}", "the exit question", mask=EXIT_PROMPT_CELL)
+    journey.step("n", "the menu again after the answer n")
+    journey.step("{Enter}", "the exit question once more", mask=EXIT_PROMPT_CELL)
+    program.type("{Enter}")
+    program.wait_for_exit(EXIT_LIMIT_S, "RETURN answered the exit question")
+
+
+def case_fullscreen(case):
+    """Alt+Enter switches to full screen, where the frame shows at the largest
+    whole scale centred on black, and back to the window at scale 1. Full
+    screen needs a window manager: this case starts openbox."""
+    server = case.start_server()
+    case.start_helper(["openbox", "--sm-disable"])
+    poll(lambda: b"window id" in command(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                          env=server.env, check=False).stdout,
+         "openbox manages the screen")
+    program = case.start_program()
+    case.expect_screen(program, "the menu in the window", "")
+
+    scale = min(SCREEN_WIDTH // 640, SCREEN_HEIGHT // 480)
+    command(["xdotool", "key", "alt+Return"], env=server.env)
+    poll(lambda: program.geometry() == (SCREEN_WIDTH, SCREEN_HEIGHT), "the window fills the screen")
+    case.expect_screen(program, f"the menu at full screen, scale {scale}", "", scale=scale,
+                       canvas=(SCREEN_WIDTH, SCREEN_HEIGHT))
+
+    command(["xdotool", "key", "alt+Return"], env=server.env)
+    poll(lambda: program.geometry() == (640, 480), "the window is 640 x 480 again")
+    case.expect_screen(program, "the menu in the window again", "")
+
+
+def send_close_request(display, window):
+    """What a window manager sends when the user closes a window: the
+    WM_DELETE_WINDOW message of the WM_PROTOCOLS the window takes part in."""
+    from Xlib import X, display as xdisplay, protocol
+    connection = xdisplay.Display(display)
+    try:
+        target = connection.create_resource_object("window", int(window, 0))
+        message = protocol.event.ClientMessage(
+            window=target, client_type=connection.intern_atom("WM_PROTOCOLS"),
+            data=(32, [connection.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        target.send_event(message, event_mask=X.NoEventMask)
+        connection.flush()
+    finally:
+        connection.close()
+
+
+def case_close(case):
+    """Closing the window ends the program at once with status 0, whatever it
+    is waiting for: a blink of the menu, the exit question with its tones."""
+    server = case.start_server()
+    for what, keys, mask in (("the menu", "", None),
+                             ("the exit question", "{Enter}", EXIT_PROMPT_CELL)):
+        program = case.start_program()
+        program.type(keys)
+        case.expect_screen(program, what, keys, mask=mask)
+        send_close_request(server.display, program.window)
+        took = program.wait_for_exit(CLOSE_LIMIT_S, f"the close request in {what}")
+        print(f"closed in {what}: the process ended {took * 1000:.0f} ms after the request")
+
+
+CASES = {
+    "window": case_window,
+    "fullscreen": case_fullscreen,
+    "close": case_close,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("cases", nargs="+", choices=sorted(CASES))
+    args = parser.parse_args()
+    args.build_dir = os.path.abspath(args.build_dir)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped from outside"))
+
+    failed = []
+    for name in args.cases:
+        case = Case(name, args)
+        passed = False
+        started = time.monotonic()
+        try:
+            CASES[name](case)
+            passed = True
+            print(f"PASS {name} ({time.monotonic() - started:.1f} s)")
+        except Failure as failure:
+            failed.append(name)
+            print(f"FAIL {name}: {failure}", file=sys.stderr)
+        finally:
+            case.finish(passed)
+            if not passed:
+                print(f"     (the case's logs are kept in {case.workdir})", file=sys.stderr)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
