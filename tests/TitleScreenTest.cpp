@@ -69,8 +69,11 @@ TEST_F(TitleScreenTest, DrawFooterRepaintsOnlyTheLeftOfTheFooterStrip) {
         for (int x = 0; x < kScreenWidth; ++x) {
             const bool repainted = x >= 1 && x <= 550 && y >= 464 && y <= 478;
             const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
-            if (!repainted) ASSERT_EQ(after[i], before[i]) << x << "," << y;
-            if (repainted) ASSERT_TRUE(after[i] == 15 || after[i] == 8) << x << "," << y;
+            if (repainted) {
+                ASSERT_TRUE(after[i] == 15 || after[i] == 8) << x << "," << y;
+            } else {
+                ASSERT_EQ(after[i], before[i]) << x << "," << y;
+            }
         }
     // "Version 1" at x 4 is gone.
     for (int y = 464; y <= 478; ++y)

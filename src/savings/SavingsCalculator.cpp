@@ -1,8 +1,17 @@
 #include "savings/SavingsCalculator.h"
 
+#include "savings/SavingsCase.h"
+#include "savings/SavingsGrowth.h"
+#include "savings/SavingsInput.h"
+#include "savings/SavingsSummary.h"
+
 namespace zins {
 
-// The calculator's stages follow; until then the choice leads straight back.
-void runSavingsCalculator() {}
+void runSavingsCalculator() {
+    SavingsCase savings;
+    if (!readSavingsInput(savings)) return;
+    growSavings(savings);
+    showSavingsSummary(savings);
+}
 
 }  // namespace zins

@@ -1,0 +1,81 @@
+#include "savings/SavingsSummary.h"
+
+#include "screen/CodePage437.h"
+#include "screen/Console.h"
+#include "screen/GraphicsKit.h"
+#include "screen/Keyboard.h"
+#include "screen/NumberFormat.h"
+#include "screen/NumberPrint.h"
+#include "shell/ColourSet.h"
+#include "shell/ScreenFrame.h"
+
+namespace zins {
+namespace {
+
+constexpr int kSentenceColumn = 5;
+
+void workOutAmounts(SavingsCase& savings) {
+    const auto totalMonths = static_cast<Wide>(savings.totalMonths);
+    savings.fullYears = static_cast<float>(floorNumber(totalMonths / 12));
+    savings.extraMonths = static_cast<float>(totalMonths - 12 * static_cast<Wide>(savings.fullYears));
+    savings.ownContribution = static_cast<float>(static_cast<Wide>(savings.deposit) * totalMonths +
+                                                 static_cast<Wide>(savings.initialCapital));
+    savings.interestEarned = static_cast<float>(truncateNumber(static_cast<Wide>(savings.capital)) -
+                                                static_cast<Wide>(savings.ownContribution));
+}
+
+// The sentences. A row that runs past column 80 goes on at column 1 of the
+// next row, where that row's own text then covers most of it.
+void printSentences(const SavingsCase& savings) {
+    moveCursor(18, kSentenceColumn);
+    printText("Das Anfangskapital von ");
+    printNumber(savings.initialCapital);
+    printText("EUR ist mit einer monatlichen Sparrate");
+    endLine();
+
+    moveCursor(19, kSentenceColumn);
+    printText("von ");
+    printNumber(savings.deposit);
+    printText("EUR in ");
+    printNumber(savings.fullYears);
+    printText("Jahren und ");
+    printNumber(savings.extraMonths);
+    printText("Monaten auf ");
+    printPreciseNumber(truncateNumber(static_cast<Wide>(savings.capital)));
+    printText("EUR angewachsen.");
+    endLine();
+
+    moveCursor(20, kSentenceColumn);
+    printText("Sie haben davon ");
+    printNumber(savings.ownContribution);
+    printText("EUR an Eigenleistung eingebracht.");
+    endLine();
+
+    moveCursor(21, kSentenceColumn);
+    printNumber(savings.interestEarned);
+    printText("EUR sind Zins und Zinseszins.");
+    endLine();
+}
+
+void drawNotesAndFooter() {
+    drawPixelText(428, 20, colours.textColour, kDialogSlot, 1,
+                  cp437("Abzuziehen davon sind Gebühren (Preisabrechnungen) des Anlageinstituts."));
+    drawPixelText(440, 20, colours.textColour, kDialogSlot, 1, "und die steuerlichen Abgaben an den Fiskus.");
+    // The stroke parts the disclaimer (later the maker line) from the way back.
+    drawLine(555, 464, 555, 478, colours.textColour);
+    drawPixelText(kFooterTextY, 4, colours.textColour, kLabelSlot, 1, cp437("ohne Gewähr und Haftung"));
+    drawPixelText(kFooterTextY, 560, colours.textColour, kDialogSlot, 1, cp437("<┘ = z.Menü"));
+}
+
+}  // namespace
+
+void showSavingsSummary(SavingsCase& savings) {
+    workOutAmounts(savings);
+    printSentences(savings);
+    drawNotesAndFooter();
+    waitForKeyAndDrain();
+    drawFooter();
+    waitForKeyAndDrain();
+}
+
+}  // namespace zins
