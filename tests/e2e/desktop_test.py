@@ -8,7 +8,7 @@ the window must show, pixel for pixel, what build/zins-replay --png shows for
 the same keys typed headless.
 
   desktop_test.py --build-dir BUILD CASE...
-  cases: window, fullscreen, close
+  cases: window, german-keys, fullscreen, close
 
 Every wait polls for its condition under a time limit; a failure says which
 step and what was seen, and leaves the window's picture, the expected one and
@@ -346,18 +346,49 @@ class Journey:
 
 # -- the cases ---------------------------------------------------------------
 
+# A savings calculation: the figures as typed, each echoed on its own row.
+SAVINGS_FIGURES = ["1000", "3.75", "50", "3", "2006", "11", "2010"]
+
+
 def case_window(case):
-    """The menu, the exit question and its answer no, then RETURN twice ends
-    the program with status 0."""
+    """The menu, the exit question and its answer no, a savings calculation
+    from the menu to its summary and back, then RETURN twice ends the program
+    with status 0. The form and the summary do not blink: there the window
+    must also stay as it is."""
     case.start_server()
     program = case.start_program()
     journey = Journey(case, program)
     case.expect_screen(program, "the menu", "")
     journey.step("{Enter}", "the exit question", mask=EXIT_PROMPT_CELL)
     journey.step("n", "the menu again after the answer n")
+
+    journey.step("2", "the savings form", steady=True)
+    for number, figure in enumerate(SAVINGS_FIGURES, 1):
+        done = number == len(SAVINGS_FIGURES)
+        journey.step(figure + "{Enter}", "the savings summary" if done else f"savings figure {number} taken",
+                     steady=True)
+    journey.step("x", "the savings summary's footer after its first key", steady=True)
+    journey.step("x", "the menu after the savings summary")
     journey.step("{Enter}", "the exit question once more", mask=EXIT_PROMPT_CELL)
     program.type("{Enter}")
     program.wait_for_exit(EXIT_LIMIT_S, "RETURN answered the exit question")
+
+
+def case_german_keys(case):
+    """With the German layout the keys of ä ö ü ß (and with Shift Ä Ö Ü) reach
+    the program as their code page 437 codes: typed into a number entry, the
+    echo shows them as the headless run of the same characters does."""
+    server = case.start_server()
+    command(["setxkbmap", "de"], env=server.env)
+    layout = command(["setxkbmap", "-query"], env=server.env).stdout.decode()
+    if not re.search(r"^layout:\s+de$", layout, re.M):
+        raise Failure(f"setxkbmap de did not take: {layout}")
+    program = case.start_program()
+    journey = Journey(case, program)
+    case.expect_screen(program, "the menu", "")
+    journey.step("2", "the savings form", steady=True)
+    journey.step("äöüß", "ä ö ü ß echoed in the first figure", steady=True)
+    journey.step("ÄÖÜ", "Ä Ö Ü echoed after them", steady=True)
 
 
 def case_fullscreen(case):
@@ -401,10 +432,14 @@ def send_close_request(display, window):
 
 def case_close(case):
     """Closing the window ends the program at once with status 0, whatever it
-    is waiting for: a blink of the menu, the exit question with its tones."""
+    is waiting for: a blink of the menu, the exit question with its tones, a
+    key in a number entry, a key to leave a summary."""
     server = case.start_server()
+    savings = "2" + "".join(figure + "{Enter}" for figure in SAVINGS_FIGURES)
     for what, keys, mask in (("the menu", "", None),
-                             ("the exit question", "{Enter}", EXIT_PROMPT_CELL)):
+                             ("the exit question", "{Enter}", EXIT_PROMPT_CELL),
+                             ("the savings form", "2", None),
+                             ("the savings summary", savings, None)):
         program = case.start_program()
         program.type(keys)
         case.expect_screen(program, what, keys, mask=mask)
@@ -415,6 +450,7 @@ def case_close(case):
 
 CASES = {
     "window": case_window,
+    "german-keys": case_german_keys,
     "fullscreen": case_fullscreen,
     "close": case_close,
 }
