@@ -26,7 +26,7 @@ import tempfile
 import time
 
 from xsession import (CLOSE_LIMIT_S, EXIT_LIMIT_S, SCREEN_HEIGHT, SCREEN_WIDTH, Background, Failure,
-                      Program, XServer, command, poll, send_close_request)
+                      Program, XServer, command, differing_pixels, poll, send_close_request)
 
 STEADY_LOOKS = 3          # a steady screen: this many more equal shots ...
 STEADY_SPACING_S = 0.25   # ... this far apart (longer than a blink phase)
@@ -90,21 +90,6 @@ class Case:
                      "-gravity", "center", "-extent", f"{width}x{height}", path])
         return path
 
-    def differing_pixels(self, shot, expected, mask, diff_path=os.devnull):
-        """The number of pixels in which two pictures differ (None when they
-        cannot be compared, e.g. of different sizes), and why."""
-        if mask:
-            x0, y0, x1, y1 = mask
-            for path in (shot, expected):
-                command(["convert", path, "-fill", "#FF00FF", "-draw",
-                         f"rectangle {x0},{y0} {x1},{y1}", path])
-        done = command(["compare", "-metric", "AE", shot, expected, diff_path], check=False)
-        text = done.stderr.decode(errors="replace").strip()
-        try:
-            return int(float(text.split()[0])), text
-        except (ValueError, IndexError):
-            return None, text
-
     def expect_screen(self, program, what, keys, scale=1, canvas=None, mask=None, steady=False):
         """Waits until the window shows what zins-replay shows after keys.
         steady: the screen must then stay so for a while (for screens that
@@ -118,7 +103,7 @@ class Case:
             if not program.shot(shot):
                 last["why"] = "import could not read the window"
                 return False
-            count, text = self.differing_pixels(shot, expected, mask)
+            count, text = differing_pixels(shot, expected, mask)
             last["why"] = f"{count} pixels differ" if count is not None else text
             return count == 0
 
@@ -142,7 +127,7 @@ class Case:
                 shutil.copyfile(path, kept[kind])
         if len(kept) == 2:
             diff = os.path.join(self.failures_dir, f"{stem}-diff.png")
-            self.differing_pixels(kept["window"], kept["expected"], mask, diff)
+            differing_pixels(kept["window"], kept["expected"], mask, diff)
         return "pictures in " + self.failures_dir
 
 
@@ -165,7 +150,7 @@ class Journey:
         after = self.case.expected_picture(self.keys())
         # A step that leaves the screen as it was would pass on the old
         # screen before the program has even taken its keys.
-        if self.case.differing_pixels(before, after, None)[0] == 0:
+        if differing_pixels(before, after, None)[0] == 0:
             raise Failure(f"the step to {what} ({keys}) does not change the screen: "
                           "the test cannot tell when the program has taken it")
         self.program.type(keys)

@@ -186,6 +186,23 @@ class Program:
         stop_process(self.process)
 
 
+def differing_pixels(shot, expected, mask=None, diff_path=os.devnull):
+    """The number of pixels in which two pictures differ (None when they
+    cannot be compared, e.g. of different sizes), and why. mask: a rectangle
+    (x0, y0, x1, y1) left out of the comparison; it is painted over in both."""
+    if mask:
+        x0, y0, x1, y1 = mask
+        for path in (shot, expected):
+            command(["convert", path, "-fill", "#FF00FF", "-draw",
+                     f"rectangle {x0},{y0} {x1},{y1}", path])
+    done = command(["compare", "-metric", "AE", shot, expected, diff_path], check=False)
+    text = done.stderr.decode(errors="replace").strip()
+    try:
+        return int(float(text.split()[0])), text
+    except (ValueError, IndexError):
+        return None, text
+
+
 def send_close_request(display, window):
     """What a window manager sends when the user closes a window: the
     WM_DELETE_WINDOW message of the WM_PROTOCOLS the window takes part in."""
