@@ -1,8 +1,17 @@
 #include "loan/LoanCalculator.h"
 
+#include "loan/LoanCase.h"
+#include "loan/LoanInput.h"
+#include "loan/LoanSummary.h"
+#include "loan/RepaymentSchedule.h"
+
 namespace zins {
 
-// The calculator's stages follow; until then the choice leads straight back.
-void runLoanCalculator() {}
+void runLoanCalculator() {
+    LoanCase loanCase;
+    if (readLoanInput(loanCase) == LoanInputOutcome::Cancelled) return;
+    if (tabulateRepayment(loanCase) != ScheduleOutcome::SummaryFollows) return;
+    showLoanSummary(loanCase);
+}
 
 }  // namespace zins

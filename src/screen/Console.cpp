@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "screen/BitmapFont.h"
 #include "screen/Display.h"
@@ -62,21 +63,63 @@ std::int16_t& cellAt(int row, int column) {
     return console.cells[static_cast<std::size_t>((row - 1) * kConsoleColumns + column - 1)];
 }
 
+// The eight pixels of a glyph row as bytes 0xFF (glyph) and 0 (background),
+// leftmost pixel first, for every bit pattern of the row.
+const std::array<std::uint64_t, 256>& glyphRowMasks() {
+    static const std::array<std::uint64_t, 256> masks = [] {
+        std::array<std::uint64_t, 256> result{};
+        for (int bits = 0; bits < 256; ++bits) {
+            std::array<std::uint8_t, kCellWidth> bytes{};
+            for (int x = 0; x < kCellWidth; ++x) bytes[static_cast<std::size_t>(x)] = (bits >> (7 - x)) & 1 ? 0xFF : 0;
+            std::memcpy(&result[static_cast<std::size_t>(bits)], bytes.data(), kCellWidth);
+        }
+        return result;
+    }();
+    return masks;
+}
+
 void drawCell(int row, int column, std::uint8_t code) {
     const auto fg = static_cast<std::uint8_t>(console.foreground);
     DrawnCell& drawn = console.drawn[static_cast<std::size_t>((row - 1) * kConsoleColumns + column - 1)];
     cellAt(row, column) = code;
-    if (drawn.epoch == pixelEpoch() && drawn.code == code && drawn.foreground == fg) return;
-    drawn = {code, fg, pixelEpoch()};
+    if (drawn.epoch == detail::pixelEpoch && drawn.code == code && drawn.foreground == fg) return;
+    drawn = {code, fg, detail::pixelEpoch};
     const auto& glyphRows = cellFont().rows[code];
+    const auto& masks = glyphRowMasks();
+    const std::uint64_t foregroundBytes = fg * 0x0101010101010101ULL;
     const int x0 = (column - 1) * kCellWidth;
     const int y0 = (row - 1) * kCellHeight;
     for (int y = 0; y < kCellHeight; ++y) {
-        std::uint8_t* pixel = pixelRow(y0 + y) + x0;
-        const std::uint8_t bits = glyphRows[static_cast<std::size_t>(y)];
-        for (int x = 0; x < kCellWidth; ++x) pixel[x] = ((bits >> (7 - x)) & 1) ? fg : 0;
+        const std::uint64_t pixels = masks[glyphRows[static_cast<std::size_t>(y)]] & foregroundBytes;
+        std::memcpy(pixelRow(y0 + y) + x0, &pixels, kCellWidth);
     }
     markCellsRedrawn();
+}
+
+// Codes that act instead of printing a glyph.
+bool isActingCode(std::uint8_t code) { return code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31); }
+
+// Writes a run of glyphs that ends before column 80 of the cursor's row, so
+// no wrap or scroll can happen inside it; the cursor moves right by its
+// length. The running rows of the schedules go through here many times a
+// second, mostly onto cells that already show the same character.
+void writeRunInRow(std::string_view text) {
+    const int row = console.cursor.row;
+    int column = console.cursor.column;
+    const auto fg = static_cast<std::uint8_t>(console.foreground);
+    auto index = static_cast<std::size_t>((row - 1) * kConsoleColumns + column - 1);
+    for (const char c : text) {
+        const auto code = static_cast<std::uint8_t>(c);
+        const DrawnCell& drawn = console.drawn[index];
+        if (drawn.epoch == detail::pixelEpoch && drawn.code == code && drawn.foreground == fg) {
+            console.cells[index] = code;
+        } else {
+            drawCell(row, column, code);
+        }
+        ++index;
+        ++column;
+    }
+    console.cursor.column = column;
 }
 
 // The text window moves up one row; the bottom row is emptied.
@@ -289,6 +332,11 @@ void printText(std::string_view text) {
     if (!console.cursor.pendingWrap && length <= kConsoleColumns &&
         console.cursor.column + length - 1 > kConsoleColumns)
         endLine();
+    if (!console.cursor.pendingWrap && console.cursor.column + length <= kConsoleColumns &&
+        std::none_of(text.begin(), text.end(), [](char c) { return isActingCode(static_cast<std::uint8_t>(c)); })) {
+        writeRunInRow(text);
+        return;
+    }
     for (std::size_t i = 0; i < text.size(); ++i)
         writeCode(static_cast<std::uint8_t>(text[i]), i + 1 == text.size());
 }
@@ -300,7 +348,9 @@ void nextPrintZone() {
         endLine();
         return;
     }
-    for (int i = 0; i < n; ++i) putGlyph(' ', i == n - 1);
+    // The blanks end before column 80 (c0 + n < 66): no wrap.
+    static constexpr std::string_view kBlanks = "              ";
+    writeRunInRow(kBlanks.substr(0, static_cast<std::size_t>(n)));
 }
 
 void endLine() {

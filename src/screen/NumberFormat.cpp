@@ -1,6 +1,9 @@
 #include "screen/NumberFormat.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 
 #include "screen/DecimalDigits.h"
@@ -8,6 +11,17 @@
 
 namespace zins {
 namespace {
+
+// 10^0 .. 10^18, exact in a 64-bit significand.
+constexpr std::array<long double, kDecimalDigitCount + 1> kPowersOfTen = [] {
+    std::array<long double, kDecimalDigitCount + 1> powers{};
+    long double power = 1;
+    for (auto& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
 
 // Adds one unit in the last place of a digit string; a carry out of the first
 // digit puts a "1" in front. Returns whether it did.
@@ -78,6 +92,19 @@ std::string formatPlain(long double value, int significantDigits) {
     if (value == 0) return " 0 ";  // -0 too
     const char sign = std::signbit(value) && !std::isnan(value) ? '-' : ' ';
     if (!std::isfinite(value)) return sign + nonFiniteText(std::fabs(value)) + ' ';
+
+    // A whole number of at most N digits prints as itself: the expansion and
+    // the rounding below would give the same. The running rows of the
+    // schedules print such numbers all the time.
+    const long double magnitude = std::fabs(value);
+    if (magnitude < kPowersOfTen[static_cast<std::size_t>(significantDigits)] && magnitude == std::trunc(magnitude)) {
+        char buffer[24];
+        buffer[0] = sign;
+        const auto [end, error] = std::to_chars(buffer + 1, buffer + sizeof buffer - 1,
+                                                static_cast<std::uint64_t>(magnitude));
+        *end = ' ';
+        return std::string(buffer, end + 1);
+    }
 
     const DecimalDigits expansion = decimalDigitsOf(value);
     const std::size_t n = static_cast<std::size_t>(significantDigits);

@@ -1,0 +1,13 @@
+// LoanSummary: the three sentences under a repaid loan's schedule (duration,
+// amount repaid, end of the payments), the fee note, the disclaimer and the
+// key sign in the footer, and the two key waits with the footer repaint
+// between them. It reads the LoanCase and never changes it or the rows above.
+#pragma once
+
+#include "loan/LoanCase.h"
+
+namespace zins {
+
+void showLoanSummary(const LoanCase& loanCase);
+
+}  // namespace zins

@@ -1,0 +1,166 @@
+#include "loan/RepaymentSchedule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "screen/Console.h"
+#include "screen/Display.h"
+#include "screen/NumberFormat.h"
+#include "screen/NumberPrint.h"
+
+namespace zins {
+namespace {
+
+constexpr int kHeadingRow = 15;
+constexpr int kMonthRow = 16;
+constexpr int kRowColumn = 6;
+constexpr std::string_view kHeading = "Schuld EUR             Monate     Tilgungsbetrag u. Zinsen in EUR";
+
+// 1 + the monthly rate: the rate divided by 100, then by 12, then 1 added.
+Wide monthFactor(float ratePercent) { return static_cast<Wide>(ratePercent) / 100 / 12 + 1; }
+
+void printFinalRow(const LoanCase& loanCase) {
+    moveCursor(kMonthRow, kRowColumn);
+    printText("    0");
+    nextPrintZone();
+    nextPrintZone();
+    printNumber(loanCase.monthCount);
+    nextPrintZone();
+    printPreciseNumber(repaidInTotal(loanCase));
+    nextPrintZone();
+    printPreciseNumber(truncateNumber(loanCase.interestSoFar));
+    endLine();
+}
+
+// A balance x > 0 that a month never lowers (balanceAfterMonth(x) >= x), when
+// the months draw the balance towards a level above zero: a rate between
+// -1200 % and 0 with a negative payment. A month keeps the order of balances
+// there, so no balance at or above x ever falls below x.
+std::optional<float> lowestKeptBalance(float ratePercent, float payment) {
+    const Wide factor = monthFactor(ratePercent);
+    if (!(factor >= 0 && factor < 1 && payment < 0)) return std::nullopt;
+    // The level the balance approaches, then lower ones until a month is seen
+    // to keep it: the month's rounding may lower the level itself a little.
+    const Wide level = factor * -static_cast<Wide>(payment) / (1 - factor);
+    float x = level < std::numeric_limits<float>::max() ? static_cast<float>(level) : std::numeric_limits<float>::max();
+    while (x > 0) {
+        if (balanceAfterMonth(ratePercent, payment, x) >= x) return x;
+        x /= 2;
+    }
+    return std::nullopt;
+}
+
+// Decides, month by month, whether a positive balance can still fall to zero.
+// The month's new balance is a function of the old one alone: with a factor
+// 1 + rate of 0 or more a larger balance never gives a smaller one, so once a
+// month does not lower a positive balance x, no later month goes below x.
+// With a negative factor a larger balance gives a smaller one, and the
+// balances swing; once a third balance lands between the two before it (all
+// above zero), the months keep every later balance within those two.
+class RepaymentWatch {
+public:
+    explicit RepaymentWatch(const LoanCase& loanCase)
+        : keepsOrder_(monthFactor(loanCase.ratePercent) >= 0),
+          keptBalance_(lowestKeptBalance(loanCase.ratePercent, loanCase.payment)),
+          last_(loanCase.debt) {}
+
+    // Called with each month's new balance while it is above zero.
+    bool neverFallsToZero(float balance) {
+        bool certain = false;
+        if (keepsOrder_) {
+            certain = (last_ > 0 && balance >= last_) || (keptBalance_ && balance >= *keptBalance_);
+        } else if (beforeLast_) {
+            const float low = std::min(*beforeLast_, last_);
+            const float high = std::max(*beforeLast_, last_);
+            certain = low > 0 && balance >= low && balance <= high;
+        }
+        beforeLast_ = last_;
+        last_ = balance;
+        return certain;
+    }
+
+private:
+    bool keepsOrder_;
+    std::optional<float> keptBalance_;
+    std::optional<float> beforeLast_;  // none before the second month
+    float last_;                       // the balance before this month (the debt at first)
+};
+
+}  // namespace
+
+Wide repaidInTotal(const LoanCase& loanCase) {
+    return truncateNumber(loanCase.balance) + static_cast<Wide>(loanCase.paidSoFar);
+}
+
+float balanceAfterMonth(float ratePercent, float payment, float balance) {
+    return static_cast<float>(monthFactor(ratePercent) * (static_cast<Wide>(balance) - static_cast<Wide>(payment)));
+}
+
+void advanceMonth(LoanCase& loanCase) {
+    // The interest on what remains after the payment: the difference first,
+    // times the rate, divided by 100, then by 12.
+    const Wide newInterestSoFar =
+        static_cast<Wide>(loanCase.interestSoFar) + static_cast<Wide>(loanCase.ratePercent) *
+                                                         (static_cast<Wide>(loanCase.balance) -
+                                                          static_cast<Wide>(loanCase.payment)) /
+                                                         100 / 12;
+    loanCase.balance = balanceAfterMonth(loanCase.ratePercent, loanCase.payment, loanCase.balance);
+    loanCase.monthCount = static_cast<float>(static_cast<Wide>(loanCase.monthCount) + 1);
+    loanCase.paidSoFar = static_cast<float>(static_cast<Wide>(loanCase.payment) * static_cast<Wide>(loanCase.monthCount));
+    loanCase.month = static_cast<float>(static_cast<Wide>(loanCase.month) + 1);
+    loanCase.interestSoFar = static_cast<float>(newInterestSoFar);
+    // A month that never equals 13 (above 12, or with a fraction) never rolls over.
+    if (loanCase.month == 13) {
+        loanCase.month = 1;
+        loanCase.year = static_cast<float>(static_cast<Wide>(loanCase.year) + 1);
+    }
+}
+
+void printMonthRow(const LoanCase& loanCase) {
+    moveCursor(kHeadingRow, kRowColumn);
+    printText(kHeading);
+    endLine();
+    moveCursor(kMonthRow, kRowColumn);
+    printPreciseNumber(truncateNumber(loanCase.balance));
+    nextPrintZone();
+    nextPrintZone();
+    printNumber(loanCase.monthCount);
+    nextPrintZone();
+    printNumber(loanCase.paidSoFar);
+    nextPrintZone();
+    printPreciseNumber(truncateNumber(loanCase.interestSoFar));
+    endLine();
+}
+
+void tabulateMonth(LoanCase& loanCase) {
+    advanceMonth(loanCase);
+    printMonthRow(loanCase);
+}
+
+ScheduleOutcome tabulateRepayment(LoanCase& loanCase) {
+    loanCase.balance = loanCase.debt;
+    loanCase.interestSoFar = 0;
+    RepaymentWatch watch(loanCase);
+    for (;;) {
+        tabulateMonth(loanCase);
+        keepDisplayAlive();
+        // NaN (from inf - inf, or 0 x inf) stays NaN in every later month.
+        if (std::isnan(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
+        if (!(loanCase.balance > 0)) break;
+        if (watch.neverFallsToZero(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
+        // The month count is a float: at 2^24 months one more month no longer
+        // changes it, and the schedule cannot be counted further. The balance
+        // may still be falling (a huge debt at a tiny negative rate takes some
+        // 10^9 months), but the repayment is far beyond 500 months either way.
+        if (static_cast<float>(static_cast<Wide>(loanCase.monthCount) + 1) == loanCase.monthCount)
+            return ScheduleOutcome::LongerThan500Months;
+    }
+    if (loanCase.monthCount > kLongestSummarisedMonths) return ScheduleOutcome::LongerThan500Months;
+    printFinalRow(loanCase);
+    return ScheduleOutcome::SummaryFollows;
+}
+
+}  // namespace zins

@@ -1,0 +1,167 @@
+// The repayment schedule on a prepared LoanCase: the running row of chosen
+// months, the final row and the month roll-over of the worked examples, and
+// how schedules end whose balance never reaches zero.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "loan/LoanCase.h"
+#include "loan/RepaymentSchedule.h"
+#include "screen/CodePage437.h"
+#include "support/ScreenFixture.h"
+
+namespace zins {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+const std::string kHeading = "     Schuld EUR             Monate     Tilgungsbetrag u. Zinsen in EUR";
+
+LoanCase loanOf(float debt, float ratePercent, float payment, float month = 1, float year = 2006) {
+    LoanCase loanCase;
+    loanCase.debt = debt;
+    loanCase.ratePercent = ratePercent;
+    loanCase.payment = payment;
+    loanCase.month = month;
+    loanCase.year = year;
+    return loanCase;
+}
+
+class RepaymentSchedule : public testing::ScreenFixture {
+protected:
+    static std::string shown(int r) { return utf8OfCp437(row(r)); }
+};
+
+// 10000 EUR at 6 % with 500 EUR a month from 1/2006: the running row after
+// chosen months; balance and interest in whole euros, cut toward zero.
+TEST_F(RepaymentSchedule, RunningRowOfChosenMonths) {
+    struct Month {
+        int number;
+        const char* row16;
+        float month, year;  // as they stand after the month's roll-over
+    };
+    const Month months[] = {
+        {1, "      9547                   1             500           47", 2, 2006},
+        // 1.005^12 x 10000 - 500 x 1.005 x (1.005^12 - 1) / 0.005 = 4418.16
+        {12, "      4418                   12            6000          418", 1, 2007},
+        {21, "      6                      21            10500         506", 10, 2007},
+        {22, "     -495                    22            11000         504", 11, 2007},
+    };
+    LoanCase loanCase = loanOf(10000, 6, 500);
+    loanCase.balance = loanCase.debt;
+    int tabulated = 0;
+    for (const Month& m : months) {
+        while (tabulated < m.number) tabulateMonth(loanCase), ++tabulated;
+        EXPECT_EQ(shown(15), kHeading) << m.number;
+        EXPECT_EQ(shown(16), m.row16) << m.number;
+        EXPECT_EQ(shown(17), "") << m.number;
+        EXPECT_EQ(loanCase.month, m.month) << m.number;
+        EXPECT_EQ(loanCase.year, m.year) << m.number;
+    }
+}
+
+// Whole schedules: how they end, after how many months, what row 16 shows
+// last, and the month after the last payment.
+TEST_F(RepaymentSchedule, WholeSchedules) {
+    struct Case {
+        const char* name;
+        LoanCase loan;
+        ScheduleOutcome outcome;
+        float months;
+        const char* row16;
+        float month, year;
+    };
+    const Case cases[] = {
+        {"6 %, 500 EUR", loanOf(10000, 6, 500), ScheduleOutcome::SummaryFollows, 22,
+         "         0                   22            10505         504", 11, 2007},
+        {"5 %, 200 EUR from 2/2006", loanOf(10000, 5, 200, 2), ScheduleOutcome::SummaryFollows, 56,
+         "         0                   56            11185         1184", 10, 2010},
+        // A payment above the debt: one month, the overshot interest negative.
+        {"payment above the debt from 12/2006", loanOf(1000, 5, 2000, 12), ScheduleOutcome::SummaryFollows, 1,
+         "         0                   1             996          -4", 1, 2007},
+        // Months that never equal 13 never roll over.
+        {"start month 13", loanOf(1000, 5, 2000, 13), ScheduleOutcome::SummaryFollows, 1,
+         "         0                   1             996          -4", 14, 2006},
+        {"start month 0.5", loanOf(10000, 6, 500, 0.5f), ScheduleOutcome::SummaryFollows, 22,
+         "         0                   22            10505         504", 22.5f, 2006},
+        // A rate too small to change a balance: 1 EUR off each month, landing
+        // on exactly 0, which ends the loop like a negative balance.
+        {"exactly 500 months", loanOf(500, 1e-30f, 1), ScheduleOutcome::SummaryFollows, 500,
+         "         0                   500           500           0", 9, 2047},
+        // More than 500 months: the last month's row stays, no final row.
+        {"501 months", loanOf(501, 1e-30f, 1), ScheduleOutcome::LongerThan500Months, 501,
+         "      0                      501           501           0", 10, 2047},
+        {"5 %, 41.50 EUR", loanOf(9900, 5, 41.5f), ScheduleOutcome::LongerThan500Months, 1104,
+         "      0                      1104          45816         35915", 1, 2098},
+        // The amount paid overflows to infinity in single precision.
+        {"huge debt", loanOf(3e38f, 5, 2e36f), ScheduleOutcome::SummaryFollows, 235,
+         "         0                   235           Inf           1.68457611627704E+38", 8, 2025},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setGraphicsScreen();
+        LoanCase loanCase = c.loan;
+        EXPECT_EQ(tabulateRepayment(loanCase), c.outcome);
+        EXPECT_EQ(loanCase.monthCount, c.months);
+        EXPECT_EQ(shown(16), c.row16);
+        EXPECT_EQ(loanCase.month, c.month);
+        EXPECT_EQ(loanCase.year, c.year);
+    }
+}
+
+// Balances that can no longer reach zero end the schedule after the month
+// that makes it certain; its row is shown.
+TEST_F(RepaymentSchedule, BalancesThatNeverReachZero) {
+    struct Case {
+        const char* name;
+        LoanCase loan;
+        float months;
+        const char* row16;
+    };
+    const Case cases[] = {
+        // Above the truncated first interest (49), below the real one (49.995).
+        {"payment below the interest", loanOf(9999, 6, 49.5f), 1,
+         "      9999                   1             49.5          49"},
+        // The payment is cut off by rounding: 1e9 - 84 + 83.3 stays 1e9.
+        {"payment lost in rounding", loanOf(1e9f, 1e-4f, 84), 1,
+         "      1000000000                           1             84"},
+        // A negative rate and payment: the balance sinks towards 1990, not 0.
+        {"negative rate and payment", loanOf(10000, -6, -10), 1,
+         "      9959                   1            -10           -50"},
+        {"tiny negative rate", loanOf(1e9f, -1e-4f, -1), 1,
+         "      999999936                            1            -1"},
+        {"negative debt, rate above 1200 %", loanOf(-100, 2400, -150), 2,
+         "      900                    2            -300           700"},
+        // A month factor below 0: the balance swings and settles, or repeats.
+        {"swinging balance", loanOf(100, -1800, 1000), 2,
+         "      275                    2             2000          2175"},
+        {"balance repeating every two months", loanOf(100, -2400, 1000), 2,
+         "      100                    2             2000          2000"},
+        {"infinite debt", loanOf(kInf, -5, 100), 1,
+         "      Inf                    1             100          -Inf"},
+        {"infinite debt and payment: NaN", loanOf(kInf, -5, kInf), 1,
+         "      NaN                    1             Inf           NaN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setGraphicsScreen();
+        LoanCase loanCase = c.loan;
+        EXPECT_EQ(tabulateRepayment(loanCase), ScheduleOutcome::NeverRepaid);
+        EXPECT_EQ(loanCase.monthCount, c.months);
+        EXPECT_EQ(shown(16), c.row16);
+    }
+}
+
+// The month count is a float: one month after 2^24 it would stand still, so
+// the schedule ends at 16,777,216 months with the balance still falling.
+TEST_F(RepaymentSchedule, EndsWhenTheMonthCountCannotCountFurther) {
+    LoanCase loanCase = loanOf(1000000, 1e-30f, 1);
+    loanCase.monthCount = 16777214;
+    EXPECT_EQ(tabulateRepayment(loanCase), ScheduleOutcome::LongerThan500Months);
+    EXPECT_EQ(loanCase.monthCount, 16777216);
+    EXPECT_EQ(loanCase.balance, 999998);
+}
+
+}  // namespace
+}  // namespace zins
