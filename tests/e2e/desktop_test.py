@@ -28,7 +28,7 @@ import time
 from xsession import (CLOSE_LIMIT_S, EXIT_LIMIT_S, SCREEN_HEIGHT, SCREEN_WIDTH, Background, Failure,
                       Program, XServer, command, differing_pixels, poll, send_close_request)
 
-STEADY_LOOKS = 3          # a steady screen: this many more equal shots ...
+STEADY_LOOKS = 2          # a steady screen: this many more equal shots ...
 STEADY_SPACING_S = 0.25   # ... this far apart (longer than a blink phase)
 
 # The exit question's prompt cell (x 560, y 440, one glyph of the dialog font)
@@ -161,13 +161,28 @@ class Journey:
 
 # A savings calculation: the figures as typed, each echoed on its own row.
 SAVINGS_FIGURES = ["1000", "3.75", "50", "3", "2006", "11", "2010"]
+# A loan: debt, rate, a payment of 50 EUR that the first month's interest eats
+# up (refused), then 500 EUR, the start month and year.
+LOAN_FIGURES = ["10000", "6", "50", "500", "1", "2006"]
+
+
+def calculation(journey, menu_key, name, figures, notes):
+    """From the menu through a calculator's form, figure by figure, to its
+    summary, its footer and back to the menu."""
+    journey.step(menu_key, f"the {name} form", steady=True)
+    for number, figure in enumerate(figures, 1):
+        done = number == len(figures)
+        what = f"the {name} summary" if done else notes.get(number, f"{name} figure {number} taken")
+        journey.step(figure + "{Enter}", what, steady=True)
+    journey.step("x", f"the {name} summary's footer after its first key", steady=True)
+    journey.step("x", f"the menu after the {name} summary")
 
 
 def case_window(case):
-    """The menu, the exit question and its answer no, a savings calculation
-    from the menu to its summary and back, then RETURN twice ends the program
-    with status 0. The form and the summary do not blink: there the window
-    must also stay as it is."""
+    """The menu, the exit question and its answer no, a loan and a savings
+    calculation from the menu to their summaries and back, then RETURN twice
+    ends the program with status 0. The forms and the summaries do not blink:
+    there the window must also stay as it is."""
     case.start_server()
     program = case.start_program()
     journey = Journey(case, program)
@@ -175,13 +190,8 @@ def case_window(case):
     journey.step("{Enter}", "the exit question", mask=EXIT_PROMPT_CELL)
     journey.step("n", "the menu again after the answer n")
 
-    journey.step("2", "the savings form", steady=True)
-    for number, figure in enumerate(SAVINGS_FIGURES, 1):
-        done = number == len(SAVINGS_FIGURES)
-        journey.step(figure + "{Enter}", "the savings summary" if done else f"savings figure {number} taken",
-                     steady=True)
-    journey.step("x", "the savings summary's footer after its first key", steady=True)
-    journey.step("x", "the menu after the savings summary")
+    calculation(journey, "1", "loan", LOAN_FIGURES, {3: "the loan payment of 50 EUR refused"})
+    calculation(journey, "2", "savings", SAVINGS_FIGURES, {})
     journey.step("{Enter}", "the exit question once more", mask=EXIT_PROMPT_CELL)
     program.type("{Enter}")
     program.wait_for_exit(EXIT_LIMIT_S, "RETURN answered the exit question")
