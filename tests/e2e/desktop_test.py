@@ -216,25 +216,29 @@ def case_german_keys(case):
 
 def case_fullscreen(case):
     """Alt+Enter switches to full screen, where the frame shows at the largest
-    whole scale centred on black, and back to the window at scale 1. Full
-    screen needs a window manager: this case starts openbox."""
+    whole scale centred on black, and back to the window at scale 1; the
+    program gets no key from it (a loan summary would take any key and change
+    its footer). Full screen needs a window manager: this case starts
+    openbox."""
     server = case.start_server()
     case.start_helper(["openbox", "--sm-disable"])
     poll(lambda: b"window id" in command(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                           env=server.env, check=False).stdout,
          "openbox manages the screen")
     program = case.start_program()
-    case.expect_screen(program, "the menu in the window", "")
+    summary = "1" + "".join(figure + "{Enter}" for figure in LOAN_FIGURES)
+    program.type(summary)
+    case.expect_screen(program, "the loan summary in the window", summary, steady=True)
 
     scale = min(SCREEN_WIDTH // 640, SCREEN_HEIGHT // 480)
     command(["xdotool", "key", "alt+Return"], env=server.env)
     poll(lambda: program.geometry() == (SCREEN_WIDTH, SCREEN_HEIGHT), "the window fills the screen")
-    case.expect_screen(program, f"the menu at full screen, scale {scale}", "", scale=scale,
-                       canvas=(SCREEN_WIDTH, SCREEN_HEIGHT))
+    case.expect_screen(program, f"the loan summary at full screen, scale {scale}", summary, scale=scale,
+                       canvas=(SCREEN_WIDTH, SCREEN_HEIGHT), steady=True)
 
     command(["xdotool", "key", "alt+Return"], env=server.env)
     poll(lambda: program.geometry() == (640, 480), "the window is 640 x 480 again")
-    case.expect_screen(program, "the menu in the window again", "")
+    case.expect_screen(program, "the loan summary in the window again", summary, steady=True)
 
 
 def case_close(case):
