@@ -23,7 +23,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xsession import (WINDOW_TITLE, Failure, Program, XServer, command, differing_pixels, poll,  # noqa: E402
                       send_close_request)
 
-# A savings calculation from the menu to its summary, typed in one go.
+# A loan and a savings calculation from the menu to their summaries, typed in one go.
+LOAN_TO_SUMMARY = "1" + "".join(f + "{Enter}" for f in ["10000", "6", "500", "1", "2006"])
 SAVINGS_TO_SUMMARY = "2" + "".join(f + "{Enter}" for f in ["1000", "3.75", "50", "3", "2006", "11", "2010"])
 # The light blue of the menu's title bar (colour 9), as the X server stores it.
 TITLE_BAR_PIXEL = 0x5555FF
@@ -111,6 +112,7 @@ def idle_cpu(session, seconds):
     """CPU time of the program (and of the X server) over a stretch of
     waiting, as a share of one core."""
     for what, keys in (("the menu blinking", ""),
+                       ("the loan summary waiting for a key", LOAN_TO_SUMMARY),
                        ("the savings summary waiting for a key", SAVINGS_TO_SUMMARY)):
         program = session.start()
         session.reach(program, keys)
