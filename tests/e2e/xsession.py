@@ -214,6 +214,8 @@ def send_close_request(display, window):
             window=target, client_type=connection.intern_atom("WM_PROTOCOLS"),
             data=(32, [connection.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
         target.send_event(message, event_mask=X.NoEventMask)
-        connection.flush()
+        # A round trip, not just a flush: a loaded X server that sees the
+        # connection close together with the request may drop the request.
+        connection.sync()
     finally:
         connection.close()
