@@ -14,6 +14,10 @@ packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
+  # the end-to-end tests: an X server, keys, screenshots, a window manager
+  xvfb xauth xdotool imagemagick x11-xkb-utils x11-utils openbox python3 python3-xlib
+  # the desktop entry, the AppStream metainfo and the .deb
+  desktop-file-utils appstream dpkg-dev file
 )
 
 install_missing() {

@@ -36,7 +36,9 @@ TEST_F(ConsoleTest, FitRuleMovesTextThatDoesNotFitToTheNextRow) {
         moveCursor(1, c.column);
         printText(std::string(static_cast<std::size_t>(c.length), 'x'));
         EXPECT_EQ(cellCharacter(c.start.row, c.start.column), 'x') << c.column << "+" << c.length;
-        if (c.start.column > 1) EXPECT_FALSE(cellCharacter(c.start.row, c.start.column - 1));
+        if (c.start.column > 1) {
+            EXPECT_FALSE(cellCharacter(c.start.row, c.start.column - 1));
+        }
     }
 }
 

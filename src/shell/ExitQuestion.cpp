@@ -55,12 +55,12 @@ void confirmExit() {
     drawQuestion();
     const std::string invertedQuestionMark = cp437("¿");
     for (;;) {
-        std::string exitKey = pollKey();
+        const std::string exitKey = pollKey();
         blink("?");
         blink(invertedQuestionMark);
         if (exitKey.empty()) continue;
-        if (exitKey == charOf(13)) exitKey = "j";
-        if (exitKey == "j" || exitKey == "J") {
+        // RETURN counts as "j".
+        if (exitKey == "j" || exitKey == "J" || exitKey == charOf(13)) {
             playClosingTones();
             endProgram();
         }

@@ -97,6 +97,12 @@ double SquareWave::nextSample() {
 }
 
 void SquareWave::render(std::span<std::int16_t> samples) {
+    // Between tones the audio thread asks for silence all the time: zeros at
+    // once instead of a sample at a time.
+    if (silent()) {
+        std::fill(samples.begin(), samples.end(), std::int16_t{0});
+        return;
+    }
     for (std::int16_t& sample : samples) {
         const double value = std::clamp(nextSample(), -1.0, 1.0);
         sample = static_cast<std::int16_t>(std::lround(value * kPeak));

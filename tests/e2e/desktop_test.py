@@ -1,0 +1,298 @@
+#!/usr/bin/python3
+"""The real build/zins in a real X window, typed at through the X server.
+
+Each case starts its own X server (Xvfb on a free display number, no window
+manager unless the case needs one), starts build/zins in it, types keys with
+xdotool and looks at the window with ImageMagick's import. After every step
+the window must show, pixel for pixel, what build/zins-replay --png shows for
+the same keys typed headless.
+
+  desktop_test.py --build-dir BUILD CASE...
+  cases: window, german-keys, fullscreen, close
+
+Every wait polls for its condition under a time limit; a failure says which
+step and what was seen, and leaves the window's picture, the expected one and
+their difference in BUILD/e2e-failures/CASE/.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from xsession import (CLOSE_LIMIT_S, EXIT_LIMIT_S, SCREEN_HEIGHT, SCREEN_WIDTH, Background, Failure,
+                      Program, XServer, command, differing_pixels, poll, send_close_request)
+
+STEADY_LOOKS = 2          # a steady screen: this many more equal shots ...
+STEADY_SPACING_S = 0.25   # ... this far apart (longer than a blink phase)
+
+# The exit question's prompt cell (x 560, y 440, one glyph of the dialog font)
+# blinks between "?" and "¿" and is blank only for an instant between two
+# passes, which the window never presents; the headless run stops in that
+# instant. So that screen is compared everywhere but in this rectangle.
+EXIT_PROMPT_CELL = (560, 440, 575, 456)
+
+
+class Case:
+    def __init__(self, name, args):
+        self.name = name
+        self.zins = os.path.join(args.build_dir, "zins")
+        self.replay = os.path.join(args.build_dir, "zins-replay")
+        self.failures_dir = os.path.join(args.build_dir, "e2e-failures", name)
+        shutil.rmtree(self.failures_dir, ignore_errors=True)  # from an earlier run
+        self.workdir = tempfile.mkdtemp(prefix=f"zins-e2e-{name}-")
+        self.programs_started = 0
+        self.expected_count = 0
+        self.helpers = []     # processes to stop at the end, last first
+        self.server = None
+
+    def start_server(self):
+        self.server = XServer(self.workdir)
+        self.helpers.append(self.server)
+        return self.server
+
+    def start_helper(self, args):
+        """A program the case needs beside zins, stopped when the case ends."""
+        with open(os.path.join(self.workdir, os.path.basename(args[0]) + ".log"), "wb") as log:
+            helper = Background(subprocess.Popen(args, env=self.server.env, stdout=log, stderr=log))
+        self.helpers.append(helper)
+        return helper
+
+    def start_program(self, env=None):
+        stderr_path = os.path.join(self.workdir, f"zins-{self.programs_started}.stderr")
+        self.programs_started += 1
+        program = Program([self.zins], env or self.server.env, stderr_path)
+        self.helpers.append(program)
+        return program
+
+    def finish(self, passed):
+        for helper in reversed(self.helpers):
+            helper.stop()
+        if passed:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+
+    # -- pictures ---------------------------------------------------------
+
+    def expected_picture(self, keys, scale=1, canvas=None):
+        """What zins-replay shows after keys, scaled by a whole factor and
+        centred on a black canvas of the given size."""
+        self.expected_count += 1
+        path = os.path.join(self.workdir, f"expected-{self.expected_count}.png")
+        command([self.replay, "--png", path, keys])
+        if scale != 1 or canvas:
+            width, height = canvas or (640 * scale, 480 * scale)
+            command(["convert", path, "-scale", f"{scale * 100}%", "-background", "black",
+                     "-gravity", "center", "-extent", f"{width}x{height}", path])
+        return path
+
+    def expect_screen(self, program, what, keys, scale=1, canvas=None, mask=None, steady=False):
+        """Waits until the window shows what zins-replay shows after keys.
+        steady: the screen must then stay so for a while (for screens that
+        do not blink, it proves the program settled there)."""
+        expected = self.expected_picture(keys, scale, canvas)
+        shot = os.path.join(self.workdir, "shot.png")
+        last = {"why": "no picture of the window"}
+
+        def matches():
+            program.check_running(f"while the window should show {what}")
+            if not program.shot(shot):
+                last["why"] = "import could not read the window"
+                return False
+            count, text = differing_pixels(shot, expected, mask)
+            last["why"] = f"{count} pixels differ" if count is not None else text
+            return count == 0
+
+        try:
+            poll(matches, f"the window shows {what}")
+            if steady:
+                for _ in range(STEADY_LOOKS):
+                    time.sleep(STEADY_SPACING_S)
+                    if not matches():
+                        raise Failure(f"the window showed {what} but then changed")
+        except Failure as failure:
+            raise Failure(f"{failure} ({last['why']}); {self.keep_evidence(shot, expected, what, mask)}")
+
+    def keep_evidence(self, shot, expected, what, mask):
+        os.makedirs(self.failures_dir, exist_ok=True)
+        stem = re.sub(r"[^a-z0-9]+", "-", what.lower()).strip("-")
+        kept = {}
+        for kind, path in (("window", shot), ("expected", expected)):
+            if os.path.exists(path):
+                kept[kind] = os.path.join(self.failures_dir, f"{stem}-{kind}.png")
+                shutil.copyfile(path, kept[kind])
+        if len(kept) == 2:
+            diff = os.path.join(self.failures_dir, f"{stem}-diff.png")
+            differing_pixels(kept["window"], kept["expected"], mask, diff)
+        return "pictures in " + self.failures_dir
+
+
+class Journey:
+    """Keys typed step by step; after each step the window must match the
+    headless run of every key so far, the steps joined by {wait} (the
+    window test, too, types a step only once the screen before it is shown)."""
+
+    def __init__(self, case, program):
+        self.case = case
+        self.program = program
+        self.steps = []
+
+    def keys(self):
+        return "{wait}".join(self.steps)
+
+    def step(self, keys, what, **look):
+        before = self.case.expected_picture(self.keys())
+        self.steps.append(keys)
+        after = self.case.expected_picture(self.keys())
+        # A step that leaves the screen as it was would pass on the old
+        # screen before the program has even taken its keys.
+        if differing_pixels(before, after, None)[0] == 0:
+            raise Failure(f"the step to {what} ({keys}) does not change the screen: "
+                          "the test cannot tell when the program has taken it")
+        self.program.type(keys)
+        self.case.expect_screen(self.program, what, self.keys(), **look)
+
+
+# -- the cases ---------------------------------------------------------------
+
+# A savings calculation: the figures as typed, each echoed on its own row.
+SAVINGS_FIGURES = ["1000", "3.75", "50", "3", "2006", "11", "2010"]
+# A loan: debt, rate, a payment of 50 EUR that the first month's interest eats
+# up (refused), then 500 EUR, the start month and year.
+LOAN_FIGURES = ["10000", "6", "50", "500", "1", "2006"]
+
+
+def calculation(journey, menu_key, name, figures, notes):
+    """From the menu through a calculator's form, figure by figure, to its
+    summary, its footer and back to the menu."""
+    journey.step(menu_key, f"the {name} form", steady=True)
+    for number, figure in enumerate(figures, 1):
+        done = number == len(figures)
+        what = f"the {name} summary" if done else notes.get(number, f"{name} figure {number} taken")
+        journey.step(figure + "{Enter}", what, steady=True)
+    journey.step("x", f"the {name} summary's footer after its first key", steady=True)
+    journey.step("x", f"the menu after the {name} summary")
+
+
+def case_window(case):
+    """The menu, the exit question and its answer no, a loan and a savings
+    calculation from the menu to their summaries and back, then RETURN twice
+    ends the program with status 0. The forms and the summaries do not blink:
+    there the window must also stay as it is."""
+    case.start_server()
+    program = case.start_program()
+    journey = Journey(case, program)
+    case.expect_screen(program, "the menu", "")
+    journey.step("{Enter}", "the exit question", mask=EXIT_PROMPT_CELL)
+    journey.step("n", "the menu again after the answer n")
+
+    calculation(journey, "1", "loan", LOAN_FIGURES, {3: "the loan payment of 50 EUR refused"})
+    calculation(journey, "2", "savings", SAVINGS_FIGURES, {})
+    journey.step("{Enter}", "the exit question once more", mask=EXIT_PROMPT_CELL)
+    program.type("{Enter}")
+    program.wait_for_exit(EXIT_LIMIT_S, "RETURN answered the exit question")
+
+
+def case_german_keys(case):
+    """With the German layout the keys of ä ö ü ß (and with Shift Ä Ö Ü) reach
+    the program as their code page 437 codes: typed into a number entry, the
+    echo shows them as the headless run of the same characters does."""
+    server = case.start_server()
+    command(["setxkbmap", "de"], env=server.env)
+    layout = command(["setxkbmap", "-query"], env=server.env).stdout.decode()
+    if not re.search(r"^layout:\s+de$", layout, re.M):
+        raise Failure(f"setxkbmap de did not take: {layout}")
+    program = case.start_program()
+    journey = Journey(case, program)
+    case.expect_screen(program, "the menu", "")
+    journey.step("2", "the savings form", steady=True)
+    journey.step("äöüß", "ä ö ü ß echoed in the first figure", steady=True)
+    journey.step("ÄÖÜ", "Ä Ö Ü echoed after them", steady=True)
+
+
+def case_fullscreen(case):
+    """Alt+Enter switches to full screen, where the frame shows at the largest
+    whole scale centred on black, and back to the window at scale 1; the
+    program gets no key from it (a loan summary would take any key and change
+    its footer). Full screen needs a window manager: this case starts
+    openbox."""
+    server = case.start_server()
+    case.start_helper(["openbox", "--sm-disable"])
+    poll(lambda: b"window id" in command(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                          env=server.env, check=False).stdout,
+         "openbox manages the screen")
+    program = case.start_program()
+    summary = "1" + "".join(figure + "{Enter}" for figure in LOAN_FIGURES)
+    program.type(summary)
+    case.expect_screen(program, "the loan summary in the window", summary, steady=True)
+
+    scale = min(SCREEN_WIDTH // 640, SCREEN_HEIGHT // 480)
+    command(["xdotool", "key", "alt+Return"], env=server.env)
+    poll(lambda: program.geometry() == (SCREEN_WIDTH, SCREEN_HEIGHT), "the window fills the screen")
+    case.expect_screen(program, f"the loan summary at full screen, scale {scale}", summary, scale=scale,
+                       canvas=(SCREEN_WIDTH, SCREEN_HEIGHT), steady=True)
+
+    command(["xdotool", "key", "alt+Return"], env=server.env)
+    poll(lambda: program.geometry() == (640, 480), "the window is 640 x 480 again")
+    case.expect_screen(program, "the loan summary in the window again", summary, steady=True)
+
+
+def case_close(case):
+    """Closing the window ends the program at once with status 0, whatever it
+    is waiting for: a blink of the menu, the exit question with its tones, a
+    key in a number entry, a key to leave a summary."""
+    server = case.start_server()
+    savings = "2" + "".join(figure + "{Enter}" for figure in SAVINGS_FIGURES)
+    for what, keys, mask in (("the menu", "", None),
+                             ("the exit question", "{Enter}", EXIT_PROMPT_CELL),
+                             ("the savings form", "2", None),
+                             ("the savings summary", savings, None)):
+        program = case.start_program()
+        program.type(keys)
+        case.expect_screen(program, what, keys, mask=mask)
+        send_close_request(server.display, program.window)
+        took = program.wait_for_exit(CLOSE_LIMIT_S, f"the close request in {what}")
+        print(f"closed in {what}: the process ended {took * 1000:.0f} ms after the request")
+
+
+CASES = {
+    "window": case_window,
+    "german-keys": case_german_keys,
+    "fullscreen": case_fullscreen,
+    "close": case_close,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("cases", nargs="+", choices=sorted(CASES))
+    args = parser.parse_args()
+    args.build_dir = os.path.abspath(args.build_dir)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped from outside"))
+
+    failed = []
+    for name in args.cases:
+        case = Case(name, args)
+        passed = False
+        started = time.monotonic()
+        try:
+            CASES[name](case)
+            passed = True
+            print(f"PASS {name} ({time.monotonic() - started:.1f} s)")
+        except Failure as failure:
+            failed.append(name)
+            print(f"FAIL {name}: {failure}", file=sys.stderr)
+        finally:
+            case.finish(passed)
+            if not passed:
+                print(f"     (the case's logs are kept in {case.workdir})", file=sys.stderr)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

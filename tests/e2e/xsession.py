@@ -1,0 +1,221 @@
+"""An X session for the real zins: an X server of its own, the program's
+window, keys typed through the server, pictures of the window, the close
+request of a window manager. Used by the end-to-end tests and the desktop
+benchmarks; every wait has a time limit and fails with a message that says
+what did not happen."""
+
+import os
+import re
+import select
+import subprocess
+import time
+
+WINDOW_TITLE = "Zins - Berechnungen"
+# Wider than 640 x 480 and narrower than twice that plus a tenth, so the window
+# opens at scale 1; full screen then shows the frame at scale 2, centred with
+# black bars on all four sides (60 pixels left and right, 45 above and below).
+SCREEN_WIDTH, SCREEN_HEIGHT = 1400, 1050
+
+STEP_LIMIT_S = 20.0       # the longest any one step may take
+COMMAND_LIMIT_S = 10.0    # any single helper command
+EXIT_LIMIT_S = 5.0        # from the last key or the close request to the exit
+CLOSE_LIMIT_S = 1.0       # "at once": from the close request to the exit
+
+# Key script names (as zins-replay reads them) and the X key they are typed as.
+NAMED_KEYS = {
+    "Enter": "Return", "Esc": "Escape", "Backspace": "BackSpace", "Tab": "Tab",
+    "Left": "Left", "Right": "Right", "Up": "Up", "Down": "Down",
+    "Home": "Home", "End": "End", "Ins": "Insert", "Del": "Delete",
+    "PgUp": "Prior", "PgDn": "Next",
+    **{f"F{n}": f"F{n}" for n in range(1, 13)},
+}
+
+class Failure(Exception):
+    pass
+
+
+def command(args, limit=COMMAND_LIMIT_S, env=None, check=True):
+    """Runs a helper command; its failure or hang is the test's failure."""
+    try:
+        done = subprocess.run(args, capture_output=True, timeout=limit, env=env)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{args[0]} did not finish within {limit:g} s: {' '.join(args)}")
+    except FileNotFoundError:
+        raise Failure(f"{args[0]} is missing (./dev.sh installs it)")
+    if check and done.returncode != 0:
+        raise Failure(f"{' '.join(args)} failed ({done.returncode}): "
+                      f"{done.stderr.decode(errors='replace').strip()}")
+    return done
+
+
+def poll(condition, what, limit=STEP_LIMIT_S, every=0.05):
+    """Calls condition until it returns something true; fails after limit."""
+    deadline = time.monotonic() + limit
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            raise Failure(f"{what}: not within {limit:g} s")
+        time.sleep(every)
+
+
+class XServer:
+    """Xvfb on the first free display number, 24-bit colour, no window manager."""
+
+    def __init__(self, workdir):
+        self.log_path = os.path.join(workdir, "xvfb.log")
+        read_end, write_end = os.pipe()
+        with open(self.log_path, "wb") as log:
+            # -displayfd: Xvfb picks a free display number and writes it here.
+            # -noreset: the keyboard layout survives clients that disconnect.
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+                 "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"],
+                stdout=log, stderr=log, pass_fds=(write_end,))
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + COMMAND_LIMIT_S
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                os.close(read_end)
+                self.stop()
+                raise Failure(f"Xvfb did not start: {self.log()}")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def log(self):
+        with open(self.log_path, errors="replace") as log:
+            return log.read().strip()[-2000:]
+
+    def stop(self):
+        stop_process(self.process)
+
+
+def stop_process(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=COMMAND_LIMIT_S)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class Background:
+    def __init__(self, process):
+        self.process = process
+
+    def stop(self):
+        stop_process(self.process)
+
+
+class Program:
+    """zins on the X server: its window, keys, pictures and its end."""
+
+    def __init__(self, args, env, stderr_path):
+        """args: the command that runs zins (build/zins, or a wrapper around it)."""
+        self.env = env
+        self.stderr_path = stderr_path
+        with open(stderr_path, "wb") as err:
+            self.process = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=err)
+        self.window = self._find_window()
+
+    def _find_window(self):
+        def found():
+            self.check_running("while its window was awaited")
+            done = command(["xdotool", "search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$"],
+                           env=self.env, check=False)
+            ids = done.stdout.decode().split()
+            return ids[0] if ids else None
+        window = poll(found, f"the window \"{WINDOW_TITLE}\" appears")
+
+        # No window manager gives the focus: take it (retried, since the
+        # window may be mapped a moment after it is found).
+        def focused():
+            return command(["xdotool", "windowfocus", "--sync", window], env=self.env,
+                           check=False).returncode == 0
+        poll(focused, "the window takes the keyboard focus")
+        return window
+
+    def check_running(self, when):
+        status = self.process.poll()
+        if status is not None:
+            raise Failure(f"zins ended with status {status} {when}: {self.stderr()}")
+
+    def stderr(self):
+        with open(self.stderr_path, errors="replace") as err:
+            return err.read().strip()[-2000:] or "(nothing on stderr)"
+
+    def type(self, script):
+        """Types a key script (zins-replay's notation, without {wait}) into the window."""
+        for text, named in re.findall(r"([^{]+)|\{([^}]*)\}", script):
+            if named:
+                if named not in NAMED_KEYS:
+                    raise Failure(f"the test cannot type {{{named}}}")
+                command(["xdotool", "key", "--delay", "40", NAMED_KEYS[named]], env=self.env)
+            else:
+                command(["xdotool", "type", "--delay", "40", text], env=self.env)
+
+    def shot(self, path):
+        done = command(["import", "-window", self.window, path], env=self.env, check=False)
+        return done.returncode == 0
+
+    def geometry(self):
+        done = command(["xdotool", "getwindowgeometry", self.window], env=self.env, check=False)
+        found = re.search(r"Geometry: (\d+)x(\d+)", done.stdout.decode())
+        return (int(found.group(1)), int(found.group(2))) if found else None
+
+    def wait_for_exit(self, limit, after):
+        start = time.monotonic()
+        try:
+            status = self.process.wait(timeout=limit)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"zins still runs {limit:g} s after {after}")
+        elapsed = time.monotonic() - start
+        if status != 0:
+            raise Failure(f"zins ended with status {status} after {after}: {self.stderr()}")
+        return elapsed
+
+    def stop(self):
+        stop_process(self.process)
+
+
+def differing_pixels(shot, expected, mask=None, diff_path=os.devnull):
+    """The number of pixels in which two pictures differ (None when they
+    cannot be compared, e.g. of different sizes), and why. mask: a rectangle
+    (x0, y0, x1, y1) left out of the comparison; it is painted over in both."""
+    if mask:
+        x0, y0, x1, y1 = mask
+        for path in (shot, expected):
+            command(["convert", path, "-fill", "#FF00FF", "-draw",
+                     f"rectangle {x0},{y0} {x1},{y1}", path])
+    done = command(["compare", "-metric", "AE", shot, expected, diff_path], check=False)
+    text = done.stderr.decode(errors="replace").strip()
+    try:
+        return int(float(text.split()[0])), text
+    except (ValueError, IndexError):
+        return None, text
+
+
+def send_close_request(display, window):
+    """What a window manager sends when the user closes a window: the
+    WM_DELETE_WINDOW message of the WM_PROTOCOLS the window takes part in."""
+    from Xlib import X, display as xdisplay, protocol
+    connection = xdisplay.Display(display)
+    try:
+        target = connection.create_resource_object("window", int(window, 0))
+        message = protocol.event.ClientMessage(
+            window=target, client_type=connection.intern_atom("WM_PROTOCOLS"),
+            data=(32, [connection.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        target.send_event(message, event_mask=X.NoEventMask)
+        # A round trip, not just a flush: a loaded X server that sees the
+        # connection close together with the request may drop the request.
+        connection.sync()
+    finally:
+        connection.close()
