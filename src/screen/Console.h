@@ -68,8 +68,8 @@ int foregroundColour();
 
 // The character last written into a cell, none after a clear.
 std::optional<std::uint8_t> cellCharacter(int row, int column);
-// A console row as code page 437 text, 80 characters; code 0 and cells
-// without a character as blanks.
+// A console row as code page 437 text, 80 characters; cells without a
+// character as blanks (a written code 0 stays 0).
 std::string consoleRowText(int row);
 
 }  // namespace zins
