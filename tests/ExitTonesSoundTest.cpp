@@ -20,6 +20,7 @@
 #include "screen/device/sdl/SdlDevice.h"
 #include "shell/StartUp.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SdlEvents.h"
 
 namespace zins {
 namespace {
@@ -115,15 +116,6 @@ std::vector<HeardTone> tonesOf(const std::vector<std::int16_t>& samples, const S
     return tones;
 }
 
-void pushReturn() {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = SDLK_RETURN;
-    event.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    SDL_PushEvent(&event);
-}
-
 // Runs the program once on the SDL device with disk audio through RETURN,
 // RETURN and keeps what the speaker got, for all the tests of the suite.
 class ExitTonesSound : public ::testing::Test {
@@ -142,8 +134,8 @@ protected:
             setUpProblem_ = problem;
             return;
         }
-        pushReturn();
-        pushReturn();
+        testing::pushReturn();
+        testing::pushReturn();
         const ProgramEnd end = runProgram(*device);
         if (end.reason != EndReason::Finished) setUpProblem_ = "the program did not finish: " + end.message;
         // The program's end closed the device, and with it the file.

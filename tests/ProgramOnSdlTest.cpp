@@ -16,6 +16,7 @@
 #include "screen/device/sdl/SdlDevice.h"
 #include "shell/StartUp.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SdlEvents.h"
 
 namespace zins {
 namespace {
@@ -41,15 +42,6 @@ private:
     Device& inner_;
 };
 
-void pushReturn() {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = SDLK_RETURN;
-    event.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-
 class ProgramOnSdl : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,8 +65,8 @@ protected:
 };
 
 TEST_F(ProgramOnSdl, ReturnTwiceEndsTheProgramShowingWhatTheHeadlessRunShows) {
-    pushReturn();
-    pushReturn();
+    testing::pushReturn();
+    testing::pushReturn();
     KeepOpen device(*device_);
     const ProgramEnd end = runProgram(device);
     EXPECT_EQ(end.reason, EndReason::Finished) << end.message;
