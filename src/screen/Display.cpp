@@ -99,8 +99,6 @@ void markDisplayChanged() { changed(); }
 
 void markCellsRedrawn() { ++detail::changeCount; }
 
-std::uint64_t pixelEpoch() { return detail::pixelEpoch; }
-
 Frame currentFrame() { return Frame{detail::pixels.data(), currentPalette()}; }
 
 void presentIfChanged() {

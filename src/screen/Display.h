@@ -48,11 +48,8 @@ std::array<Rgb, 16> currentPalette();
 // Notes a change made straight into pixelRow().
 void markDisplayChanged();
 // The console's own note after redrawing whole cells: the frame changed, but
-// no other cell's pixels did (see pixelEpoch).
+// no other cell's pixels did (see detail::pixelEpoch).
 void markCellsRedrawn();
-// Grows with every change of pixels other than the console's cell redraws; a
-// cell drawn in the current epoch still shows exactly what was drawn.
-std::uint64_t pixelEpoch();
 
 Frame currentFrame();
 // Presents the frame if anything changed since it was last presented.
@@ -63,6 +60,8 @@ void keepDisplayAlive();
 namespace detail {
 extern std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels;
 extern std::uint64_t changeCount;
+// Grows with every change of pixels other than the console's cell redraws; a
+// cell drawn in the current epoch still shows exactly what was drawn.
 extern std::uint64_t pixelEpoch;
 }  // namespace detail
 

@@ -24,7 +24,6 @@ void HeadlessDevice::stopRun() { throw ProgramEnd{EndReason::ScriptDone, {}}; }
 void HeadlessDevice::present(const Frame& frame) {
     std::copy_n(frame.pixels, pixels_.size(), pixels_.begin());
     palette_ = frame.palette;
-    ++presentCount_;
 }
 
 std::optional<Key> HeadlessDevice::nextKey() {

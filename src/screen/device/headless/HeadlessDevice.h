@@ -44,7 +44,6 @@ public:
     // What a test or the runner reads afterwards.
     const std::vector<std::uint8_t>& presentedPixels() const { return pixels_; }
     const std::array<Rgb, 16>& presentedPalette() const { return palette_; }
-    int presentCount() const { return presentCount_; }
     const std::vector<ToneRecord>& toneLog() const { return toneLog_; }
     std::int64_t nowSubticks() const { return nowSubticks_; }
     bool closed() const { return closed_; }
@@ -66,7 +65,6 @@ private:
 
     std::vector<std::uint8_t> pixels_;
     std::array<Rgb, 16> palette_{};
-    int presentCount_ = 0;
     bool closed_ = false;
 };
 
