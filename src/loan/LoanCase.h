@@ -4,6 +4,8 @@
 // only: nothing here draws, reads keys or computes.
 #pragma once
 
+#include "screen/NumberTypes.h"
+
 namespace zins {
 
 struct LoanCase {
@@ -18,9 +20,5 @@ struct LoanCase {
     float monthCount = 0;     // months tabulated so far
     float paidSoFar = 0;      // payment x monthCount
 };
-
-// Every expression over the fields is evaluated with the 64-bit significand of
-// long double and rounded to float only when it is stored.
-using Wide = long double;
 
 }  // namespace zins

@@ -7,6 +7,8 @@
 // never draws or reads anything.
 #pragma once
 
+#include "screen/NumberTypes.h"
+
 namespace zins {
 
 struct SavingsCase {
@@ -27,9 +29,5 @@ struct SavingsCase {
     float ownContribution = 0;
     float interestEarned = 0;
 };
-
-// Every expression over the fields is evaluated in this type, operand by
-// operand, so that no float arithmetic slips in.
-using Wide = long double;
 
 }  // namespace zins
