@@ -18,6 +18,7 @@ their difference in BUILD/e2e-failures/CASE/.
 import argparse
 import os
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -26,7 +27,8 @@ import tempfile
 import time
 
 from xsession import (CLOSE_LIMIT_S, EXIT_LIMIT_S, SCREEN_HEIGHT, SCREEN_WIDTH, Background, Failure,
-                      Program, XServer, command, differing_pixels, poll, send_close_request)
+                      Program, XServer, command, differing_pixels, poll, send_close_request,
+                      wait_until_managing)
 
 STEADY_LOOKS = 2          # a steady screen: this many more equal shots ...
 STEADY_SPACING_S = 0.25   # ... this far apart (longer than a blink phase)
@@ -62,6 +64,20 @@ class Case:
             helper = Background(subprocess.Popen(args, env=self.server.env, stdout=log, stderr=log))
         self.helpers.append(helper)
         return helper
+
+    def start_window_manager(self):
+        """openbox, once it manages windows: it has run its start-up command
+        (which it runs on entering its event loop) and has taken in a
+        throwaway window."""
+        ready = os.path.join(self.workdir, "openbox-ready")
+        openbox = self.start_helper(["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(ready)}"])
+
+        def started():
+            if openbox.process.poll() is not None:
+                raise Failure(f"openbox ended with status {openbox.process.returncode}")
+            return os.path.exists(ready)
+        poll(started, "openbox runs its start-up command")
+        wait_until_managing(self.server.display)
 
     def start_program(self, env=None):
         stderr_path = os.path.join(self.workdir, f"zins-{self.programs_started}.stderr")
@@ -221,10 +237,7 @@ def case_fullscreen(case):
     its footer). Full screen needs a window manager: this case starts
     openbox."""
     server = case.start_server()
-    case.start_helper(["openbox", "--sm-disable"])
-    poll(lambda: b"window id" in command(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                          env=server.env, check=False).stdout,
-         "openbox manages the screen")
+    case.start_window_manager()
     program = case.start_program()
     summary = "1" + "".join(figure + "{Enter}" for figure in LOAN_FIGURES)
     program.type(summary)
