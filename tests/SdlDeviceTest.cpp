@@ -105,13 +105,42 @@ std::array<Rgb, 16> testPalette(std::uint8_t shift) {
     return palette;
 }
 
-TEST(SdlDeviceOpen, WithoutADisplayReportsOneLine) {
-    ScopedEnvironment environment;
-    environment.set("SDL_VIDEODRIVER", "no-such-driver");
-    std::string problem;
-    EXPECT_EQ(SdlDevice::open(problem), nullptr);
-    EXPECT_EQ(problem.rfind("zins: kein Bildschirm: ", 0), 0u) << problem;
-    EXPECT_EQ(problem.find('\n'), std::string::npos);
+// Without a display the device refuses with one line; the stand-in drivers
+// that show nothing (offscreen, dummy) open only when SDL_VIDEODRIVER names
+// them. DISPLAY names a server that cannot exist.
+TEST(SdlDeviceOpen, WithoutADisplayRefusesWithOneLineUnlessAStandInIsAskedFor) {
+    const struct {
+        const char* videoDriver;  // nullptr: not set
+        bool opens;
+    } cases[] = {
+        {"no-such-driver", false},
+        {nullptr, false},  // SDL would fall back to offscreen
+        {"offscreen", true},
+        {"dummy", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.videoDriver ? c.videoDriver : "SDL_VIDEODRIVER not set");
+        ScopedEnvironment environment;
+        environment.set("DISPLAY", ":65000");
+        environment.unset("WAYLAND_DISPLAY");
+        environment.set("SDL_AUDIODRIVER", "dummy");
+        if (c.videoDriver) environment.set("SDL_VIDEODRIVER", c.videoDriver);
+        else environment.unset("SDL_VIDEODRIVER");
+        std::string problem;
+        auto device = SdlDevice::open(problem);
+        if (device != nullptr && !c.opens) {
+            // A machine with a real display of another kind (a console's
+            // KMS/DRM) may open one: never a stand-in.
+            const std::string driver = SDL_GetCurrentVideoDriver();
+            EXPECT_NE(driver, "offscreen");
+            EXPECT_NE(driver, "dummy");
+            continue;
+        }
+        EXPECT_EQ(device != nullptr, c.opens) << problem;
+        if (c.opens) continue;
+        EXPECT_EQ(problem.rfind("zins: kein Bildschirm: ", 0), 0u) << problem;
+        EXPECT_EQ(problem.find('\n'), std::string::npos);
+    }
 }
 
 // Every frame pixel shows its colour number's display colour, one to one;

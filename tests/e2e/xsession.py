@@ -177,10 +177,52 @@ class Program:
         done = command(["import", "-window", self.window, path], env=self.env, check=False)
         return done.returncode == 0
 
-    def geometry(self):
-        done = command(["xdotool", "getwindowgeometry", self.window], env=self.env, check=False)
-        found = re.search(r"Geometry: (\d+)x(\d+)", done.stdout.decode())
-        return (int(found.group(1)), int(found.group(2))) if found else None
+    def minimum_size(self):
+        """The minimum size in the window's WM_NORMAL_HINTS, or None."""
+        from Xlib import Xutil, display as xdisplay
+        connection = xdisplay.Display(self.env["DISPLAY"])
+        try:
+            window = connection.create_resource_object("window", int(self.window, 0))
+            hints = window.get_wm_normal_hints()
+            if hints is None or not hints.flags & Xutil.PMinSize:
+                return None
+            return (hints.min_width, hints.min_height)
+        finally:
+            connection.close()
+
+    def icon(self):
+        """The window's _NET_WM_ICON as a list of (width, height, ARGB
+        pixels); empty without one."""
+        from Xlib import X, display as xdisplay
+        connection = xdisplay.Display(self.env["DISPLAY"])
+        try:
+            window = connection.create_resource_object("window", int(self.window, 0))
+            found = window.get_full_property(connection.intern_atom("_NET_WM_ICON"), X.AnyPropertyType)
+        finally:
+            connection.close()
+        values = list(found.value) if found else []
+        icons = []
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            icons.append((width, height, values[2:2 + width * height]))
+            values = values[2 + width * height:]
+        return icons
+
+    def placement(self):
+        """(x, y, width, height) of the window on the screen (its inside,
+        without a window manager's frame), or None when it cannot be read."""
+        import Xlib.error
+        from Xlib import display as xdisplay
+        connection = xdisplay.Display(self.env["DISPLAY"])
+        try:
+            window = connection.create_resource_object("window", int(self.window, 0))
+            size = window.get_geometry()
+            origin = connection.screen().root.translate_coords(window, 0, 0)
+            return (origin.x, origin.y, size.width, size.height)
+        except Xlib.error.XError:
+            return None
+        finally:
+            connection.close()
 
     def wait_for_exit(self, limit, after):
         start = time.monotonic()

@@ -17,6 +17,8 @@
 #include "screen/device/sdl/SdlKeys.h"
 #include "screen/device/sdl/SquareWave.h"
 #include "screen/device/sdl/TickClock.h"
+#include "screen/device/sdl/WindowIcon.h"
+#include "screen/device/sdl/X11WindowManager.h"
 
 namespace zins {
 namespace {
@@ -42,6 +44,18 @@ constexpr auto kEventPumpInterval = std::chrono::milliseconds(4);
 // every this many calls.
 constexpr unsigned kFrameDueCallsPerClockRead = 256;
 constexpr int kKeyWaitSliceMs = 250;
+
+// Whether SDL runs on a stand-in video driver that shows nothing (offscreen,
+// dummy) that nobody asked for: without a reachable display SDL falls back to
+// offscreen, and the program would run unseen. Asked for: SDL's video driver
+// hint (SDL_VIDEODRIVER) names it.
+bool onUnaskedStandInDriver() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current == nullptr) return false;
+    if (SDL_strcasecmp(current, "offscreen") != 0 && SDL_strcasecmp(current, "dummy") != 0) return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked == nullptr || SDL_strcasecmp(asked, current) != 0;
+}
 
 [[noreturn]] void endByHost() { throw ProgramEnd{EndReason::HostClosed, {}}; }
 
@@ -76,6 +90,9 @@ struct SdlDevice::State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    // While the window covers the screen by itself (full screen where no
+    // window manager does it): where it was before.
+    std::optional<SDL_Rect> windowedPlace;
     std::vector<Uint32> framePixels;  // the last frame as shown, for redraws
 
     SdlKeyReader keyReader;
@@ -120,7 +137,6 @@ bool SdlDevice::State::openWindow(std::string& problem) {
                               kScreenWidth * scale, kScreenHeight * scale,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window != nullptr) {
-        SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
         renderer = SDL_CreateRenderer(window, -1, 0);
         if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -128,6 +144,10 @@ bool SdlDevice::State::openWindow(std::string& problem) {
         problem = std::string("zins: kein Bildschirm: ") + SDL_GetError();
         return false;
     }
+    // Only now: creating the renderer may create the X window anew, without
+    // the size hints of the first one.
+    SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
+    setWindowIcon(window);
     // Whole multiples of the frame, centred, the rest black: every frame pixel
     // becomes a square of equal screen pixels. Sizes are the renderer's output
     // in pixels, so HiDPI screens scale the same way.
@@ -254,8 +274,31 @@ void SdlDevice::State::redraw() {
 }
 
 void SdlDevice::State::switchFullScreen() {
-    const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (windowedPlace) {
+        // Back from covering the screen: exactly where and as large as before.
+        SDL_SetWindowSize(window, windowedPlace->w, windowedPlace->h);
+        SDL_SetWindowPosition(window, windowedPlace->x, windowedPlace->y);
+        windowedPlace.reset();
+    } else if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window, 0);
+    } else if (windowManagerShowsFullScreen(window)) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        // No window manager would do it (SDL would take the window as full
+        // screen all the same and draw the frame off its middle): cover the
+        // screen by moving and sizing the window, which the X server does
+        // itself when nobody manages the window.
+        SDL_Rect place{};
+        SDL_Rect screen{};
+        SDL_GetWindowPosition(window, &place.x, &place.y);
+        SDL_GetWindowSize(window, &place.w, &place.h);
+        const int display = SDL_GetWindowDisplayIndex(window);
+        if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) return;
+        windowedPlace = place;
+        SDL_SetWindowPosition(window, screen.x, screen.y);
+        SDL_SetWindowSize(window, screen.w, screen.h);
+        SDL_RaiseWindow(window);
+    }
     redraw();
 }
 
@@ -269,6 +312,12 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string& problem) {
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         problem = std::string("zins: kein Bildschirm: ") + SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    if (onUnaskedStandInDriver()) {
+        problem = "zins: kein Bildschirm: keine Anzeige erreichbar (DISPLAY oder WAYLAND_DISPLAY "
+                  "nicht gesetzt oder falsch)";
         SDL_Quit();
         return nullptr;
     }
