@@ -18,6 +18,7 @@
 #include "screen/device/sdl/SquareWave.h"
 #include "screen/device/sdl/TickClock.h"
 #include "screen/device/sdl/WindowIcon.h"
+#include "screen/device/sdl/WindowScreen.h"
 #include "screen/device/sdl/X11WindowManager.h"
 
 namespace zins {
@@ -26,8 +27,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kWindowTitle[] = "Zins - Berechnungen";
-constexpr std::size_t kFramePixelCount = std::size_t{kScreenWidth} * kScreenHeight;
-constexpr Uint32 kOpaqueBlack = 0xFF000000u;
 
 constexpr int kAudioRateHz = 44100;
 constexpr Uint16 kAudioBufferSamples = 512;  // about 12 ms
@@ -72,15 +71,6 @@ int initialScale() {
     return scale;
 }
 
-Uint32 argbOf(const Rgb& colour) {
-    return kOpaqueBlack | (Uint32{colour.r} << 16) | (Uint32{colour.g} << 8) | Uint32{colour.b};
-}
-
-Rgb rgbOf(Uint32 argb) {
-    return Rgb{static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
-               static_cast<std::uint8_t>(argb)};
-}
-
 }  // namespace
 
 struct SdlDevice::State {
@@ -88,12 +78,10 @@ struct SdlDevice::State {
     bool hostClosed = false;
 
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    WindowScreen screen;
     // While the window covers the screen by itself (full screen where no
     // window manager does it): where it was before.
     std::optional<SDL_Rect> windowedPlace;
-    std::vector<Uint32> framePixels;  // the last frame as shown, for redraws
 
     SdlKeyReader keyReader;
     std::deque<Key> keys;
@@ -113,7 +101,6 @@ struct SdlDevice::State {
     std::int64_t toneSamplesPassed = 0;
 
     bool openWindow(std::string& problem);
-    bool createTexture();
     void openAudio();
     static void SDLCALL fillAudio(void* userdata, Uint8* stream, int length);
     void followToneClock();
@@ -125,9 +112,6 @@ struct SdlDevice::State {
     void pumpEvents();
     void pumpEventsIfStale();
     void handleEvent(const SDL_Event& event);
-    void uploadFrame();
-    void drawFrame();
-    void redraw();
     void switchFullScreen();
 };
 
@@ -136,34 +120,17 @@ bool SdlDevice::State::openWindow(std::string& problem) {
     window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               kScreenWidth * scale, kScreenHeight * scale,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window != nullptr) {
-        renderer = SDL_CreateRenderer(window, -1, 0);
-        if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer == nullptr || !createTexture()) {
+    if (window == nullptr) {
         problem = std::string("zins: kein Bildschirm: ") + SDL_GetError();
         return false;
     }
-    // Only now: creating the renderer may create the X window anew, without
+    if (!openWindowScreen(screen, window, problem)) return false;
+    // Only now: creating a renderer may create the X window anew, without
     // the size hints of the first one.
     SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
     setWindowIcon(window);
-    // Whole multiples of the frame, centred, the rest black: every frame pixel
-    // becomes a square of equal screen pixels. Sizes are the renderer's output
-    // in pixels, so HiDPI screens scale the same way.
-    SDL_RenderSetLogicalSize(renderer, kScreenWidth, kScreenHeight);
-    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-    framePixels.assign(kFramePixelCount, kOpaqueBlack);
-    uploadFrame();
-    redraw();
     SDL_StartTextInput();
     return true;
-}
-
-bool SdlDevice::State::createTexture() {
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                kScreenWidth, kScreenHeight);
-    return texture != nullptr;
 }
 
 void SdlDevice::State::openAudio() {
@@ -227,20 +194,25 @@ void SdlDevice::State::handleEvent(const SDL_Event& event) {
             endByHost();
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            drawWhole(screen);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            setShown(screen, false);
+            break;
         case SDL_WINDOWEVENT_RESTORED:
-            redraw();
+        case SDL_WINDOWEVENT_SHOWN:
+            setShown(screen, true);
             break;
         default: break;
         }
         return;
     case SDL_RENDER_DEVICE_RESET:
         // The textures died with the old device: build the frame anew.
-        if (texture != nullptr) SDL_DestroyTexture(texture);
-        if (createTexture()) uploadFrame();
-        redraw();
+        rebuildTexture(screen);
         return;
     case SDL_RENDER_TARGETS_RESET:
-        redraw();
+        drawWhole(screen);
         return;
     case SDL_KEYDOWN:
         if (isFullScreenSwitch(event.key) && event.key.repeat == 0) switchFullScreen();
@@ -248,29 +220,6 @@ void SdlDevice::State::handleEvent(const SDL_Event& event) {
     default: break;
     }
     for (const Key& key : keyReader.read(event)) keys.push_back(key);
-}
-
-void SdlDevice::State::uploadFrame() {
-    void* target = nullptr;
-    int pitch = 0;
-    if (texture == nullptr || SDL_LockTexture(texture, nullptr, &target, &pitch) != 0) return;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        std::memcpy(static_cast<Uint8*>(target) + std::ptrdiff_t{pitch} * y,
-                    framePixels.data() + std::size_t{kScreenWidth} * y, kScreenWidth * sizeof(Uint32));
-    }
-    SDL_UnlockTexture(texture);
-}
-
-void SdlDevice::State::drawFrame() {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);  // the letterbox
-    SDL_RenderClear(renderer);
-    if (texture != nullptr) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-}
-
-void SdlDevice::State::redraw() {
-    if (renderer == nullptr) return;
-    drawFrame();
-    SDL_RenderPresent(renderer);
 }
 
 void SdlDevice::State::switchFullScreen() {
@@ -289,17 +238,17 @@ void SdlDevice::State::switchFullScreen() {
         // screen by moving and sizing the window, which the X server does
         // itself when nobody manages the window.
         SDL_Rect place{};
-        SDL_Rect screen{};
+        SDL_Rect bounds{};
         SDL_GetWindowPosition(window, &place.x, &place.y);
         SDL_GetWindowSize(window, &place.w, &place.h);
         const int display = SDL_GetWindowDisplayIndex(window);
-        if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) return;
+        if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
         windowedPlace = place;
-        SDL_SetWindowPosition(window, screen.x, screen.y);
-        SDL_SetWindowSize(window, screen.w, screen.h);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
         SDL_RaiseWindow(window);
     }
-    redraw();
+    drawWhole(screen);
 }
 
 SdlDevice::SdlDevice(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -334,11 +283,7 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string& problem) {
 void SdlDevice::present(const Frame& frame) {
     State& state = *state_;
     if (state.closed || frame.pixels == nullptr) return;
-    std::array<Uint32, 16> colours{};
-    std::transform(frame.palette.begin(), frame.palette.end(), colours.begin(), argbOf);
-    for (std::size_t i = 0; i < kFramePixelCount; ++i) state.framePixels[i] = colours[frame.pixels[i] & 15];
-    state.uploadFrame();
-    state.redraw();
+    showFrame(state.screen, frame);
     state.nextFrameDue = Clock::now() + kFrameInterval;
 }
 
@@ -450,39 +395,16 @@ void SdlDevice::close() {
     }
     // The dummy audio driver is started without the subsystem's count.
     SDL_AudioQuit();
-    if (state.texture != nullptr) SDL_DestroyTexture(state.texture);
-    if (state.renderer != nullptr) SDL_DestroyRenderer(state.renderer);
+    closeWindowScreen(state.screen);
     if (state.window != nullptr) SDL_DestroyWindow(state.window);
-    state.texture = nullptr;
-    state.renderer = nullptr;
     state.window = nullptr;
     SDL_Quit();
 }
 
 std::vector<Rgb> SdlDevice::readPresentedPixels() {
     State& state = *state_;
-    std::vector<Rgb> frame;
-    if (state.closed) return frame;
-    // What a window holds after a present is undefined on some renderers:
-    // draw the kept frame again and read it before presenting.
-    state.drawFrame();
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    SDL_RenderGetScale(state.renderer, &scaleX, &scaleY);
-    const int scale = std::max(1, static_cast<int>(std::lround(scaleX)));
-    const int width = kScreenWidth * scale;
-    std::vector<Uint32> shown(static_cast<std::size_t>(width) * kScreenHeight * scale);
-    const bool read = SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
-                                           width * static_cast<int>(sizeof(Uint32))) == 0;
-    SDL_RenderPresent(state.renderer);
-    if (!read) return frame;
-    frame.reserve(kFramePixelCount);
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            frame.push_back(rgbOf(shown[static_cast<std::size_t>(y) * scale * width + std::size_t(x) * scale]));
-        }
-    }
-    return frame;
+    if (state.closed) return {};
+    return readShownPixels(state.screen);
 }
 
 }  // namespace zins
