@@ -94,7 +94,13 @@ struct SdlDevice::State {
     // Tones: SDL's audio thread renders the wave under toneMutex. Without an
     // audio device (0) the wave follows the clock instead (toneClockStart is
     // when the current run of tones began, toneSamplesPassed how far it got).
+    // The audio output opens after the first frame (or with the first tone):
+    // finding out that there is no sound device can take a tenth of a second.
+    // It is paused while nothing sounds; pausing and resuming happen outside
+    // toneMutex, since SDL holds its device lock around fillAudio.
     SDL_AudioDeviceID audioDevice = 0;
+    bool audioOpened = false;
+    bool audioPaused = false;
     std::mutex toneMutex;
     SquareWave wave{kAudioRateHz};
     Clock::time_point toneClockStart = clockStart;
@@ -102,6 +108,8 @@ struct SdlDevice::State {
 
     bool openWindow(std::string& problem);
     void openAudio();
+    void openAudioOnce();
+    void pauseAudioIfSilent();
     static void SDLCALL fillAudio(void* userdata, Uint8* stream, int length);
     void followToneClock();
 
@@ -153,7 +161,23 @@ void SdlDevice::State::openAudio() {
         SDL_AudioQuit();
         if (SDL_AudioInit("dummy") == 0) audioDevice = openDevice();
     }
-    if (audioDevice != 0) SDL_PauseAudioDevice(audioDevice, 0);
+    audioPaused = true;  // as SDL opens it, until a tone comes
+}
+
+void SdlDevice::State::openAudioOnce() {
+    if (audioOpened || closed) return;
+    audioOpened = true;
+    openAudio();
+}
+
+void SdlDevice::State::pauseAudioIfSilent() {
+    if (audioDevice == 0 || audioPaused) return;
+    {
+        const std::lock_guard lock(toneMutex);
+        if (!wave.silent()) return;
+    }
+    SDL_PauseAudioDevice(audioDevice, 1);
+    audioPaused = true;
 }
 
 void SDLCALL SdlDevice::State::fillAudio(void* userdata, Uint8* stream, int length) {
@@ -274,7 +298,6 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string& problem) {
     std::unique_ptr<SdlDevice> device(new SdlDevice(std::make_unique<State>()));
     State& state = *device->state_;
     if (!state.openWindow(problem)) return nullptr;
-    state.openAudio();
     state.clockStart = Clock::now();
     state.nextFrameDue = state.nextPump = state.toneClockStart = state.clockStart;
     return device;
@@ -284,6 +307,7 @@ void SdlDevice::present(const Frame& frame) {
     State& state = *state_;
     if (state.closed || frame.pixels == nullptr) return;
     showFrame(state.screen, frame);
+    state.openAudioOnce();
     state.nextFrameDue = Clock::now() + kFrameInterval;
 }
 
@@ -301,6 +325,7 @@ void SdlDevice::waitForKey() {
     State& state = *state_;
     if (state.closed) return;
     state.pumpEvents();
+    state.pauseAudioIfSilent();
     while (state.keys.empty()) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, kKeyWaitSliceMs)) state.handleEvent(event);
@@ -316,6 +341,7 @@ std::int64_t SdlDevice::tickCount() {
 void SdlDevice::waitForTick() {
     State& state = *state_;
     const std::int64_t boundaryNs = nanosecondsOfTick(ticksAfter(state.elapsedNanoseconds()) + 1);
+    if (!state.closed) state.pauseAudioIfSilent();
     for (;;) {
         if (!state.closed) state.pumpEvents();
         const std::int64_t nowNs = state.elapsedNanoseconds();
@@ -333,16 +359,23 @@ void SdlDevice::waitForTick() {
 void SdlDevice::queueTone(const Tone& tone) {
     State& state = *state_;
     if (state.closed) return;
-    const std::lock_guard lock(state.toneMutex);
-    if (state.audioDevice == 0) {
-        state.followToneClock();
-        if (state.wave.pending() == 0) {
-            // A new run of tones starts now, not when the last one ended.
-            state.toneClockStart = Clock::now();
-            state.toneSamplesPassed = 0;
+    state.openAudioOnce();
+    {
+        const std::lock_guard lock(state.toneMutex);
+        if (state.audioDevice == 0) {
+            state.followToneClock();
+            if (state.wave.pending() == 0) {
+                // A new run of tones starts now, not when the last one ended.
+                state.toneClockStart = Clock::now();
+                state.toneSamplesPassed = 0;
+            }
         }
+        state.wave.queue(tone);
     }
-    state.wave.queue(tone);
+    if (state.audioDevice != 0 && state.audioPaused) {
+        SDL_PauseAudioDevice(state.audioDevice, 0);
+        state.audioPaused = false;
+    }
 }
 
 std::size_t SdlDevice::tonesPending() {
@@ -376,7 +409,7 @@ void SdlDevice::close() {
     State& state = *state_;
     if (state.closed) return;
     state.closed = true;
-    if (state.audioDevice != 0) {
+    if (state.audioDevice != 0 && !state.audioPaused) {
         // Let the fade-out and the buffers in flight reach the speaker, so the
         // sound does not end in a click.
         const Clock::time_point limit = Clock::now() + kAudioDrainLimit;
@@ -390,9 +423,9 @@ void SdlDevice::close() {
             SDL_Delay(1);
         }
         SDL_Delay(2 * kAudioBufferMs);
-        SDL_CloseAudioDevice(state.audioDevice);
-        state.audioDevice = 0;
     }
+    if (state.audioDevice != 0) SDL_CloseAudioDevice(state.audioDevice);
+    state.audioDevice = 0;
     // The dummy audio driver is started without the subsystem's count.
     SDL_AudioQuit();
     closeWindowScreen(state.screen);

@@ -45,8 +45,9 @@ public:
     // nullptr and one line for the terminal in problem (UTF-8), e.g.
     // "zins: kein Bildschirm: <SDL's error>"; so also when SDL would fall back
     // to a video driver that shows nothing (offscreen, dummy) that
-    // SDL_VIDEODRIVER does not name. A missing audio device is no failure: it
-    // is reported on stderr and tones stay silent.
+    // SDL_VIDEODRIVER does not name. The audio output opens after the first
+    // frame (or with the first tone); a missing audio device is no failure:
+    // it is reported on stderr then and tones stay silent.
     static std::unique_ptr<SdlDevice> open(std::string& problem);
 
     ~SdlDevice() override;
