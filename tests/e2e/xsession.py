@@ -63,7 +63,8 @@ def poll(condition, what, limit=STEP_LIMIT_S, every=0.05):
 class XServer:
     """Xvfb on the first free display number, 24-bit colour, no window manager."""
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, size=(SCREEN_WIDTH, SCREEN_HEIGHT)):
+        self.size = size
         self.log_path = os.path.join(workdir, "xvfb.log")
         read_end, write_end = os.pipe()
         with open(self.log_path, "wb") as log:
@@ -71,7 +72,7 @@ class XServer:
             # -noreset: the keyboard layout survives clients that disconnect.
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-                 "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"],
+                 "-screen", "0", f"{size[0]}x{size[1]}x24"],
                 stdout=log, stderr=log, pass_fds=(write_end,))
         os.close(write_end)
         number = b""

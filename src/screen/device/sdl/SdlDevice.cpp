@@ -153,13 +153,16 @@ void SdlDevice::State::openAudio() {
         // No changes allowed: SDL converts to whatever the device wants.
         return SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     };
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audioDevice = openDevice();
+    const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (initialised) audioDevice = openDevice();
     if (audioDevice == 0) {
         std::fprintf(stderr, "zins: kein Audiogerät, Töne bleiben stumm: %s\n", SDL_GetError());
-        // The dummy driver still runs the player in real time, so tones take
-        // their time as they would with sound.
-        SDL_AudioQuit();
-        if (SDL_AudioInit("dummy") == 0) audioDevice = openDevice();
+        // The tones follow the clock instead (followToneClock), so they take
+        // their time as they would with sound, and no audio thread wakes for
+        // buffers of silence. Quitting the driver can wait on its hot-plug
+        // thread for a tenth of a second: that is why this comes after the
+        // first frame.
+        if (initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     audioPaused = true;  // as SDL opens it, until a tone comes
 }
@@ -426,8 +429,6 @@ void SdlDevice::close() {
     }
     if (state.audioDevice != 0) SDL_CloseAudioDevice(state.audioDevice);
     state.audioDevice = 0;
-    // The dummy audio driver is started without the subsystem's count.
-    SDL_AudioQuit();
     closeWindowScreen(state.screen);
     if (state.window != nullptr) SDL_DestroyWindow(state.window);
     state.window = nullptr;

@@ -14,8 +14,8 @@
 //               dead keys, AltGr) and key-downs (see SdlKeys.h), buffered as
 //               they arrive. The 18.2065 Hz clock from the start of the
 //               device. Tones as a band-limited square wave (SquareWave.h),
-//               44100 Hz mono, played by SDL's audio thread; without an audio
-//               device SDL's dummy driver, and without that the clock lets
+//               44100 Hz mono, played by SDL's audio thread (paused while
+//               nothing sounds); without an audio device the clock lets
 //               tones run out. Closing the window throws
 //               ProgramEnd{EndReason::HostClosed} from the device call the
 //               program is in.
