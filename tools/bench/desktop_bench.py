@@ -8,9 +8,10 @@ renderer, one frame) measured in the same run.
       with a sound device (SDL's dummy audio driver), zins with SDL's default
       audio driver (on a machine without a sound card: no device), and
       sdl-minimal, their starts interleaved
-  tools/bench/desktop_bench.py [--build-dir build] idle-cpu [--seconds S] [--starts N]
+  tools/bench/desktop_bench.py [--build-dir build] idle-cpu [--seconds S] [--starts N] [--only TEXT]
       CPU the program uses while it waits: the menu blinking at scale 1, 2
-      and on a 7680 x 4320 screen, minimised (under openbox), a summary
+      and on a 7680 x 4320 screen, minimised (under openbox), a summary; with
+      a sound device (SDL's dummy audio driver) and with SDL's default one
   tools/bench/desktop_bench.py [--build-dir build] peak-memory [--starts N]
       the largest resident set of zins through a calculation to its end, of
       sdl-minimal from start to close, of the headless zins-replay
@@ -74,9 +75,12 @@ class Session:
         self.helpers = []
 
     def start(self, wrapper=(), audio="dummy"):
+        """audio: SDL's audio driver (dummy: a sound device), None for SDL's default."""
         self.runs += 1
         stderr = os.path.join(self.workdir, f"zins-{self.runs}.stderr")
-        env = dict(self.server.env, SDL_AUDIODRIVER=audio)
+        env = {name: value for name, value in self.server.env.items() if name != "SDL_AUDIODRIVER"}
+        if audio:
+            env["SDL_AUDIODRIVER"] = audio
         return Program([*wrapper, os.path.join(self.build_dir, "zins")], env, stderr)
 
     def start_openbox(self):
@@ -191,23 +195,30 @@ def measure_wait(session, program, seconds):
     return {name: (cpu_seconds(pid) - before[name]) / seconds * 100 for name, pid in pids.items()}
 
 
-def idle_cpu(build_dir, seconds, starts):
+def idle_cpu(build_dir, seconds, starts, only):
     """CPU time of the program (and of the X server) over a stretch of
     waiting, as a share of one core."""
-    scenarios = [(f"the menu blinking, scale {scale}", size, "", False) for scale, size in SCREENS.items()
+    # (what, screen, keys, minimised, audio driver); "dummy" stands for a sound device.
+    scenarios = [(f"the menu blinking, scale {scale}", size, "", False, "dummy") for scale, size in SCREENS.items()
                  if scale != "7680 x 4320"]
-    scenarios += [("the menu blinking on a 7680 x 4320 screen (scale 8)", SCREENS["7680 x 4320"], "", False),
-                  ("the menu blinking, minimised (openbox)", SCREENS[1], "", True),
-                  ("the loan summary waiting for a key", SCREENS[1], LOAN_TO_SUMMARY, False),
-                  ("the savings summary waiting for a key", SCREENS[1], SAVINGS_TO_SUMMARY, False)]
-    for what, size, keys, minimised in scenarios:
+    scenarios += [("the menu blinking on a 7680 x 4320 screen (scale 8)", SCREENS["7680 x 4320"], "", False,
+                   "dummy"),
+                  ("the menu blinking, minimised (openbox)", SCREENS[1], "", True, "dummy"),
+                  ("the loan summary waiting for a key", SCREENS[1], LOAN_TO_SUMMARY, False, "dummy"),
+                  ("the savings summary waiting for a key", SCREENS[1], SAVINGS_TO_SUMMARY, False, "dummy"),
+                  ("the menu blinking, SDL's default audio driver", SCREENS[1], "", False, None),
+                  ("the loan summary waiting for a key, SDL's default audio driver", SCREENS[1], LOAN_TO_SUMMARY,
+                   False, None)]
+    for what, size, keys, minimised, audio in scenarios:
+        if only and only not in what:
+            continue
         session = Session(build_dir, size)
         used = {"zins": [], "Xvfb": []}
         try:
             if minimised:
                 session.start_openbox()
             for _ in range(starts):
-                program = session.start()
+                program = session.start(audio=audio)
                 session.reach(program, keys)
                 if minimised:
                     command(["xdotool", "windowminimize", "--sync", program.window], env=session.server.env)
@@ -273,6 +284,7 @@ def main():
     idle = sub.add_parser("idle-cpu")
     idle.add_argument("--seconds", type=float, default=10.0)
     idle.add_argument("--starts", type=int, default=3)
+    idle.add_argument("--only", help="only the waits whose description holds this text")
     sub.add_parser("peak-memory").add_argument("--starts", type=int, default=3)
     args = parser.parse_args()
     build_dir = os.path.abspath(args.build_dir)
@@ -285,7 +297,7 @@ def main():
             finally:
                 session.stop()
         elif args.figure == "idle-cpu":
-            idle_cpu(build_dir, args.seconds, args.starts)
+            idle_cpu(build_dir, args.seconds, args.starts, args.only)
         else:
             peak_memory(build_dir, args.starts)
     except Failure as failure:
