@@ -220,6 +220,8 @@ def case_german_keys(case):
     case.expect_screen(program, "the menu", "")
     journey.step("2", "the savings form", steady=True)
     journey.step("5", "5 echoed in the first figure", steady=True)
+    # The keypad's key is typed outside the journey; the headless run of the
+    # same step types "." in its place.
     command(["xdotool", "key", "--delay", "40", "KP_Separator"], env=server.env)
     journey.steps[-1] += "."
     case.expect_screen(program, "the point of the keypad's decimal key echoed", journey.keys(), steady=True)
