@@ -429,6 +429,7 @@ void SdlDevice::close() {
     }
     if (state.audioDevice != 0) SDL_CloseAudioDevice(state.audioDevice);
     state.audioDevice = 0;
+    tolerateErrorsOfTheGoneWindow();
     closeWindowScreen(state.screen);
     if (state.window != nullptr) SDL_DestroyWindow(state.window);
     state.window = nullptr;

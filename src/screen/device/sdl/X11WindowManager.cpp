@@ -19,6 +19,14 @@ namespace {
 // BadWindow must not reach SDL's error handler (or Xlib's, which exits).
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
+using XErrorHandlerFunction = int (*)(Display*, XErrorEvent*);
+XErrorHandlerFunction handlerBeforeTheEnd = nullptr;
+
+int ignoreBadWindow(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow) return 0;
+    return handlerBeforeTheEnd != nullptr ? handlerBeforeTheEnd(display, error) : 0;
+}
+
 // The 32-bit items of a property (XA_WINDOW or XA_ATOM); nullopt when the
 // window or the property is missing or of another type.
 std::optional<std::vector<unsigned long>> property(Display* display, Window window, Atom name, Atom type) {
@@ -71,9 +79,16 @@ bool windowManagerShowsFullScreen(SDL_Window* window) {
     return supported;
 }
 
+void tolerateErrorsOfTheGoneWindow() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || SDL_strcmp(driver, "x11") != 0 || handlerBeforeTheEnd != nullptr) return;
+    handlerBeforeTheEnd = XSetErrorHandler(ignoreBadWindow);
+}
+
 #else
 
 bool windowManagerShowsFullScreen(SDL_Window*) { return true; }
+void tolerateErrorsOfTheGoneWindow() {}
 
 #endif
 
