@@ -119,6 +119,7 @@ struct SdlDevice::State {
 
     void pumpEvents();
     void pumpEventsIfStale();
+    bool waitForEvent(SDL_Event& event, int timeoutMs);
     void handleEvent(const SDL_Event& event);
     void switchFullScreen();
 };
@@ -203,6 +204,13 @@ void SdlDevice::State::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
     nextPump = Clock::now() + kEventPumpInterval;
+}
+
+// SDL_WaitEventTimeout, except on X11 (see waitForX11Events).
+bool SdlDevice::State::waitForEvent(SDL_Event& event, int timeoutMs) {
+    if (SDL_PollEvent(&event)) return true;
+    if (!waitForX11Events(window, timeoutMs)) return SDL_WaitEventTimeout(&event, timeoutMs) != 0;
+    return SDL_PollEvent(&event) != 0;
 }
 
 void SdlDevice::State::pumpEventsIfStale() {
@@ -331,7 +339,7 @@ void SdlDevice::waitForKey() {
     state.pauseAudioIfSilent();
     while (state.keys.empty()) {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, kKeyWaitSliceMs)) state.handleEvent(event);
+        if (state.waitForEvent(event, kKeyWaitSliceMs)) state.handleEvent(event);
     }
 }
 
@@ -355,7 +363,7 @@ void SdlDevice::waitForTick() {
             continue;
         }
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(remainingMs))) state.handleEvent(event);
+        if (state.waitForEvent(event, static_cast<int>(remainingMs))) state.handleEvent(event);
     }
 }
 
@@ -429,7 +437,6 @@ void SdlDevice::close() {
     }
     if (state.audioDevice != 0) SDL_CloseAudioDevice(state.audioDevice);
     state.audioDevice = 0;
-    tolerateErrorsOfTheGoneWindow();
     closeWindowScreen(state.screen);
     if (state.window != nullptr) SDL_DestroyWindow(state.window);
     state.window = nullptr;

@@ -5,6 +5,7 @@
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(ZINS_HAVE_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include <optional>
 #include <vector>
@@ -18,14 +19,6 @@ namespace {
 // A window named by a stale _NET_SUPPORTING_WM_CHECK may be gone: its
 // BadWindow must not reach SDL's error handler (or Xlib's, which exits).
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
-using XErrorHandlerFunction = int (*)(Display*, XErrorEvent*);
-XErrorHandlerFunction handlerBeforeTheEnd = nullptr;
-
-int ignoreBadWindow(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow) return 0;
-    return handlerBeforeTheEnd != nullptr ? handlerBeforeTheEnd(display, error) : 0;
-}
 
 // The 32-bit items of a property (XA_WINDOW or XA_ATOM); nullopt when the
 // window or the property is missing or of another type.
@@ -79,16 +72,22 @@ bool windowManagerShowsFullScreen(SDL_Window* window) {
     return supported;
 }
 
-void tolerateErrorsOfTheGoneWindow() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || SDL_strcmp(driver, "x11") != 0 || handlerBeforeTheEnd != nullptr) return;
-    handlerBeforeTheEnd = XSetErrorHandler(ignoreBadWindow);
+bool waitForX11Events(SDL_Window* window, int timeoutMs) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    XFlush(display);
+    if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, timeoutMs);  // woken early by a signal: the caller waits again
+    return true;
 }
 
 #else
 
 bool windowManagerShowsFullScreen(SDL_Window*) { return true; }
-void tolerateErrorsOfTheGoneWindow() {}
+bool waitForX11Events(SDL_Window*, int) { return false; }
 
 #endif
 

@@ -1,6 +1,6 @@
 // X11WindowManager: what the SDL window needs of X11 beyond SDL: whether a
-// window manager on the window's X display can show it full screen, and an
-// end that survives SDL's last wake-up message.
+// window manager on the window's X display can show it full screen, and a
+// wait for events that needs no wake-up messages.
 //
 // SDL asks for full screen on X11 through the window manager (EWMH's
 // _NET_WM_STATE_FULLSCREEN) and then takes the window as full screen whether
@@ -19,12 +19,13 @@ namespace zins {
 // (Wayland, other systems) SDL's full screen is the system's own: true.
 bool windowManagerShowsFullScreen(SDL_Window* window);
 
-// Called before the window is destroyed at the end: from then on a BadWindow
-// error is ignored. SDL wakes its event wait with a message to the window
-// over a second X connection; one sent just before the end (the close
-// request itself sends one) can reach the X server after the window is gone,
-// and its error would end the program with status 1 through Xlib's default
-// handler. Other errors go on to the handler before. No-op off X11.
-void tolerateErrorsOfTheGoneWindow();
+// Waits up to timeoutMs until the window's X connection has events to read
+// (at once when Xlib holds some already); false, without waiting, when the
+// window is not on X11. The device waits so instead of in
+// SDL_WaitEventTimeout: SDL wakes that wait by a message to the window over
+// a second X connection, also for the close request, and a loaded X server
+// may take that message only after the window is destroyed; its BadWindow
+// error then ended the program with status 1 as SDL closed the connection.
+bool waitForX11Events(SDL_Window* window, int timeoutMs);
 
 }  // namespace zins
