@@ -8,6 +8,9 @@ namespace zins {
 namespace {
 
 using Parts = SoftExtended::Parts;
+using soft_extended_detail::divideWide;
+using soft_extended_detail::multiplyWide;
+using soft_extended_detail::shiftRightSticky;
 
 // The bits of a float and back (std::bit_cast is missing from some C++ libraries).
 std::uint32_t bitsOfFloat(float value) {
@@ -42,60 +45,6 @@ Unpacked unpack(Parts p) {
     return {p.negative, p.biasedExponent - SoftExtended::kExponentBias, p.significand};
 }
 
-// 64 x 64 -> 128 bits.
-void multiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
-#if defined(__SIZEOF_INT128__)
-    __extension__ typedef unsigned __int128 U128;
-    const U128 product = static_cast<U128>(a) * b;
-    high = static_cast<std::uint64_t>(product >> 64);
-    low = static_cast<std::uint64_t>(product);
-#else
-    const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
-    const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
-    const std::uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
-    const std::uint64_t middle = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
-    low = (middle << 32) | (ll & 0xFFFFFFFFu);
-    high = hh + (lh >> 32) + (hl >> 32) + (middle >> 32);
-#endif
-}
-
-// (high x 2^64 + low) / divisor for high < divisor: the quotient and the
-// remainder. Knuth's algorithm D on 32-bit digits (as in Hacker's Delight,
-// divlu) where the machine has no 128-by-64 division.
-std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    std::uint64_t quotient;
-    __asm__("divq %[v]" : "=a"(quotient), "=d"(remainder) : [v] "r"(divisor), "a"(low), "d"(high) : "cc");
-    return quotient;
-#else
-    constexpr std::uint64_t base = std::uint64_t{1} << 32;
-    const int shift = std::countl_zero(divisor);
-    divisor <<= shift;
-    const std::uint64_t vHigh = divisor >> 32, vLow = divisor & 0xFFFFFFFFu;
-    const std::uint64_t u32 = shift == 0 ? high : (high << shift) | (low >> (64 - shift));
-    const std::uint64_t u10 = low << shift;
-    const std::uint64_t uHigh = u10 >> 32, uLow = u10 & 0xFFFFFFFFu;
-
-    std::uint64_t q1 = u32 / vHigh;
-    std::uint64_t rhat = u32 - q1 * vHigh;
-    while (q1 >= base || q1 * vLow > base * rhat + uHigh) {
-        --q1;
-        rhat += vHigh;
-        if (rhat >= base) break;
-    }
-    const std::uint64_t u21 = u32 * base + uHigh - q1 * divisor;
-    std::uint64_t q0 = u21 / vHigh;
-    rhat = u21 - q0 * vHigh;
-    while (q0 >= base || q0 * vLow > base * rhat + uLow) {
-        --q0;
-        rhat += vHigh;
-        if (rhat >= base) break;
-    }
-    remainder = (u21 * base + uLow - q0 * divisor) >> shift;
-    return q1 * base + q0;
-#endif
-}
-
 // The NaN an operation gives for a NaN operand: the x87 unit quiets it, and
 // of two NaNs it passes on the one with the larger significand.
 SoftExtended propagateNaN(Parts a, Parts b, bool aIsNaN, bool bIsNaN) {
@@ -116,23 +65,6 @@ SoftExtended invalid() {
 }
 
 SoftExtended zero(bool negative) { return SoftExtended::fromParts({negative, 0, 0}); }
-
-// Shifts (high, low) right by count bits, folding what falls off into the lowest bit.
-void shiftRightSticky(std::uint64_t& high, std::uint64_t& low, int count) {
-    if (count == 0) return;
-    if (count >= 128) {
-        low = (high | low) != 0 ? 1 : 0;
-        high = 0;
-    } else if (count >= 64) {
-        const std::uint64_t lost = (count == 64 ? 0 : high << (128 - count)) | low;
-        low = (count == 64 ? high : high >> (count - 64)) | (lost != 0 ? 1 : 0);
-        high = 0;
-    } else {
-        const std::uint64_t lost = low << (64 - count);
-        low = (low >> count) | (high << (64 - count)) | (lost != 0 ? 1 : 0);
-        high >>= count;
-    }
-}
 
 // The magnitudes of a and b compared: -1, 0 or 1 (both finite).
 int compareMagnitudes(Parts a, Parts b) {
@@ -187,41 +119,31 @@ SoftExtended addFinite(Parts a, Parts b) {
 
 }  // namespace
 
-SoftExtended::SoftExtended(float value) {
+SoftExtended SoftExtended::fromFloatGeneral(float value) {
+    SoftExtended result;
     const std::uint32_t bits = bitsOfFloat(value);
     const bool negative = (bits >> 31) != 0;
     const int exponentField = static_cast<int>((bits >> 23) & 0xFF);
     const std::uint64_t fraction = bits & 0x7FFFFFu;
     if (exponentField == 0xFF) {
         // Infinity, or NaN quietened as the x87 unit loads it.
-        parts_ = {negative, kMaxBiasedExponent, kTopBit | (fraction << 40) | (fraction != 0 ? kQuietBit : 0)};
+        result.parts_ = {negative, kMaxBiasedExponent, kTopBit | (fraction << 40) | (fraction != 0 ? kQuietBit : 0)};
     } else if (exponentField == 0) {
         if (fraction == 0) {
-            parts_ = {negative, 0, 0};
+            result.parts_ = {negative, 0, 0};
         } else {
             const int shift = std::countl_zero(fraction);  // fraction < 2^23
-            parts_ = {negative, static_cast<std::uint16_t>(kExponentBias - 126 - (shift - 40)),
+            result.parts_ = {negative, static_cast<std::uint16_t>(kExponentBias - 126 - (shift - 40)),
                       fraction << shift};
         }
     } else {
-        parts_ = {negative, static_cast<std::uint16_t>(exponentField - 127 + kExponentBias),
+        result.parts_ = {negative, static_cast<std::uint16_t>(exponentField - 127 + kExponentBias),
                   kTopBit | (fraction << 40)};
     }
+    return result;
 }
 
-SoftExtended SoftExtended::fromInteger(bool negative, std::uint64_t magnitude) {
-    if (magnitude == 0) return zero(false);
-    const int shift = std::countl_zero(magnitude);
-    return fromParts({negative, static_cast<std::uint16_t>(kExponentBias + 63 - shift), magnitude << shift});
-}
-
-SoftExtended SoftExtended::fromParts(Parts parts) {
-    SoftExtended value;
-    value.parts_ = parts;
-    return value;
-}
-
-SoftExtended SoftExtended::roundFrom(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
+SoftExtended SoftExtended::roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
     if (exponent > kMaxExponent) return infinity(negative);
     bool subnormal = false;
     if (exponent < kMinExponent) {
@@ -245,15 +167,7 @@ SoftExtended SoftExtended::roundFrom(bool negative, int exponent, std::uint64_t 
     return fromParts({negative, static_cast<std::uint16_t>(exponent + kExponentBias), high});
 }
 
-SoftExtended SoftExtended::infinity(bool negative) { return fromParts({negative, kMaxBiasedExponent, kTopBit}); }
-
-SoftExtended SoftExtended::quietNaN() { return fromParts({false, kMaxBiasedExponent, kTopBit | kQuietBit}); }
-
-SoftExtended SoftExtended::largest() { return fromParts({false, kMaxBiasedExponent - 1, ~std::uint64_t{0}}); }
-
-SoftExtended SoftExtended::smallestSubnormal() { return fromParts({false, 0, 1}); }
-
-SoftExtended::operator float() const {
+float SoftExtended::toFloatGeneral() const {
     const Parts& p = parts_;
     const std::uint32_t sign = p.negative ? 0x80000000u : 0;
     if (p.biasedExponent == kMaxBiasedExponent) {
@@ -294,7 +208,7 @@ SoftExtended::operator float() const {
                                 static_cast<std::uint32_t>(kept & 0x7FFFFFu));
 }
 
-SoftExtended operator+(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::addGeneral(SoftExtended a, SoftExtended b) {
     const bool aNaN = a.isNaN(), bNaN = b.isNaN();
     if (aNaN || bNaN) return propagateNaN(a.parts_, b.parts_, aNaN, bNaN);
     if (a.isInfinite() || b.isInfinite()) {
@@ -304,19 +218,13 @@ SoftExtended operator+(SoftExtended a, SoftExtended b) {
     return addFinite(a.parts_, b.parts_);
 }
 
-SoftExtended operator-(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::subtractGeneral(SoftExtended a, SoftExtended b) {
     const bool aNaN = a.isNaN(), bNaN = b.isNaN();
     if (aNaN || bNaN) return propagateNaN(a.parts_, b.parts_, aNaN, bNaN);
     return a + -b;
 }
 
-SoftExtended SoftExtended::operator-() const {
-    SoftExtended negated = *this;
-    negated.parts_.negative = !negated.parts_.negative;
-    return negated;
-}
-
-SoftExtended operator*(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::multiplyGeneral(SoftExtended a, SoftExtended b) {
     const bool aNaN = a.isNaN(), bNaN = b.isNaN();
     if (aNaN || bNaN) return propagateNaN(a.parts_, b.parts_, aNaN, bNaN);
     const bool negative = a.parts_.negative != b.parts_.negative;
@@ -338,7 +246,7 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
     return SoftExtended::roundFrom(negative, exponent, high, low);
 }
 
-SoftExtended operator/(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::divideGeneral(SoftExtended a, SoftExtended b) {
     const bool aNaN = a.isNaN(), bNaN = b.isNaN();
     if (aNaN || bNaN) return propagateNaN(a.parts_, b.parts_, aNaN, bNaN);
     const bool negative = a.parts_.negative != b.parts_.negative;
@@ -362,31 +270,6 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
     const bool exactHalf = remainder == y.significand - remainder;
     const std::uint64_t low = (halfOrMore ? kTopBit : 0) | (remainder != 0 && !exactHalf ? 1 : 0);
     return SoftExtended::roundFrom(negative, exponent, quotient, low);
-}
-
-bool operator==(SoftExtended a, SoftExtended b) {
-    if (a.isNaN() || b.isNaN()) return false;
-    if (a.isZero() && b.isZero()) return true;
-    return a.parts_.negative == b.parts_.negative && compareMagnitudes(a.parts_, b.parts_) == 0;
-}
-
-bool operator<(SoftExtended a, SoftExtended b) {
-    if (a.isNaN() || b.isNaN()) return false;
-    if (a.isZero() && b.isZero()) return false;
-    if (a.parts_.negative != b.parts_.negative) return a.parts_.negative;
-    const int order = compareMagnitudes(a.parts_, b.parts_);
-    return a.parts_.negative ? order > 0 : order < 0;
-}
-
-bool operator<=(SoftExtended a, SoftExtended b) {
-    if (a.isNaN() || b.isNaN()) return false;
-    return a < b || a == b;
-}
-
-SoftExtended SoftExtended::magnitude() const {
-    SoftExtended result = *this;
-    result.parts_.negative = false;
-    return result;
 }
 
 SoftExtended SoftExtended::truncated() const {
