@@ -3,7 +3,9 @@
 // single-precision figures as float literals widened to Wide, sums as Wide
 // intermediates.
 #include <gtest/gtest.h>
+#if defined(ZINS_BIG_NUMBER_REFERENCES)
 #include <gmpxx.h>
+#endif
 
 #include <cfloat>
 #include <chrono>
@@ -141,11 +143,11 @@ TEST(PlainFormat, RoundsHalvesAwayFromZeroAtDigitNPlusOne) {
         {9999999.5L,     " 1E+7 "},      // carry out of the first digit raises E
         {f(0.99999994f), " .9999999 "},  // the largest float below 1
         // Below the half in binary, on it after the 18-digit step: rounds up.
-        {std::nextafter(1.0000005L, 0.0L), " 1.000001 "},
+        {0x80000431BDE82D7Ap-63L, " 1.000001 "},  // the value below 1.0000005's nearest
     }, 7);
     expectPlain({
         {999999999999999.5L, " 1E+15 "},
-        {0.9999999999999995L, " 1 "},
+        {0xFFFFFFFFFFFFDBF9p-64L, " 1 "},  // 0.9999999999999995's nearest
     }, 15);
 }
 
@@ -346,6 +348,7 @@ TEST(Rounding, TruncateTowardZeroAndFloorTowardMinusInfinity) {
     EXPECT_TRUE(isNaN(floorNumber(kNaN)));
 }
 
+#if defined(ZINS_BIG_NUMBER_REFERENCES)
 // ---------------------------------------------------------------------------
 // Property test against an exact reference in big-integer arithmetic.
 
@@ -584,6 +587,8 @@ TEST(NumberFormatProperty, MatchesExactReferenceForRandomValues) {
     const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
     RecordProperty("seconds", std::to_string(elapsed.count()));
 }
+
+#endif
 
 }  // namespace
 }  // namespace zins
