@@ -361,7 +361,7 @@ struct ExactValue {
 };
 
 ExactValue exactOf(Wide value) {
-    const SoftExtended::Parts parts = partsOf(value);
+    const SoftExtended::Parts parts = fieldsOf(value);
     const std::uint64_t significand = parts.significand;
     const long biased = parts.biasedExponent;
     ExactValue exact;

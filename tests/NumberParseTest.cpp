@@ -385,7 +385,7 @@ public:
         mpfr_subnormalize(value_, ternary, MPFR_RNDN);
         SoftExtended::Parts parts;
         parts.negative = mpfr_signbit(value_) != 0;
-        if (mpfr_inf_p(value_)) return partsOf(parts.negative ? -wideInfinity() : wideInfinity());
+        if (mpfr_inf_p(value_)) return fieldsOf(parts.negative ? -wideInfinity() : wideInfinity());
         if (mpfr_zero_p(value_)) return parts;
         mpz_t significand;
         mpz_init(significand);
@@ -443,12 +443,12 @@ TEST(NumberParse, RoundsAsMpfrDoes) {
             text += "E" + std::to_string(scale);
         }
         const SoftExtended::Parts expected = reference.read(text);
-        const SoftExtended::Parts actual = partsOf(textToNumber(text));
+        const SoftExtended::Parts actual = fieldsOf(textToNumber(text));
         ++checked;
         EXPECT_TRUE(expected.negative == actual.negative && expected.biasedExponent == actual.biasedExponent &&
                     expected.significand == actual.significand)
             << text << " reads as " << hexOf(textToNumber(text)) << ", MPFR gives "
-            << hexOf(fromParts(expected));
+            << hexOf(wideOfFields(expected));
     }
     EXPECT_GT(checked, 30000);
 }

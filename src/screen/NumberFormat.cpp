@@ -27,7 +27,7 @@ constexpr std::array<std::uint64_t, kDecimalDigitCount + 1> kPowersOfTen = [] {
 // The magnitude of a value as a whole number, if it is one below 2^64:
 // read from its fields, so that it needs no conversion of the format.
 std::optional<std::uint64_t> wholeMagnitude(Wide value) {
-    const SoftExtended::Parts parts = partsOf(value);
+    const SoftExtended::Parts parts = fieldsOf(value);
     if (parts.biasedExponent == 0) return parts.significand == 0 ? std::optional<std::uint64_t>(0) : std::nullopt;
     const int exponent = parts.biasedExponent - SoftExtended::kExponentBias;
     if (exponent < 0 || exponent > 63) return std::nullopt;

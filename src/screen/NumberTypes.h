@@ -38,8 +38,8 @@ inline bool signBit(Wide value) { return value.signBit(); }
 inline Wide magnitude(Wide value) { return value.magnitude(); }
 inline Wide truncated(Wide value) { return value.truncated(); }
 inline Wide floored(Wide value) { return value.floored(); }
-inline SoftExtended::Parts partsOf(Wide value) { return value.parts(); }
-inline Wide fromParts(SoftExtended::Parts parts) { return Wide::fromParts(parts); }
+inline SoftExtended::Parts fieldsOf(Wide value) { return value.parts(); }
+inline Wide wideOfFields(SoftExtended::Parts parts) { return Wide::fromParts(parts); }
 inline Wide wideInfinity() { return Wide::infinity(); }
 inline Wide wideNaN() { return Wide::quietNaN(); }
 inline Wide wideLargest() { return Wide::largest(); }
@@ -63,7 +63,7 @@ inline Wide floored(Wide value) { return std::floor(value); }
 
 // The fields of the x87 layout in memory: the 64-bit significand, then the
 // sign and the 15-bit biased exponent (little-endian).
-inline SoftExtended::Parts partsOf(Wide value) {
+inline SoftExtended::Parts fieldsOf(Wide value) {
     SoftExtended::Parts parts;
     std::uint16_t signAndExponent = 0;
     std::memcpy(&parts.significand, &value, sizeof parts.significand);
@@ -73,7 +73,7 @@ inline SoftExtended::Parts partsOf(Wide value) {
     return parts;
 }
 
-inline Wide fromParts(SoftExtended::Parts parts) {
+inline Wide wideOfFields(SoftExtended::Parts parts) {
     Wide value = 0;
     const auto signAndExponent = static_cast<std::uint16_t>((parts.negative ? 0x8000 : 0) | parts.biasedExponent);
     std::memcpy(&value, &parts.significand, sizeof parts.significand);
@@ -94,7 +94,7 @@ inline Wide wide(float value) { return value; }
 // The value rounded once to the format from a wider exact result (see
 // SoftExtended::roundFrom): the same rounding on both types.
 inline Wide roundToWide(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
-    return fromParts(SoftExtended::roundFrom(negative, exponent, high, low).parts());
+    return wideOfFields(SoftExtended::roundFrom(negative, exponent, high, low).parts());
 }
 
 }  // namespace zins

@@ -37,7 +37,7 @@ inline Wide exactly(long double value) {
 }
 
 inline std::string hexOf(Wide value) {
-    const SoftExtended::Parts parts = partsOf(value);
+    const SoftExtended::Parts parts = fieldsOf(value);
     char text[64];
     std::snprintf(text, sizeof text, "%c0x%016llXp%d (fields %04X)", parts.negative ? '-' : '+',
                   static_cast<unsigned long long>(parts.significand),
@@ -58,7 +58,7 @@ struct WideValue {
 
 // Same value bit for bit (-0 differs from +0).
 inline bool sameWide(Wide a, Wide b) {
-    const SoftExtended::Parts x = partsOf(a), y = partsOf(b);
+    const SoftExtended::Parts x = fieldsOf(a), y = fieldsOf(b);
     return x.negative == y.negative && x.biasedExponent == y.biasedExponent && x.significand == y.significand;
 }
 
