@@ -114,7 +114,7 @@ packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user-static emscripten nodejs)
 cross_platform_tests() {
   local plans=${ZINS_CROSS_PLANS:-3000}
   [ -f build-soft/CMakeCache.txt ] || cmake --preset soft-wide
-  cmake --build build-soft --target zins_tests
+  cmake --build build-soft --target zins_tests zins-replay
   ctest --test-dir build-soft -LE '^(e2e|packaging)$' -j "$(nproc)" --output-on-failure
   [ -f build-aarch64/CMakeCache.txt ] || cmake --preset aarch64
   cmake --build build-aarch64
