@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {

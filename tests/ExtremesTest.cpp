@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/tools/Replay.h"
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
+#include "screen/device/CodePage437.h"
 
 namespace zins {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "screen/BitmapFont.h"
 #include "screen/GraphicsKit.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {

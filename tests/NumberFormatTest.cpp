@@ -17,7 +17,7 @@
 
 #include "screen/DecimalDigits.h"
 #include "screen/NumberFormat.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {

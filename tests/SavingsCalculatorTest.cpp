@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/tools/Replay.h"
-#include "screen/CodePage437.h"
 #include "screen/Display.h"
+#include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 #include "support/Golden.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 #include "support/ScopedEnvironment.h"
 
 namespace zins {

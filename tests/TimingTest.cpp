@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "screen/ProgramEnd.h"
 #include "screen/Timing.h"
 #include "screen/Tones.h"
+#include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {

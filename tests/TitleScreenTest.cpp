@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/tools/Replay.h"
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/Display.h"
 #include "screen/GraphicsKit.h"
+#include "screen/device/CodePage437.h"
 #include "shell/ScreenFrame.h"
 #include "support/Golden.h"
 

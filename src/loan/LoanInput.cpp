@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/GraphicsKit.h"
 #include "screen/NumberEntry.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 #include "shell/ScreenFrame.h"
 

@@ -1,12 +1,12 @@
 #include "loan/LoanSummary.h"
 
 #include "loan/RepaymentSchedule.h"
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/GraphicsKit.h"
 #include "screen/Keyboard.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 #include "shell/ScreenFrame.h"
 

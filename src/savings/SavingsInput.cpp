@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/GraphicsKit.h"
 #include "screen/NumberEntry.h"
 #include "screen/NumberPrint.h"
+#include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 #include "shell/ScreenFrame.h"
 

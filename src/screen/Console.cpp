@@ -7,8 +7,8 @@
 
 #include "screen/BitmapFont.h"
 #include "screen/Display.h"
-#include "screen/ProgramEnd.h"
 #include "screen/Tones.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "screen/Display.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 

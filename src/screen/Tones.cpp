@@ -4,7 +4,7 @@
 #include <string>
 
 #include "screen/Display.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {
@@ -44,6 +44,14 @@ void waitForTonesToFinish() {
         presentIfChanged();
         device().waitForTick();
     }
+}
+
+void endProgram() {
+    waitForTonesToFinish();
+    device().silenceTones();
+    presentIfChanged();
+    device().close();
+    throw ProgramEnd{EndReason::Finished, {}};
 }
 
 }  // namespace zins

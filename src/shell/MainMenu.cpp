@@ -4,12 +4,12 @@
 
 #include "loan/LoanCalculator.h"
 #include "savings/SavingsCalculator.h"
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/Keyboard.h"
 #include "screen/NumberParse.h"
 #include "screen/NumberPrint.h"
 #include "screen/Timing.h"
+#include "screen/device/CodePage437.h"
 #include "shell/ExitQuestion.h"
 #include "shell/ScreenFrame.h"
 

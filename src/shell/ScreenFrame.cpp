@@ -1,8 +1,8 @@
 #include "shell/ScreenFrame.h"
 
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/GraphicsKit.h"
+#include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 
 namespace zins {

@@ -22,7 +22,7 @@
 #include "screen/Keyboard.h"
 #include "screen/NumberEntry.h"
 #include "screen/NumberParse.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 #include "screen/device/ScanCodes.h"
 #include "screen/device/headless/HeadlessDevice.h"
 

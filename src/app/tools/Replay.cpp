@@ -3,8 +3,8 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
+#include "screen/device/CodePage437.h"
 #include "shell/StartUp.h"
 
 namespace zins {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 #include "screen/device/headless/HeadlessDevice.h"
 
 namespace zins {

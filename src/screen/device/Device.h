@@ -11,7 +11,7 @@
 // Every wait of the program happens inside a device call, so that a backend can
 // hand control to its host there.
 //
-// Any call may throw ProgramEnd (see ProgramEnd.h) when the host ends the run:
+// Any call may throw ProgramEnd (ProgramEnd.h) when the host ends the run:
 // the window was closed, or a headless script has run out.
 #pragma once
 
@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 

@@ -1,8 +1,8 @@
-#include "screen/CodePage437.h"
+#include "screen/device/CodePage437.h"
 
 #include <array>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {
