@@ -92,10 +92,10 @@ TEST_F(GraphicsKitTest, CodesAboveTheLastCodeAreSkippedWithoutMoving) {
 
 TEST_F(GraphicsKitTest, EmptyTextOrUnregisteredSlotDrawsNothingAndLeavesTheCursor) {
     moveCursor(7, 9);
-    const auto changesBefore = detail::changeCount;
+    const auto changesBefore = displayChangeCount();
     drawPixelText(0, 0, 9, 40, 1, "");
     drawPixelText(0, 0, 9, 33, 1, "\x01\x01");
-    EXPECT_EQ(detail::changeCount, changesBefore);
+    EXPECT_EQ(displayChangeCount(), changesBefore);
     EXPECT_EQ(cursorPosition(), (CursorPosition{7, 9, false}));
 }
 

@@ -54,7 +54,8 @@ struct Outcome {
 Outcome outcomeOf(const SavingsCase& s) {
     Outcome o{std::bit_cast<std::uint32_t>(s.totalMonths), std::bit_cast<std::uint32_t>(s.capital), {}, {}, cursorPosition()};
     for (int r = 1; r <= kConsoleRows; ++r) o.rows.push_back(consoleRowText(r));
-    o.pixels.assign(pixelRow(0), pixelRow(0) + kScreenWidth * kScreenHeight);
+    const Frame frame = currentFrame();
+    o.pixels.assign(frame.pixels, frame.pixels + kScreenWidth * kScreenHeight);
     return o;
 }
 

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "screen/Console.h"
-#include "screen/Display.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
 

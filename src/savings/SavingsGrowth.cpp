@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "screen/Console.h"
-#include "screen/Display.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "screen/Display.h"
+#include "screen/ActiveDevice.h"
 
 namespace zins {
 namespace {
@@ -41,16 +41,12 @@ bool keyWaiting() {
 Key readKey() {
     for (;;) {
         if (const auto key = takeKey()) return *key;
-        presentIfChanged();
-        device().waitForKey();
+        presentThenWaitForKey();
     }
 }
 
 void waitForKeyAndDrain() {
-    while (!keyWaiting()) {
-        presentIfChanged();
-        device().waitForKey();
-    }
+    while (!keyWaiting()) presentThenWaitForKey();
     while (!pollKey().empty()) {
     }
 }

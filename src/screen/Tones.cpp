@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "screen/Display.h"
+#include "screen/ActiveDevice.h"
 #include "screen/device/ProgramEnd.h"
 
 namespace zins {
@@ -13,10 +13,7 @@ constexpr int kTimerHz = 1193182;
 constexpr double kLongestToneTicks = 67108864;
 
 void enqueue(const Tone& tone) {
-    while (device().tonesPending() >= kToneQueueCapacity) {
-        presentIfChanged();
-        device().waitForTick();
-    }
+    while (device().tonesPending() >= kToneQueueCapacity) presentThenWaitForTick();
     device().queueTone(tone);
 }
 
@@ -40,10 +37,7 @@ void playTone(int frequencyHz, double durationTicks) {
 void queueBeep() { enqueue(Tone{800, 1492, 144}); }
 
 void waitForTonesToFinish() {
-    while (device().tonesPending() > 0) {
-        presentIfChanged();
-        device().waitForTick();
-    }
+    while (device().tonesPending() > 0) presentThenWaitForTick();
 }
 
 void endProgram() {

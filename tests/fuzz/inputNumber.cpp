@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "FuzzInput.h"
+#include "screen/ActiveDevice.h"
 #include "screen/Console.h"
-#include "screen/Display.h"
 #include "screen/Keyboard.h"
 #include "screen/NumberEntry.h"
 #include "screen/NumberParse.h"
