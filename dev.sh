@@ -5,7 +5,7 @@
 #                    (also under the sanitizers, and the fuzz targets briefly)
 #   ./dev.sh fuzz [seconds]   each fuzz target for longer (default 600 s)
 #   ./dev.sh monkey [keys]    the monkey test with more keys (default 10,000,000)
-# Both are idempotent: with everything in place they only build what changed.
+# Each is idempotent: with everything in place it only builds what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,8 +33,8 @@ install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-build() {
-  [ -f build/CMakeCache.txt ] || cmake --preset default
+build() {  # extra cmake arguments configure build/ again with them
+  if [ ! -f build/CMakeCache.txt ] || [ $# -gt 0 ]; then cmake --preset default "$@"; fi
   cmake --build build
 }
 
@@ -110,7 +110,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    build
+    build -DZINS_WERROR=ON  # the suite's build treats warnings as errors
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     sanitizer_tests
     run_fuzzers "${ZINS_FUZZ_SECONDS:-20}"

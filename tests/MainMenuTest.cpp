@@ -13,7 +13,7 @@ namespace {
 std::string pad(std::string text) {
     // Rows are 80 characters; the menu's texts are plain ASCII apart from <─┘.
     std::size_t width = 0;
-    for (const unsigned char c : text) width += (c & 0xC0) != 0x80;
+    for (const char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return text + std::string(80 - width, ' ');
 }
 

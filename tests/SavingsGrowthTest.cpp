@@ -113,7 +113,7 @@ TEST_F(SavingsGrowth, LeavingOutSettledPassesChangesNeitherResultNorScreen) {
 
         EXPECT_EQ(left.totalMonths, every.totalMonths);
         EXPECT_EQ(left.capital, every.capital) << quick.capital << " vs " << full.capital;
-        for (int r = 0; r < kConsoleRows; ++r) EXPECT_EQ(left.rows[r], every.rows[r]) << "row " << r + 1;
+        for (std::size_t r = 0; r < kConsoleRows; ++r) EXPECT_EQ(left.rows[r], every.rows[r]) << "row " << r + 1;
         EXPECT_TRUE(left.pixels == every.pixels);
         EXPECT_EQ(left.cursor, every.cursor);
     }

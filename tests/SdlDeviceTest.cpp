@@ -99,7 +99,7 @@ SDL_Event quitEvent() {
 std::array<Rgb, 16> testPalette(std::uint8_t shift) {
     std::array<Rgb, 16> palette{};
     for (int i = 0; i < 16; ++i) {
-        palette[i] = Rgb{static_cast<std::uint8_t>(i * 16 + shift), static_cast<std::uint8_t>(255 - i * 16),
+        palette[static_cast<std::size_t>(i)] = Rgb{static_cast<std::uint8_t>(i * 16 + shift), static_cast<std::uint8_t>(255 - i * 16),
                          static_cast<std::uint8_t>(i * 7 + shift)};
     }
     return palette;
@@ -120,9 +120,10 @@ TEST_F(SdlDeviceTest, ShowsTheFramePixelForPixel) {
     SdlDevice& device = openDevice();
     std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight);
     for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>((x ^ (y * 3)) & 15);
+        for (int x = 0; x < kScreenWidth; ++x)
+            pixels[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<std::uint8_t>((x ^ (y * 3)) & 15);
     }
-    for (const std::uint8_t shift : {0, 5}) {
+    for (const std::uint8_t shift : {std::uint8_t{0}, std::uint8_t{5}}) {
         SCOPED_TRACE(int{shift});
         const Frame frame{pixels.data(), testPalette(shift)};
         device.present(frame);
