@@ -83,9 +83,7 @@ TEST_F(ProgramOnSdl, ReturnTwiceEndsTheProgramShowingWhatTheHeadlessRunShows) {
 }
 
 TEST_F(ProgramOnSdl, ClosingTheWindowEndsTheProgram) {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    testing::pushEvent(testing::quitEvent());
     KeepOpen device(*device_);
     EXPECT_EQ(runProgram(device).reason, EndReason::HostClosed);
 }

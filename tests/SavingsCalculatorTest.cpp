@@ -13,6 +13,7 @@
 #include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 #include "support/Golden.h"
+#include "support/ProgramRun.h"
 
 namespace zins {
 namespace {
@@ -50,11 +51,7 @@ constexpr std::array<int, 7> kFieldColumns = {57, 59, 59, 57, 57, 57, 57};
 
 const char* const kHeading = "Kapital in EUR   nach  Monaten Gesamtlaufzeit";
 
-std::string keysOf(const std::array<const char*, 7>& figures) {
-    std::string keys = "2";
-    for (const char* figure : figures) keys += std::string(figure) + "{Enter}";
-    return keys;
-}
+std::string keysOf(const std::array<const char*, 7>& figures) { return testing::calculatorKeys('2', figures); }
 
 struct WorkedExample {
     const char* name;
@@ -209,10 +206,7 @@ TEST(SavingsCalculator, WorkedExamplesShowFormRunningLineAndSummary) {
 const std::array<const char*, 7> kFirstExample = {"1000", "3.75", "50", "3", "2006", "11", "2010"};
 const std::array<int, 7> kFieldRows = {6, 7, 8, 9, 10, 11, 12};
 
-bool showsMenu(const ReplayResult& run) {
-    return run.rows[4].find("Habenzins-Berechnung") != std::string::npos &&
-           run.rows[5] == rowText({}) && run.rows[14] == rowText({});
-}
+using testing::showsMenu;
 
 TEST(SavingsCalculator, ZeroOrNoNumberInAnyFigureButTheDepositReturnsToTheMenu) {
     for (std::size_t field : {0u, 1u, 3u, 4u, 5u, 6u}) {
