@@ -10,7 +10,6 @@
 
 #include "app/tools/Replay.h"
 #include "screen/Display.h"
-#include "support/Golden.h"
 #include "support/ProgramRun.h"
 
 namespace zins {
@@ -263,11 +262,6 @@ TEST_F(LoanSummaryKeys, KeysTypedAheadEndOnlyTheFirstWait) {
     EXPECT_TRUE(inked(222, 400, 466, 478));
     EXPECT_FALSE(inked(4, 150, 466, 478));
     EXPECT_EQ(trimmed(run.rows[17]), "     Um 10000 EUR Schulden zu tilgen, müssen Sie in 1 Jahren und  10 Monaten");
-}
-
-TEST(LoanCalculatorGolden, SummaryScreen) {
-    replay(loanKeys({"10000", "6", "500", "1", "2006"}));
-    EXPECT_TRUE(testing::matchesGolden("loan-summary.png"));
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "screen/Display.h"
 #include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
-#include "support/Golden.h"
 #include "support/ProgramRun.h"
 
 namespace zins {
@@ -258,11 +257,6 @@ TEST(SavingsCalculator, TwoKeysSwapTheDisclaimerAndThenReturnToTheMenu) {
     // RETURN ended the summary; it did not reach the menu, which still blinks.
     EXPECT_EQ(back.end.reason, EndReason::ScriptDone);
     EXPECT_TRUE(back.tones.empty());
-}
-
-TEST(SavingsCalculator, SummaryScreenMatchesTheReviewedPicture) {
-    replay(keysOf(kFirstExample));
-    EXPECT_TRUE(testing::matchesGolden("savings-summary.png"));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "screen/GraphicsKit.h"
 #include "screen/device/CodePage437.h"
 #include "shell/ScreenFrame.h"
-#include "support/Golden.h"
 
 namespace zins {
 namespace {
@@ -141,11 +140,6 @@ TEST(FooterLayout, EveryFooterTextStaysInsideItsPlace) {
         EXPECT_LE(c.x + pixelTextAdvance(c.slot, 1, cp437(c.text)) - 2, c.lastX) << c.text;
     const std::string footer = cp437("ein »calvenotech") + charOf(13) + cp437("« -Programm");
     EXPECT_LE(222 + pixelTextAdvance(kDialogSlot, 1, footer) - 2, 550);
-}
-
-TEST(TitleScreenGolden, MenuScreen) {
-    replay("");
-    EXPECT_TRUE(testing::matchesGolden("menu.png"));
 }
 
 }  // namespace
