@@ -32,7 +32,7 @@ TEST_F(TitleScreenTest, ClearedScreenShowsWhiteThroughColourZero) {
 
 TEST_F(TitleScreenTest, FrameLinesAndBars) {
     for (int x = 0; x < kScreenWidth; ++x) {
-        EXPECT_EQ(pixelAt(x, 0), x == 0 || x == 639 ? 8 : pixelAt(x, 0)) << x;
+        ASSERT_EQ(pixelAt(x, 0), 8) << "outline at x " << x;
         ASSERT_EQ(pixelAt(x, 16), 8) << "header line at x " << x;
         ASSERT_EQ(pixelAt(x, 341), 8) << "menu line at x " << x;
         ASSERT_EQ(pixelAt(x, 463), 8) << "footer line at x " << x;
