@@ -189,8 +189,8 @@ TEST_F(ConsoleTest, BellQueuesTheBeepAndPrintsNothing) {
     printText("a\x07" "b");
     EXPECT_EQ(row(2), " ab");
     ASSERT_EQ(device.toneLog().size(), 1u);
-    EXPECT_EQ(device.toneLog()[0].timerDivisor, 1492);
-    EXPECT_EQ(device.toneLog()[0].durationSubticks, 144);  // 4.5 ticks
+    EXPECT_EQ(device.toneLog()[0].tone.timerDivisor, 1492);
+    EXPECT_EQ(device.toneLog()[0].tone.durationSubticks, 144);  // 4.5 ticks
 }
 
 TEST_F(ConsoleTest, OtherControlCodesPrintTheirGlyphs) {

@@ -133,7 +133,7 @@ TEST_F(GraphicsKitTest, TooSmallWorkingBufferEndsTheProgramWithItsMessage) {
     EXPECT_EQ(row(1), "LAUFZEITFEHLER: POWERGRAPH GRAPHIKPUFFER KONNTE NICHT EINGERICHTET WERDEN.");
     EXPECT_NE(row(2).find("1024"), std::string::npos);
     ASSERT_EQ(device.toneLog().size(), 1u);
-    EXPECT_EQ(device.toneLog()[0].frequencyHz, 800);
+    EXPECT_EQ(device.toneLog()[0].tone.frequencyHz, 800);
     EXPECT_EQ(device.keysTaken(), 1u);  // it waited for the key
 }
 

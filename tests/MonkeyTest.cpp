@@ -244,7 +244,7 @@ public:
     std::vector<int> lastTones() const {
         const std::vector<ToneRecord>& log = machine_.toneLog();
         std::vector<int> last;
-        for (std::size_t i = log.size() > 3 ? log.size() - 3 : 0; i < log.size(); ++i) last.push_back(log[i].frequencyHz);
+        for (std::size_t i = log.size() > 3 ? log.size() - 3 : 0; i < log.size(); ++i) last.push_back(log[i].tone.frequencyHz);
         return last;
     }
     std::optional<Key> lastKey() const {

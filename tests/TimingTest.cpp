@@ -55,15 +55,15 @@ TEST_F(TimingTest, ToneDivisorIsTheTimerClockDividedWithoutRounding) {
     for (const Case& c : cases) playTone(c.frequencyHz, 1);
     ASSERT_EQ(device.toneLog().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(device.toneLog()[i].timerDivisor, cases[i].timerDivisor) << cases[i].frequencyHz << " Hz";
+        EXPECT_EQ(device.toneLog()[i].tone.timerDivisor, cases[i].timerDivisor) << cases[i].frequencyHz << " Hz";
 }
 
 TEST_F(TimingTest, ToneDurationInThirtySecondTicks) {
     playTone(698, 3);
     playTone(37, 0.01);  // the shortest: at least one 1/32 tick
     ASSERT_EQ(device.toneLog().size(), 2u);
-    EXPECT_EQ(device.toneLog()[0].durationSubticks, 96);
-    EXPECT_EQ(device.toneLog()[1].durationSubticks, 1);
+    EXPECT_EQ(device.toneLog()[0].tone.durationSubticks, 96);
+    EXPECT_EQ(device.toneLog()[1].tone.durationSubticks, 1);
 }
 
 TEST_F(TimingTest, ArgumentsOutOfRangeEndTheProgram) {

@@ -21,6 +21,12 @@ constexpr std::string_view kHeading = "Schuld EUR             Monate     Tilgung
 // 1 + the monthly rate: the rate divided by 100, then by 12, then 1 added.
 Wide monthFactor(float ratePercent) { return wide(ratePercent) / 100 / 12 + 1; }
 
+// The balance after one month: the payment subtracted first, interest at
+// ratePercent / 12 percent charged on the remainder.
+float balanceAfterMonth(float ratePercent, float payment, float balance) {
+    return static_cast<float>(monthFactor(ratePercent) * (wide(balance) - wide(payment)));
+}
+
 void printFinalRow(const LoanCase& loanCase) {
     moveCursor(kMonthRow, kRowColumn);
     printText("    0");
@@ -92,10 +98,6 @@ private:
 
 Wide repaidInTotal(const LoanCase& loanCase) {
     return truncateNumber(loanCase.balance) + wide(loanCase.paidSoFar);
-}
-
-float balanceAfterMonth(float ratePercent, float payment, float balance) {
-    return static_cast<float>(monthFactor(ratePercent) * (wide(balance) - wide(payment)));
 }
 
 void advanceMonth(LoanCase& loanCase) {

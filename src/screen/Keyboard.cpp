@@ -19,14 +19,14 @@ std::optional<Key> takeKey() {
     return device().nextKey();
 }
 
-}  // namespace
-
-void resetKeyboard() { pendingKey.reset(); }
-
 std::string textOfKey(const Key& key) {
     if (key.code != 0) return std::string(1, static_cast<char>(key.code));
     return std::string{'\0', static_cast<char>(key.scanCode)};
 }
+
+}  // namespace
+
+void resetKeyboard() { pendingKey.reset(); }
 
 std::string pollKey() {
     const auto key = takeKey();

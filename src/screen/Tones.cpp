@@ -9,7 +9,6 @@
 namespace zins {
 namespace {
 
-constexpr int kTimerHz = 1193182;
 constexpr double kLongestToneTicks = 67108864;
 
 void enqueue(const Tone& tone) {
@@ -30,7 +29,7 @@ void playTone(int frequencyHz, double durationTicks) {
     }
     const auto subticks = static_cast<std::int64_t>(std::nearbyint(durationTicks * kSubticksPerTick));
     // Above 1,193,182 Hz the divisor would be 0; the timer's fastest is 1.
-    const int divisor = std::max(1, kTimerHz / frequencyHz);
+    const int divisor = std::max(1, kTimerClockHz / frequencyHz);
     enqueue(Tone{frequencyHz, divisor, std::max<std::int64_t>(1, subticks)});
 }
 

@@ -31,8 +31,8 @@ void printMenuLines() {
     endLine();
 }
 
-}  // namespace
-
+// Blinks the prompt until a key comes, echoes the key's numeric value in
+// row 4, column 68, and returns it.
 float readMenuChoice() {
     const std::string questionMark = "?";
     const std::string invertedQuestionMark = cp437("¿");
@@ -51,6 +51,8 @@ float readMenuChoice() {
         return menuChoice;
     }
 }
+
+}  // namespace
 
 void runMainMenu() {
     for (;;) {

@@ -39,8 +39,8 @@ ReplayResult replay(std::string_view keys) {
 
 std::string toneLogText(const std::vector<ToneRecord>& tones) {
     std::string text;
-    for (const ToneRecord& tone : tones) {
-        text += ticksText(tone.startSubticks) + " " + std::to_string(tone.frequencyHz) + " " +
+    for (const auto& [startSubticks, tone] : tones) {
+        text += ticksText(startSubticks) + " " + std::to_string(tone.frequencyHz) + " " +
                 ticksText(tone.durationSubticks) + "\n";
     }
     return text;
