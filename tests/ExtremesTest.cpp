@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/tools/Replay.h"
+#include "app/replay/Replay.h"
 #include "screen/Console.h"
 #include "screen/device/CodePage437.h"
 #include "support/ProgramRun.h"

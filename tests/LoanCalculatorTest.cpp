@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tools/Replay.h"
+#include "app/replay/Replay.h"
 #include "screen/Display.h"
 #include "support/ProgramRun.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tools/Replay.h"
+#include "app/replay/Replay.h"
 #include "screen/Display.h"
 
 namespace zins {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/tools/PngFile.h"
-#include "app/tools/Replay.h"
+#include "app/replay/PngFile.h"
+#include "app/replay/Replay.h"
 #include "screen/Display.h"
 #include "screen/device/sdl/SdlDevice.h"
 #include "shell/StartUp.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tools/Replay.h"
+#include "app/replay/Replay.h"
 #include "support/Golden.h"
 
 namespace zins {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/tools/Replay.h"
+#include "app/replay/Replay.h"
 #include "screen/Display.h"
 #include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/tools/Replay.h"
+#include "app/replay/Replay.h"
 #include "screen/Console.h"
 #include "screen/Display.h"
 #include "screen/GraphicsKit.h"

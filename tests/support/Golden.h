@@ -14,7 +14,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/tools/PngFile.h"
+#include "app/replay/PngFile.h"
 #include "screen/Display.h"
 
 namespace zins::testing {

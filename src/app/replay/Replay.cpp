@@ -1,4 +1,4 @@
-#include "app/tools/Replay.h"
+#include "app/replay/Replay.h"
 
 #include <charconv>
 #include <stdexcept>
