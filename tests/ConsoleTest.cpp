@@ -128,6 +128,11 @@ TEST_F(ConsoleTest, RewritingACellRedrawsItAfterOtherDrawing) {
              [] { drawLine(0, 3, 7, 3, 2); },
              [] { invertCursorCell(); },
              [] { setPixel(4, 4, 1); },
+             [] { clearScreen(); },
+             [] {  // the blank row 2 scrolls into row 1
+                 moveCursor(30, 1);
+                 endLine();
+             },
          }) {
         overDraw();
         moveCursor(1, 1);
