@@ -357,7 +357,7 @@ ExactValue exactOf(long double value) {
     std::memcpy(bytes, &value, sizeof bytes);
     std::uint64_t significand = 0;
     std::memcpy(&significand, bytes, 8);
-    const unsigned signAndExponent = bytes[8] | (bytes[9] << 8);
+    const auto signAndExponent = static_cast<unsigned>(bytes[8] | (bytes[9] << 8));
     const long biased = static_cast<long>(signAndExponent & 0x7fff);
     ExactValue exact;
     exact.negative = (signAndExponent & 0x8000) != 0;
