@@ -213,6 +213,38 @@ TEST(SdlKeys, KeypadFollowsNumLock) {
     });
 }
 
+// The keypad's decimal key types a point on every layout (the German one
+// makes it a comma, which would end a figure); the main block's comma key
+// stays a comma. The key is known by its position, and only its own text is
+// changed.
+TEST(SdlKeys, KeypadDecimalKeyTypesAPoint) {
+    expectKeys({
+        {"German KP , on",   typed(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, ",", kNum),  {character('.')}},
+        {"KP , as KP_COMMA", typed(SDLK_KP_COMMA, SDL_SCANCODE_KP_PERIOD, ",", kNum),   {character('.')}},
+        {"momayyez",         typed(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, "٫", kNum), {character('.')}},
+        {"KP , off+Shift",   typed(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, ",", KMOD_LSHIFT), {character('.')}},
+        {"held KP ,",        {down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum), text(","),
+                              keyEvent(SDL_KEYDOWN, SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum, 1), text(",")},
+                                                                                   {character('.'), character('.')}},
+        {"5,25 on keypad",   {down(SDLK_KP_5, SDL_SCANCODE_KP_5, kNum), text("5"),
+                              down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum), text(","),
+                              up(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum),
+                              down(SDLK_KP_2, SDL_SCANCODE_KP_2, kNum), text("2")},
+                                                                                   {character('5'), character('.'), character('2')}},
+        {"comma key",        typed(SDLK_COMMA, SDL_SCANCODE_COMMA, ","),               {character(',')}},
+        {"comma after KP ,", {down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum), text(","),
+                              up(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum),
+                              down(SDLK_COMMA, SDL_SCANCODE_COMMA, kNum), text(",")},
+                                                                                   {character('.'), character(',')}},
+        {"text after key-up", {down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum),
+                              up(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum), text(",")}, {character(',')}},
+        {"second text",      {down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum), text(","), text(",")},
+                                                                                   {character('.'), character(',')}},
+        {"Ctrl+KP ,",        typed(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, ",", kNum | KMOD_LCTRL), {}},
+        {"KP , off",         {down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD)},           {noCharacter(83)}},
+    });
+}
+
 // Alt+Enter switches to full screen and gives no key.
 TEST(SdlKeys, AltEnterIsTheFullScreenSwitch) {
     struct SwitchCase {
