@@ -60,9 +60,10 @@ build_program() {
   cmake --build build --target zins
 }
 
-build() {
-  grep -qx 'ZINS_TESTS:BOOL=ON' build/CMakeCache.txt 2>/dev/null ||
-    cmake --preset default -DZINS_TESTS=ON -DZINS_BENCHMARKS=ON
+build() {  # extra cmake arguments configure build/ again with them
+  if [ $# -gt 0 ] || ! grep -qx 'ZINS_TESTS:BOOL=ON' build/CMakeCache.txt 2>/dev/null; then
+    cmake --preset default -DZINS_TESTS=ON -DZINS_BENCHMARKS=ON "$@"
+  fi
   cmake --build build
 }
 
@@ -139,7 +140,7 @@ case "${1:-}" in
   test)
     install_missing "${packages[@]}"
     german_locale
-    build
+    build -DZINS_WERROR=ON  # the suite's build treats warnings as errors
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     sanitizer_tests
     run_fuzzers "${ZINS_FUZZ_SECONDS:-20}"

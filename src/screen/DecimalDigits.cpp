@@ -7,12 +7,12 @@
 #include <limits>
 #include <optional>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
+__extension__ typedef unsigned __int128 UInt128;
 
 // Rounds collected digits to 18 with ties to even: next is the 19th digit,
 // sticky tells whether anything non-zero follows it.
@@ -66,8 +66,8 @@ std::optional<DecimalDigits> quickDigitsOf(long double magnitude) {
     };
 
     const std::uint64_t whole = shift >= 64 ? 0 : significand >> shift;
-    Wide rest = shift == 0 ? 0 : static_cast<Wide>(significand) & ((Wide{1} << shift) - 1);
-    const Wide one = Wide{1} << shift;
+    UInt128 rest = shift == 0 ? 0 : static_cast<UInt128>(significand) & ((UInt128{1} << shift) - 1);
+    const UInt128 one = UInt128{1} << shift;
     if (whole != 0) {
         char buffer[24];
         int length = 0;

@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "screen/DecimalDigits.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {
