@@ -6,7 +6,7 @@
 
 #include "screen/NumberEntry.h"
 #include "screen/NumberParse.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {

@@ -19,7 +19,7 @@
 
 #include "screen/DecimalDigits.h"
 #include "screen/NumberFormat.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 #include "support/WideValues.h"
 
 namespace zins {
@@ -411,7 +411,7 @@ Reference18 reference18(const ExactValue& exact) {
     // the bit lengths and then made exact.
     const long bits = static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2)) -
                       static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
-    long e = static_cast<long>(std::floor(bits * 0.30102999566398120));
+    long e = static_cast<long>(std::floor(static_cast<double>(bits) * 0.30102999566398120));
     auto scaledBelow = [&](long exponent) {  // num/den < 10^exponent
         return exponent >= 0 ? num < den * powerOfTen(exponent)
                              : num * powerOfTen(-exponent) < den;

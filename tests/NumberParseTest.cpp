@@ -41,7 +41,8 @@ struct Case {
 // The text with every byte outside printable ASCII shown as \xNN.
 std::string shown(std::string_view text) {
     std::string out;
-    for (unsigned char c : text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c >= 32 && c < 127) {
             out += static_cast<char>(c);
         } else {
@@ -279,7 +280,7 @@ TEST(NumberParse, AnyByteAnywhere) {
         EXPECT_TRUE(readsAs(front, exactly(expectedFront)));
         const std::string behind = "25" + std::string(1, c) + "9";
         if (!digit && c != '.' && c != 'E' && c != 'e' && c != 'D' && c != 'd') {
-            EXPECT_TRUE(readsAs(behind, 25.0L));
+            EXPECT_TRUE(readsAs(behind, exactly(25.0L)));
         }
     }
     // A full line of 255 random bytes never fails; "7," in front of it
@@ -292,7 +293,7 @@ TEST(NumberParse, AnyByteAnywhere) {
         EXPECT_FALSE(isNaN(value)) << shown(line);
         line[0] = '7';
         line[1] = ',';
-        EXPECT_TRUE(readsAs(line, 7.0L));
+        EXPECT_TRUE(readsAs(line, exactly(7.0L)));
     }
 }
 

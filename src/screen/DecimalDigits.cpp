@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "screen/BigNatural.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {

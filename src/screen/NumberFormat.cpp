@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "screen/DecimalDigits.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {

@@ -22,6 +22,9 @@ namespace zins {
 // with an error report for a digit count outside 1 to 18.
 std::string formatPlain(Wide value, int significantDigits);
 
+// A NumberMask: prefix, field of "#" with an optional ".", suffix.
+using NumberMask = std::string_view;
+
 // The value through a NumberMask: prefix, a field of "#" digit positions with
 // an optional "." and further "#", then the suffix. The value is rounded half
 // away from zero to the field's decimals and right-aligned in the field; a
@@ -29,7 +32,7 @@ std::string formatPlain(Wide value, int significantDigits);
 // formatMasked(" ##.## %", 99.999f) gives " %100.00 %". Infinities and NaN
 // stand as "Inf", "-Inf" and "NaN" in the field. Ends the program with an
 // error report for a mask without a "#".
-std::string formatMasked(std::string_view mask, Wide value);
+std::string formatMasked(NumberMask mask, Wide value);
 
 // The value rounded toward zero: 2.7 gives 2, -2.7 gives -2. Exact for every
 // Wide; infinities and NaN come back unchanged.

@@ -27,7 +27,6 @@ float floatOfBits(std::uint32_t bits) {
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 constexpr int kMinExponent = 1 - SoftExtended::kExponentBias;  // of the smallest normal value
-constexpr int kMaxExponent = SoftExtended::kExponentBias;       // of the largest
 
 // A finite non-zero value as (-1)^negative x significand / 2^63 x 2^exponent
 // with bit 63 of the significand set: subnormals are normalised here.

@@ -122,6 +122,9 @@ public:
                       kTopBit | (static_cast<std::uint64_t>(bits & 0x7FFFFFu) << 40)};
         }
     }
+    // No way in from double or long double: it would round through float.
+    SoftExtended(double) = delete;
+    SoftExtended(long double) = delete;
     template <std::signed_integral I>
     SoftExtended(I value) : SoftExtended(fromInteger(value < 0, magnitudeOf(value))) {}
     template <std::unsigned_integral U>

@@ -1,4 +1,4 @@
-#include "app/tools/PngFile.h"
+#include "app/replay/PngFile.h"
 
 #if !defined(ZINS_WITHOUT_PNG)
 #include <png.h>
