@@ -142,15 +142,15 @@ packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user-static emscripten nodejs)
 
 cross_platform_tests() {
   local plans=${ZINS_CROSS_PLANS:-3000}
-  [ -f build-soft/CMakeCache.txt ] || cmake --preset soft-wide
+  [ -f build-soft/CMakeCache.txt ] || cmake --preset soft-wide -DZINS_WERROR=ON
   cmake --build build-soft
   ctest --test-dir build-soft -LE '^(e2e|packaging)$' -j "$(nproc)" --output-on-failure
-  [ -f build-aarch64/CMakeCache.txt ] || cmake --preset aarch64
+  [ -f build-aarch64/CMakeCache.txt ] || cmake --preset aarch64 -DZINS_WERROR=ON
   cmake --build build-aarch64
   ctest --preset aarch64 -j "$(nproc)"
   tests/cross_replay_diff.py --plans "$plans" --jobs "$(nproc)" \
     --other 'qemu-aarch64-static -L /usr/aarch64-linux-gnu build-aarch64/zins-replay'
-  [ -f build-wasm/CMakeCache.txt ] || cmake --preset wasm
+  [ -f build-wasm/CMakeCache.txt ] || cmake --preset wasm -DZINS_WERROR=ON
   cmake --build build-wasm --target zins-replay
   NODE_PATH=/usr/share/nodejs tests/cross_replay_diff.py --plans "$plans" --jobs "$(nproc)" \
     --other 'node --no-experimental-fetch build-wasm/zins-replay.js'
