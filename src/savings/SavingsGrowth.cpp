@@ -1,8 +1,8 @@
 #include "savings/SavingsGrowth.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "screen/Console.h"
 #include "screen/NumberFormat.h"
@@ -11,9 +11,50 @@
 namespace zins {
 namespace {
 
-// Every finite float's whole part fits (FLT_MAX < 2^128), so the passes of
-// any period are counted exactly.
+// Every finite float's whole part fits in 128 bits (FLT_MAX < 2^128), so the
+// passes of any period are counted exactly.
+#if defined(__SIZEOF_INT128__)
 __extension__ typedef unsigned __int128 PassCount;
+
+PassCount passCountOf(float whole) { return static_cast<PassCount>(whole); }
+#else
+// Two 64-bit words where the compiler has no 128-bit integer: just what the
+// passes need (count down, test, keep the parity).
+struct PassCount {
+    std::uint64_t high = 0, low = 0;
+
+    PassCount() = default;
+    PassCount(int value) : low(static_cast<std::uint64_t>(value)) {}
+    bool operator>(int) const { return (high | low) != 0; }
+    PassCount& operator--() {
+        if (low-- == 0) --high;
+        return *this;
+    }
+    PassCount& operator%=(int) {
+        high = 0;
+        low &= 1;
+        return *this;
+    }
+};
+
+// A whole float from 1 up: its 24-bit significand shifted into place.
+PassCount passCountOf(float whole) {
+    int exponent = 0;
+    const float fraction = std::frexp(whole, &exponent);  // whole = fraction x 2^exponent
+    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
+    const int shift = exponent - 24;
+    PassCount count;
+    if (shift <= 0) {
+        count.low = significand >> -shift;
+    } else if (shift < 64) {
+        count.low = significand << shift;
+        count.high = significand >> (64 - shift);
+    } else {
+        count.high = significand << (shift - 64);
+    }
+    return count;
+}
+#endif
 
 constexpr int kHeadingRow = 15;
 constexpr int kRunningRow = 16;
@@ -38,7 +79,7 @@ struct Passes {
 Passes passesOf(float totalMonths) {
     if (!(totalMonths >= 1)) return {};  // also NaN
     if (std::isinf(totalMonths)) return {true, 0};
-    return {false, static_cast<PassCount>(std::trunc(totalMonths))};
+    return {false, passCountOf(std::trunc(totalMonths))};
 }
 
 // One month: the deposit is added in full precision, then the whole balance
@@ -55,7 +96,11 @@ void printRunningLine(Wide wholeCapital, float totalMonths) {
     endLine();
 }
 
-std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);  // std::bit_cast is missing from some C++ libraries
+    return bits;
+}
 
 // A pass depends on nothing but the capital it starts from. Once a pass
 // gives the capital of the pass before, every later pass gives it again and
