@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/device/ScanCodes.h"
+#include "support/SdlEvents.h"
 
 namespace zins {
 
@@ -17,33 +18,16 @@ void PrintTo(const Key& key, std::ostream* out) {
 
 namespace {
 
-SDL_Event keyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint16 modifiers, Uint8 repeat = 0) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat;
-    event.key.keysym.sym = sym;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = modifiers;
-    return event;
-}
+using testing::keyEvent;
 
+// Short names, for the width of the tables below.
 SDL_Event down(SDL_Keycode sym, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE) {
-    return keyEvent(SDL_KEYDOWN, sym, scancode, modifiers);
+    return testing::keyDown(sym, scancode, modifiers);
 }
-
 SDL_Event up(SDL_Keycode sym, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE) {
-    return keyEvent(SDL_KEYUP, sym, scancode, modifiers);
+    return testing::keyUp(sym, scancode, modifiers);
 }
-
-SDL_Event text(const char* utf8) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.type = SDL_TEXTINPUT;
-    std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
-    return event;
-}
+SDL_Event text(const char* utf8) { return testing::textInput(utf8); }
 
 // A character key as the system sends it: its key-down, then its text.
 std::vector<SDL_Event> typed(SDL_Keycode sym, SDL_Scancode scancode, const char* utf8,

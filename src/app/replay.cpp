@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/tools/PngFile.h"
-#include "app/tools/Replay.h"
+#include "app/replay/PngFile.h"
+#include "app/replay/Replay.h"
 #include "screen/Display.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <span>
 #include <thread>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 #include "screen/device/sdl/SdlKeys.h"
 #include "screen/device/sdl/SquareWave.h"
 #include "screen/device/sdl/TickClock.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "screen/CodePage437.h"
+#include "screen/device/CodePage437.h"
 #include "screen/device/ScanCodes.h"
 
 namespace zins {
