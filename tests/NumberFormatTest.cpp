@@ -336,6 +336,23 @@ TEST(Rounding, TruncateTowardZeroAndFloorTowardMinusInfinity) {
         EXPECT_EQ(truncateNumber(c.value), c.truncated) << static_cast<double>(c.value);
         EXPECT_EQ(floorNumber(c.value), c.floored) << static_cast<double>(c.value);
     }
+    // Every binade, signs and subnormals included, against the library's rounding.
+    std::mt19937_64 random(19);
+    for (int i = 0; i < 200000; ++i) {
+        long double value = 0;
+        const std::uint64_t significand = random() | (i % 7 == 0 ? 0 : 1ull << 63);
+        const auto signAndExponent = static_cast<std::uint16_t>(i % 5 == 0 ? random() % 0x7FFF | (random() & 0x8000)
+                                                                           : (16383 - 4 + random() % 72) | (random() & 0x8000));
+        std::memcpy(&value, &significand, 8);
+        std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signAndExponent, 2);
+        if ((signAndExponent & 0x7FFF) != 0 && (significand >> 63) == 0) continue;  // not a valid encoding
+        const long double truncated = truncateNumber(value);
+        const long double floored = floorNumber(value);
+        ASSERT_TRUE(truncated == std::trunc(value) && std::signbit(truncated) == std::signbit(std::trunc(value)))
+            << static_cast<double>(value);
+        ASSERT_TRUE(floored == std::floor(value) && std::signbit(floored) == std::signbit(std::floor(value)))
+            << static_cast<double>(value);
+    }
     EXPECT_TRUE(std::signbit(truncateNumber(-0.5L)));
     EXPECT_TRUE(std::isnan(truncateNumber(kNaN)));
     EXPECT_TRUE(std::isnan(floorNumber(kNaN)));
@@ -547,6 +564,14 @@ std::vector<Sample> randomSamples() {
         if (i % 3 == 1) integer = (e17 + integer % (9 * e17)) * 10 + 5;
         if (i % 3 == 2) integer = (e17 + integer % (e17 / 10 * 8)) * 100 + 50;
         samples.push_back({static_cast<long double>(integer), "integer"});
+    }
+    // Long doubles of 2^60 to 2^130 with all 64 significand bits random:
+    // whole numbers past 2^64 have their digits made in 128-bit integers,
+    // those past 2^128 by the general conversion.
+    for (int i = 0; i < 9000; ++i) {
+        const long double value = std::ldexp(static_cast<long double>(random() | (1ull << 63)),
+                                             -3 + static_cast<int>(random() % 71));
+        samples.push_back({(random() & 1) ? -value : value, "wide whole"});
     }
     return samples;
 }

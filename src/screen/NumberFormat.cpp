@@ -5,17 +5,19 @@
 #include <cmath>
 #include <cstdint>
 #include <cstddef>
+#include <optional>
 
 #include "screen/DecimalDigits.h"
 #include "screen/ProgramEnd.h"
+#include "screen/WideParts.h"
 
 namespace zins {
 namespace {
 
-// 10^0 .. 10^18, exact in a 64-bit significand.
-constexpr std::array<long double, kDecimalDigitCount + 1> kPowersOfTen = [] {
-    std::array<long double, kDecimalDigitCount + 1> powers{};
-    long double power = 1;
+// 10^0 .. 10^18 as integers.
+constexpr std::array<std::uint64_t, kDecimalDigitCount + 1> kIntegerPowersOfTen = [] {
+    std::array<std::uint64_t, kDecimalDigitCount + 1> powers{};
+    std::uint64_t power = 1;
     for (auto& p : powers) {
         p = power;
         power *= 10;
@@ -82,6 +84,19 @@ MaskParts splitMask(std::string_view mask) {
     return parts;
 }
 
+// The magnitude of a finite value as an integer when it is a whole number
+// below 10^significantDigits, read off its significand.
+std::optional<std::uint64_t> smallWholeNumber(long double value, int significantDigits) {
+    const WideParts parts = partsOf(value);
+    // Below 10^18 < 2^63 the exponent is at most 62; below 1 nothing is whole.
+    if (parts.exponent < 0 || parts.exponent > 62) return std::nullopt;
+    const int fractionBits = 63 - parts.exponent;
+    if ((parts.significand & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return std::nullopt;
+    const std::uint64_t whole = parts.significand >> fractionBits;
+    if (whole >= kIntegerPowersOfTen[static_cast<std::size_t>(significantDigits)]) return std::nullopt;
+    return whole;
+}
+
 }  // namespace
 
 std::string formatPlain(long double value, int significantDigits) {
@@ -96,12 +111,10 @@ std::string formatPlain(long double value, int significantDigits) {
     // A whole number of at most N digits prints as itself: the expansion and
     // the rounding below would give the same. The running rows of the
     // schedules print such numbers all the time.
-    const long double magnitude = std::fabs(value);
-    if (magnitude < kPowersOfTen[static_cast<std::size_t>(significantDigits)] && magnitude == std::trunc(magnitude)) {
+    if (const auto whole = smallWholeNumber(value, significantDigits)) {
         char buffer[24];
         buffer[0] = sign;
-        const auto [end, error] = std::to_chars(buffer + 1, buffer + sizeof buffer - 1,
-                                                static_cast<std::uint64_t>(magnitude));
+        const auto [end, error] = std::to_chars(buffer + 1, buffer + sizeof buffer - 1, *whole);
         *end = ' ';
         return std::string(buffer, end + 1);
     }
@@ -203,8 +216,21 @@ std::string formatMasked(std::string_view mask, long double value) {
     return text;
 }
 
-long double truncateNumber(long double value) { return std::trunc(value); }
+// Both roundings clear the significand's fraction bits; the x87 rounding mode
+// is never switched.
+long double truncateNumber(long double value) {
+    const WideParts parts = partsOf(value);
+    if (parts.kind != WideKind::Finite || parts.exponent >= 63) return value;
+    if (parts.exponent < 0) return wideOf(parts.negative, 0, 0);
+    const std::uint64_t fractionMask = (std::uint64_t{1} << (63 - parts.exponent)) - 1;
+    return wideOf(parts.negative, parts.exponent, parts.significand & ~fractionMask);
+}
 
-long double floorNumber(long double value) { return std::floor(value); }
+long double floorNumber(long double value) {
+    const long double whole = truncateNumber(value);
+    // Below zero a cut-off fraction makes the next lower whole number; that is
+    // exact, as a value with a fraction is below 2^63.
+    return whole != value && value < 0 ? whole - 1 : whole;
+}
 
 }  // namespace zins

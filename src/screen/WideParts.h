@@ -1,0 +1,63 @@
+// WideParts: a Wide value taken apart into sign, binary exponent and 64-bit
+// significand, and put together again.
+//
+// The whole-number roundings and the decimal digits work on these parts with
+// integer arithmetic, never through the floating-point unit's rounding mode:
+// switching the x87 control word for every truncation costs more than the
+// truncation itself. Only this header knows the bit layout of Wide.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "screen/NumberTypes.h"
+
+namespace zins {
+
+enum class WideKind { Zero, Finite, Infinite, NaN };
+
+// A finite non-zero magnitude is significand x 2^(exponent - 63): the
+// significand's top bit is set, except for subnormals, whose exponent is that
+// of the smallest normal binade (-16382).
+struct WideParts {
+    WideKind kind = WideKind::Zero;
+    bool negative = false;
+    int exponent = 0;
+    std::uint64_t significand = 0;
+};
+
+inline WideParts partsOf(Wide value) {
+    // x87 extended: 64-bit significand with an explicit leading bit, then 15
+    // bits of exponent biased by 16383 and the sign bit.
+    std::uint64_t significand = 0;
+    std::uint16_t signAndExponent = 0;
+    std::memcpy(&significand, &value, sizeof significand);
+    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8, sizeof signAndExponent);
+    WideParts parts;
+    parts.negative = (signAndExponent >> 15) != 0;
+    parts.significand = significand;
+    const int biased = signAndExponent & 0x7FFF;
+    if (biased == 0x7FFF) {
+        parts.kind = (significand << 1) == 0 ? WideKind::Infinite : WideKind::NaN;
+    } else if (significand == 0) {
+        parts.kind = WideKind::Zero;
+    } else {
+        parts.kind = WideKind::Finite;
+        parts.exponent = (biased == 0 ? 1 : biased) - 16383;
+    }
+    return parts;
+}
+
+// The finite value of parts whose significand has its top bit set (or a
+// subnormal's, exponent -16382), or a signed zero for a zero significand.
+inline Wide wideOf(bool negative, int exponent, std::uint64_t significand) {
+    const bool normal = (significand >> 63) != 0;
+    const auto signAndExponent = static_cast<std::uint16_t>((negative ? 0x8000 : 0) |
+                                                            (normal ? exponent + 16383 : 0));
+    Wide value = 0;
+    std::memcpy(&value, &significand, sizeof significand);
+    std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signAndExponent, sizeof signAndExponent);
+    return value;
+}
+
+}  // namespace zins
