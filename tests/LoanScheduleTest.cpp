@@ -3,12 +3,21 @@
 // how schedules end whose balance never reaches zero.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "loan/LoanCase.h"
 #include "loan/RepaymentSchedule.h"
 #include "screen/CodePage437.h"
+#include "screen/Console.h"
+#include "screen/Display.h"
+#include "screen/NumberFormat.h"
+#include "screen/NumberPrint.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {
@@ -161,6 +170,97 @@ TEST_F(RepaymentSchedule, EndsWhenTheMonthCountCannotCountFurther) {
     EXPECT_EQ(tabulateRepayment(loanCase), ScheduleOutcome::LongerThan500Months);
     EXPECT_EQ(loanCase.monthCount, 16777216);
     EXPECT_EQ(loanCase.balance, 999998);
+}
+
+// The schedule leaves unchanged pieces of the running row unwritten and
+// formats a figure only when it changed. Compared here with writing the whole
+// row every month: the loan's figures, all 30 rows, every pixel and the
+// cursor, on rows whose texts shrink (a wider earlier text leaves characters
+// behind), change form, or push the interest onto row 17.
+struct ScheduleScreen {
+    std::vector<std::uint32_t> figures;
+    std::vector<std::string> rows;
+    std::vector<std::uint8_t> pixels;
+    CursorPosition cursor;
+    bool operator==(const ScheduleScreen&) const = default;
+};
+
+ScheduleScreen screenOf(const LoanCase& c) {
+    ScheduleScreen s;
+    for (const float f : {c.balance, c.interestSoFar, c.monthCount, c.paidSoFar, c.month, c.year})
+        s.figures.push_back(std::bit_cast<std::uint32_t>(f));
+    for (int r = 1; r <= kConsoleRows; ++r) s.rows.push_back(consoleRowText(r));
+    s.pixels.assign(pixelRow(0), pixelRow(0) + kScreenWidth * kScreenHeight);
+    s.cursor = cursorPosition();
+    return s;
+}
+
+// months months, each row written whole, then the final row if one follows.
+void tabulateEveryMonth(LoanCase& c, float months, ScheduleOutcome outcome) {
+    c.balance = c.debt;
+    c.interestSoFar = 0;
+    while (c.monthCount < months) tabulateMonth(c);
+    if (outcome != ScheduleOutcome::SummaryFollows) return;
+    moveCursor(16, 6);
+    printText("    0");
+    nextPrintZone();
+    nextPrintZone();
+    printNumber(c.monthCount);
+    nextPrintZone();
+    printPreciseNumber(repaidInTotal(c));
+    nextPrintZone();
+    printPreciseNumber(truncateNumber(c.interestSoFar));
+    endLine();
+}
+
+TEST_F(RepaymentSchedule, LeavingOutUnchangedPiecesChangesNeitherFiguresNorScreen) {
+    std::vector<LoanCase> cases = {
+        loanOf(10000, 6, 500),
+        loanOf(1e6f, 12, 30000),     // seven digits down to a negative balance
+        loanOf(9900, 5, 41.5f),      // fractional amounts paid
+        loanOf(3e38f, 5, 2e36f),     // exponent forms, the amount paid infinite
+        loanOf(3.4e38f, 30, 1e37f),  // the interest pushed onto row 17
+        loanOf(-100, 2400, -150),
+        loanOf(kInf, -5, kInf),
+    };
+    // Near the month count's end, where it prints in exponent form: 1.677722E+7,
+    // 1.6777E+7 and so on; a balance that never falls, and one that does.
+    LoanCase late = loanOf(3.4e38f, -0.001f, 1);
+    late.monthCount = 16777216 - 3000;
+    cases.push_back(late);
+    late = loanOf(1e6f, -0.01f, 1000);
+    late.monthCount = 9999000;
+    cases.push_back(late);
+    // Random debts, rates and payments of every size.
+    std::mt19937 random(1511);
+    std::uniform_real_distribution<float> exponent(-2, 38), unit(-1, 1);
+    for (int i = 0; i < 300; ++i) {
+        const float debt = std::pow(10.0f, exponent(random)) * (i % 5 == 0 ? -1.0f : 1.0f);
+        const float rate = i % 3 == 0 ? std::pow(10.0f, exponent(random) / 10) * unit(random) : 20 * unit(random);
+        const float payment = debt * std::pow(10.0f, -3 * std::abs(unit(random))) * (i % 7 == 0 ? -1.0f : 1.0f);
+        cases.push_back(loanOf(debt, rate, payment, 1 + static_cast<float>(i % 12)));
+    }
+    int compared = 0;
+    for (const LoanCase& start : cases) {
+        SCOPED_TRACE(std::to_string(start.debt) + " at " + std::to_string(start.ratePercent) + " % paying " +
+                     std::to_string(start.payment));
+        setGraphicsScreen();
+        LoanCase quick = start;
+        const ScheduleOutcome outcome = tabulateRepayment(quick);
+        if (quick.monthCount - start.monthCount > 20000) continue;
+        const ScheduleScreen left = screenOf(quick);
+
+        setGraphicsScreen();
+        LoanCase every = start;
+        tabulateEveryMonth(every, quick.monthCount, outcome);
+        const ScheduleScreen whole = screenOf(every);
+        EXPECT_EQ(left.figures, whole.figures);
+        for (int r = 0; r < kConsoleRows; ++r) EXPECT_EQ(left.rows[r], whole.rows[r]) << "row " << r + 1;
+        EXPECT_TRUE(left.pixels == whole.pixels);
+        EXPECT_EQ(left.cursor, whole.cursor);
+        ++compared;
+    }
+    EXPECT_GT(compared, 200);
 }
 
 }  // namespace

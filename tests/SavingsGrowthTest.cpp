@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
+#include <string_view>
+#include <utility>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -95,10 +99,31 @@ const std::vector<SettlingCase> kCases = {
     {"three passes", figures(1000, -2400, 50, 4, 2000)},
 };
 
+// Random periods of up to 3000 passes near the edges of the line's widths:
+// capitals around powers of ten and in exponent form, growing, shrinking,
+// alternating, with deposits of both signs.
+std::vector<SettlingCase> randomCases() {
+    std::mt19937 random(1115);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    std::vector<SettlingCase> cases;
+    for (int i = 0; i < 200; ++i) {
+        const float capital = std::pow(10.0f, static_cast<float>(random() % 19)) * (1 + unit(random) / 50);
+        const float rates[] = {20 * unit(random), -1199.9f + unit(random), -2400 - 100 * unit(random),
+                               -1300 + 200 * unit(random), 0.5f * unit(random)};
+        const float rate = rates[random() % 5];
+        const float deposit = capital * std::pow(10.0f, -4 * std::abs(unit(random))) * unit(random);
+        const float endYear = 2000 + static_cast<float>(random() % 250);
+        cases.push_back({"random", figures(capital, rate, deposit, 1 + static_cast<float>(random() % 12), endYear)});
+    }
+    return cases;
+}
+
 class SavingsGrowth : public testing::ScreenFixture {};
 
 TEST_F(SavingsGrowth, LeavingOutSettledPassesChangesNeitherResultNorScreen) {
-    for (const SettlingCase& c : kCases) {
+    std::vector<SettlingCase> cases = kCases;
+    for (const SettlingCase& c : randomCases()) cases.push_back(c);
+    for (const SettlingCase& c : cases) {
         SCOPED_TRACE(c.name);
         setGraphicsScreen();
         SavingsCase quick = c.figures;
@@ -115,6 +140,90 @@ TEST_F(SavingsGrowth, LeavingOutSettledPassesChangesNeitherResultNorScreen) {
         for (int r = 0; r < kConsoleRows; ++r) EXPECT_EQ(left.rows[r], every.rows[r]) << "row " << r + 1;
         EXPECT_TRUE(left.pixels == every.pixels);
         EXPECT_EQ(left.cursor, every.cursor);
+    }
+}
+
+// The pixels of console rows 15 to 17, where the growth writes (the whole
+// screen at the end is compared above).
+std::size_t pixelHash(const std::uint8_t* pixels) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(pixels) + 14 * 16 * kScreenWidth, 3 * 16 * kScreenWidth));
+}
+
+// A device that has a frame due on every n-th call and keeps each frame
+// presented.
+class FrameRecorder final : public Device {
+public:
+    explicit FrameRecorder(int every) : every_(every) {}
+    void present(const Frame& frame) override {
+        frames.push_back({calls_, pixelHash(frame.pixels)});
+    }
+    std::optional<Key> nextKey() override { return std::nullopt; }
+    void waitForKey() override {}
+    std::int64_t tickCount() override { return 0; }
+    void waitForTick() override {}
+    void queueTone(const Tone&) override {}
+    std::size_t tonesPending() override { return 0; }
+    void silenceTones() override {}
+    bool frameDue() override { return ++calls_ % every_ == 0; }
+    void close() override {}
+
+    // Each frame with the number of frameDue calls before it: the schedule
+    // asks once a pass, so that is the pass it shows.
+    std::vector<std::pair<long long, std::size_t>> frames;
+
+private:
+    int every_;
+    long long calls_ = 0;
+};
+
+// The running line is written only when a frame is due: every frame shown
+// is the screen of the pass it comes after, as writing every line gives.
+TEST_F(SavingsGrowth, EveryPresentedFrameIsTheScreenOfItsPass) {
+    // The random periods with a frame after every pass and less often; the
+    // long settling ones less often only.
+    std::vector<std::pair<SettlingCase, int>> runs;
+    for (const int every : {1, 2, 7, 64})
+        for (const SettlingCase& c : randomCases()) runs.push_back({c, every});
+    for (const int every : {7, 64})
+        for (const SettlingCase& c : kCases) runs.push_back({c, every});
+    for (const auto& [c, every] : runs) {
+        {
+            SCOPED_TRACE(std::string(c.name) + ", a frame every " + std::to_string(every) + " passes");
+            FrameRecorder quick(every);
+            attachDevice(&quick);
+            setGraphicsScreen();
+            SavingsCase figuresQuick = c.figures;
+            growSavings(figuresQuick);
+
+            // Every pass written; the screen after each pass a frame showed.
+            setGraphicsScreen();
+            SavingsCase s = c.figures;
+            const auto a = static_cast<float>(12 - W(s.startMonth));
+            const auto b = static_cast<float>(12 * (W(s.endYear) - W(s.startYear) - 1));
+            s.totalMonths = static_cast<float>(W(b) + W(a) + W(s.endMonth));
+            s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * W(s.initialCapital));
+            moveCursor(15, 6);
+            printText("Kapital in EUR   nach  Monaten Gesamtlaufzeit");
+            endLine();
+            long long pass = 0;
+            for (const auto& [shownPass, pixels] : quick.frames) {
+                while (pass < shownPass) {
+                    s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * (W(s.deposit) + W(s.capital)));
+                    moveCursor(16, 10);
+                    printPreciseNumber(truncateNumber(s.capital));
+                    nextPrintZone();
+                    printNumber(s.totalMonths);
+                    endLine();
+                    ++pass;
+                }
+                EXPECT_EQ(pixels, pixelHash(pixelRow(0))) << "pass " << pass;
+            }
+            attachDevice(&device);
+            if (every == 1) {
+                EXPECT_FALSE(quick.frames.empty());
+            }
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "screen/Display.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "screen/RunningRow.h"
 
 namespace zins {
 namespace {
@@ -72,21 +73,23 @@ public:
         bool certain = false;
         if (keepsOrder_) {
             certain = (last_ > 0 && balance >= last_) || (keptBalance_ && balance >= *keptBalance_);
-        } else if (beforeLast_) {
-            const float low = std::min(*beforeLast_, last_);
-            const float high = std::max(*beforeLast_, last_);
+        } else if (monthsSeen_ > 0) {
+            const float low = std::min(beforeLast_, last_);
+            const float high = std::max(beforeLast_, last_);
             certain = low > 0 && balance >= low && balance <= high;
         }
         beforeLast_ = last_;
         last_ = balance;
+        ++monthsSeen_;
         return certain;
     }
 
 private:
     bool keepsOrder_;
     std::optional<float> keptBalance_;
-    std::optional<float> beforeLast_;  // none before the second month
-    float last_;                       // the balance before this month (the debt at first)
+    int monthsSeen_ = 0;      // beforeLast_ holds a balance from the second month on
+    float beforeLast_ = 0;
+    float last_;              // the balance before this month (the debt at first)
 };
 
 }  // namespace
@@ -119,20 +122,31 @@ void advanceMonth(LoanCase& loanCase) {
     }
 }
 
+namespace {
+
+// The running row through row: pieces unchanged since the month before are
+// not written again.
+void writeMonthRow(const LoanCase& loanCase, RunningRow& row) {
+    row.start(kHeadingRow, kRowColumn);
+    row.text(0, kHeading);
+    endLine();
+    row.start(kMonthRow, kRowColumn);
+    row.figure(1, truncateFigure(loanCase.balance), 15);
+    row.zone(2);
+    row.zone(3);
+    row.figure(4, loanCase.monthCount, 7);
+    row.zone(5);
+    row.figure(6, loanCase.paidSoFar, 7);
+    row.zone(7);
+    row.figure(8, truncateFigure(loanCase.interestSoFar), 15);
+    endLine();
+}
+
+}  // namespace
+
 void printMonthRow(const LoanCase& loanCase) {
-    moveCursor(kHeadingRow, kRowColumn);
-    printText(kHeading);
-    endLine();
-    moveCursor(kMonthRow, kRowColumn);
-    printPreciseNumber(truncateNumber(loanCase.balance));
-    nextPrintZone();
-    nextPrintZone();
-    printNumber(loanCase.monthCount);
-    nextPrintZone();
-    printNumber(loanCase.paidSoFar);
-    nextPrintZone();
-    printPreciseNumber(truncateNumber(loanCase.interestSoFar));
-    endLine();
+    RunningRow everything;
+    writeMonthRow(loanCase, everything);
 }
 
 void tabulateMonth(LoanCase& loanCase) {
@@ -144,8 +158,10 @@ ScheduleOutcome tabulateRepayment(LoanCase& loanCase) {
     loanCase.balance = loanCase.debt;
     loanCase.interestSoFar = 0;
     RepaymentWatch watch(loanCase);
+    RunningRow row;
     for (;;) {
-        tabulateMonth(loanCase);
+        advanceMonth(loanCase);
+        writeMonthRow(loanCase, row);
         keepDisplayAlive();
         // NaN (from inf - inf, or 0 x inf) stays NaN in every later month.
         if (std::isnan(loanCase.balance)) return ScheduleOutcome::NeverRepaid;

@@ -1,13 +1,15 @@
 #include "savings/SavingsGrowth.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "screen/Console.h"
-#include "screen/Display.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "screen/RunningRow.h"
 
 namespace zins {
 namespace {
@@ -51,13 +53,74 @@ void growOneMonth(SavingsCase& savings) {
                                          (static_cast<Wide>(savings.deposit) + static_cast<Wide>(savings.capital)));
 }
 
-void printRunningLine(Wide wholeCapital, float totalMonths) {
-    moveCursor(kRunningRow, kRunningColumn);
-    printPreciseNumber(wholeCapital);
-    nextPrintZone();
-    printNumber(totalMonths);
+// The whole capital and the period; pieces unchanged since the line was
+// written last are left standing.
+void writeRunningLine(RunningRow& line, float wholeCapital, float totalMonths) {
+    line.start(kRunningRow, kRunningColumn);
+    line.figure(0, wholeCapital, 15);
+    line.zone(1);
+    line.figure(2, totalMonths, 7);
     endLine();
 }
+
+// The running line, written only when a frame is shown or the passes end.
+// Each pass's line covers the cells from column 10 to the end of the period's
+// text, which stands in the print zone after the capital's: the capital's
+// width decides how far the line reaches. A line left unwritten matters only
+// where no later line reaches: so of the lines not yet written, only those
+// reaching further than every later one are kept (at most one for each
+// zone), and they are written in their order before the last one. The screen
+// is then the one that writing every line gives. A capital whose width is
+// not known without its text (in exponent form) is written at once, after
+// the lines kept.
+class RunningLine {
+public:
+    explicit RunningLine(float totalMonths)
+        : totalMonths_(totalMonths), periodWidth_(static_cast<int>(formatPlainFigure(totalMonths, 7).size())) {}
+
+    void show(float wholeCapital) {
+        const std::optional<int> reach = reachOf(wholeCapital);
+        if (!reach) {
+            flush();
+            writeRunningLine(row_, wholeCapital, totalMonths_);
+            return;
+        }
+        while (kept_ > 0 && lines_[kept_ - 1].reach <= *reach) --kept_;
+        if (kept_ == lines_.size()) flush();
+        lines_[kept_++] = {wholeCapital, *reach};
+    }
+
+    void flush() {
+        for (std::size_t i = 0; i < kept_; ++i) writeRunningLine(row_, lines_[i].capital, totalMonths_);
+        kept_ = 0;
+    }
+
+private:
+    struct Line {
+        float capital = 0;
+        int reach = 0;  // the last column written
+    };
+
+    // The last column the line writes, following printText and nextPrintZone:
+    // the capital from column 10, the blanks to the next zone, the period.
+    // Nothing where the line would not stay on its row.
+    std::optional<int> reachOf(float wholeCapital) const {
+        const std::optional<int> width = plainFigureWidth(wholeCapital, 15);
+        if (!width) return std::nullopt;
+        const int c0 = kRunningColumn - 1 + *width;
+        const int pad = 14 - c0 % 14;
+        if (c0 + pad + 14 >= kConsoleColumns) return std::nullopt;
+        const int reach = c0 + pad + periodWidth_;
+        if (reach > kConsoleColumns) return std::nullopt;
+        return reach;
+    }
+
+    float totalMonths_;
+    int periodWidth_;
+    RunningRow row_;
+    std::array<Line, 4> lines_{};
+    std::size_t kept_ = 0;
+};
 
 std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
 
@@ -77,27 +140,32 @@ void runPasses(SavingsCase& savings, Passes passes) {
     std::uint32_t twoBack = 0;
     bool twoBackKnown = false;
     bool lineWritten = false;
-    Wide shownCapital = 0;
+    float shownCapital = 0;
+    RunningLine line(savings.totalMonths);
     while (passes.endless || passes.count > 0) {
         growOneMonth(savings);
-        const Wide wholeCapital = truncateNumber(static_cast<Wide>(savings.capital));
+        const float wholeCapital = truncateFigure(savings.capital);
         if (!lineWritten || wholeCapital != shownCapital) {
-            printRunningLine(wholeCapital, savings.totalMonths);
+            line.show(wholeCapital);
             lineWritten = true;
             shownCapital = wholeCapital;
         }
-        keepDisplayAlive();
+        if (frameDue()) {
+            line.flush();
+            presentFrame();
+        }
         if (!passes.endless) --passes.count;
         const std::uint32_t now = bitsOf(savings.capital);
-        if (now == oneBack) return;
+        if (now == oneBack) break;
         if (twoBackKnown && now == twoBack) {
-            if (passes.endless) return;
+            if (passes.endless) break;
             passes.count %= 2;
         }
         twoBack = oneBack;
         twoBackKnown = true;
         oneBack = now;
     }
+    line.flush();
 }
 
 }  // namespace

@@ -119,7 +119,9 @@ void writeRunInRow(std::string_view text) {
         ++index;
         ++column;
     }
-    console.cursor.column = column;
+    // The whole position in one store: a read of the position right after a
+    // store of the column alone would wait for it.
+    console.cursor = {row, column, false};
 }
 
 // The text window moves up one row; the bottom row is emptied.
@@ -428,6 +430,10 @@ void overwriteCursorCell(std::uint8_t code) {
     resolvePendingWrap();
     drawCell(console.cursor.row, console.cursor.column, code);
 }
+
+bool frameDue() { return device().frameDue(); }
+
+void presentFrame() { presentIfChanged(); }
 
 CursorPosition cursorPosition() { return console.cursor; }
 

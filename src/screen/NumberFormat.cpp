@@ -1,6 +1,7 @@
 #include "screen/NumberFormat.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -84,10 +85,9 @@ MaskParts splitMask(std::string_view mask) {
     return parts;
 }
 
-// The magnitude of a finite value as an integer when it is a whole number
+// The magnitude of a finite non-zero value as an integer when it is a whole number
 // below 10^significantDigits, read off its significand.
-std::optional<std::uint64_t> smallWholeNumber(long double value, int significantDigits) {
-    const WideParts parts = partsOf(value);
+std::optional<std::uint64_t> smallWholeNumber(const WideParts& parts, int significantDigits) {
     // Below 10^18 < 2^63 the exponent is at most 62; below 1 nothing is whole.
     if (parts.exponent < 0 || parts.exponent > 62) return std::nullopt;
     const int fractionBits = 63 - parts.exponent;
@@ -99,19 +99,24 @@ std::optional<std::uint64_t> smallWholeNumber(long double value, int significant
 
 }  // namespace
 
-std::string formatPlain(long double value, int significantDigits) {
+namespace {
+
+// The plain format of value, whose parts are given: taken apart once, by
+// whichever way is quicker for the caller's type.
+std::string plainText(const WideParts& parts, long double value, int significantDigits) {
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) {
         failProgram("formatPlain: significant digits out of range: " +
                     std::to_string(significantDigits));
     }
-    if (value == 0) return " 0 ";  // -0 too
-    const char sign = std::signbit(value) && !std::isnan(value) ? '-' : ' ';
-    if (!std::isfinite(value)) return sign + nonFiniteText(std::fabs(value)) + ' ';
+    // Told apart by the bits alone: the running rows print numbers all the time.
+    if (parts.kind == WideKind::Zero) return " 0 ";  // -0 too
+    if (parts.kind == WideKind::NaN) return " NaN ";
+    const char sign = parts.negative ? '-' : ' ';
+    if (parts.kind == WideKind::Infinite) return parts.negative ? "-Inf " : " Inf ";
 
     // A whole number of at most N digits prints as itself: the expansion and
-    // the rounding below would give the same. The running rows of the
-    // schedules print such numbers all the time.
-    if (const auto whole = smallWholeNumber(value, significantDigits)) {
+    // the rounding below would give the same.
+    if (const auto whole = smallWholeNumber(parts, significantDigits)) {
         char buffer[24];
         buffer[0] = sign;
         const auto [end, error] = std::to_chars(buffer + 1, buffer + sizeof buffer - 1, *whole);
@@ -162,6 +167,28 @@ std::string formatPlain(long double value, int significantDigits) {
     }
     text += ' ';
     return text;
+}
+
+}  // namespace
+
+std::string formatPlain(long double value, int significantDigits) {
+    return plainText(partsOf(value), value, significantDigits);
+}
+
+std::string formatPlainFigure(float value, int significantDigits) {
+    return plainText(partsOf(value), wide(value), significantDigits);
+}
+
+std::optional<int> plainFigureWidth(float value, int significantDigits) {
+    const WideParts parts = partsOf(value);
+    if (parts.kind == WideKind::Zero) return 3;                                    // " 0 "
+    if (parts.kind == WideKind::Infinite || parts.kind == WideKind::NaN) return 5;  // " Inf ", "-Inf ", " NaN "
+    if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
+    const auto whole = smallWholeNumber(parts, significantDigits);
+    if (!whole) return std::nullopt;
+    int digits = 1;
+    while (digits < kDecimalDigitCount && *whole >= kIntegerPowersOfTen[static_cast<std::size_t>(digits)]) ++digits;
+    return digits + 2;  // the sign place and the blank behind
 }
 
 std::string formatMasked(std::string_view mask, long double value) {
@@ -224,6 +251,15 @@ long double truncateNumber(long double value) {
     if (parts.exponent < 0) return wideOf(parts.negative, 0, 0);
     const std::uint64_t fractionMask = (std::uint64_t{1} << (63 - parts.exponent)) - 1;
     return wideOf(parts.negative, parts.exponent, parts.significand & ~fractionMask);
+}
+
+float truncateFigure(float value) {
+    // binary32: 23 fraction bits below the leading one, exponent biased by 127.
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
+    if (exponent >= 23) return value;  // whole already, infinite or NaN
+    if (exponent < 0) return std::bit_cast<float>(bits & 0x80000000u);
+    return std::bit_cast<float>(bits & ~((std::uint32_t{1} << (23 - exponent)) - 1));
 }
 
 long double floorNumber(long double value) {

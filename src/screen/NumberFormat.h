@@ -7,6 +7,7 @@
 // console; the print operations hand these texts to printText.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,15 @@ namespace zins {
 // with an error report for a digit count outside 1 to 18.
 std::string formatPlain(long double value, int significantDigits);
 
+// formatPlain(wide(value), significantDigits) of a stored figure, taken
+// apart from the float's bits: quicker, for the schedules' running rows.
+std::string formatPlainFigure(float value, int significantDigits);
+
+// The length of formatPlainFigure(value, significantDigits) where it follows
+// from the value alone, without making the text: zero, infinities, NaN and
+// whole numbers below 10^significantDigits. Nothing for other values.
+std::optional<int> plainFigureWidth(float value, int significantDigits);
+
 // The value through a NumberMask: prefix, a field of "#" digit positions with
 // an optional "." and further "#", then the suffix. The value is rounded half
 // away from zero to the field's decimals and right-aligned in the field; a
@@ -32,6 +42,10 @@ std::string formatMasked(std::string_view mask, long double value);
 // The value rounded toward zero: 2.7 gives 2, -2.7 gives -2. Exact for every
 // long double; infinities and NaN come back unchanged.
 long double truncateNumber(long double value);
+
+// truncateNumber for a stored figure: the float rounded toward zero, which
+// is a float again. Equal to truncateNumber(wide(value)).
+float truncateFigure(float value);
 
 // The largest whole number not greater than the value: 2.7 gives 2, -2.3
 // gives -3. Exact for every long double; infinities and NaN come back unchanged.

@@ -7,6 +7,7 @@
 // truncation itself. Only this header knows the bit layout of Wide.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -44,6 +45,35 @@ inline WideParts partsOf(Wide value) {
     } else {
         parts.kind = WideKind::Finite;
         parts.exponent = (biased == 0 ? 1 : biased) - 16383;
+    }
+    return parts;
+}
+
+// The parts of a stored figure, the same as partsOf(wide(value)) but read off
+// the float's own bits: a float's way into Wide goes through memory, and
+// reading a Wide's bits back at once stalls the processor.
+inline WideParts partsOf(float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    WideParts parts;
+    parts.negative = (bits >> 31) != 0;
+    const int biased = static_cast<int>((bits >> 23) & 0xFF);
+    const std::uint32_t fraction = bits & 0x7FFFFF;
+    if (biased == 0xFF) {
+        parts.kind = fraction == 0 ? WideKind::Infinite : WideKind::NaN;
+        // A NaN keeps its payload and gets the quiet bit, as the conversion gives.
+        parts.significand = (std::uint64_t{1} << 63) | (fraction == 0 ? 0 : std::uint64_t{1} << 62) |
+                            (std::uint64_t{fraction} << 40);
+    } else if (biased == 0) {
+        if (fraction == 0) return parts;  // a signed zero
+        // A subnormal float is a normal Wide: its leading bit moves to the top.
+        const int shift = std::countl_zero(std::uint64_t{fraction});
+        parts.kind = WideKind::Finite;
+        parts.significand = std::uint64_t{fraction} << shift;
+        parts.exponent = -126 - 23 + (63 - shift);
+    } else {
+        parts.kind = WideKind::Finite;
+        parts.significand = (std::uint64_t{1} << 63) | (std::uint64_t{fraction} << 40);
+        parts.exponent = biased - 127;
     }
     return parts;
 }
