@@ -3,6 +3,7 @@
 // how schedules end whose balance never reaches zero.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,8 @@
 #include "screen/Display.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "screen/RunningRow.h"
+#include "support/FrameRecorder.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {
@@ -213,7 +216,7 @@ void tabulateEveryMonth(LoanCase& c, float months, ScheduleOutcome outcome) {
     endLine();
 }
 
-TEST_F(RepaymentSchedule, LeavingOutUnchangedPiecesChangesNeitherFiguresNorScreen) {
+std::vector<LoanCase> exactnessCases() {
     std::vector<LoanCase> cases = {
         loanOf(10000, 6, 500),
         loanOf(1e6f, 12, 30000),     // seven digits down to a negative balance
@@ -240,6 +243,21 @@ TEST_F(RepaymentSchedule, LeavingOutUnchangedPiecesChangesNeitherFiguresNorScree
         const float payment = debt * std::pow(10.0f, -3 * std::abs(unit(random))) * (i % 7 == 0 ? -1.0f : 1.0f);
         cases.push_back(loanOf(debt, rate, payment, 1 + static_cast<float>(i % 12)));
     }
+    // Whole euros, whose rows are kept until a frame: balances that lose
+    // digits and turn negative, amounts paid that gain them.
+    for (int i = 0; i < 100; ++i) {
+        const auto debt = static_cast<float>(std::pow(10.0f, static_cast<float>(random() % 9)) + static_cast<float>(random() % 100));
+        const auto payment = std::max(1.0f, std::round(debt / static_cast<float>(1 + random() % 3000)));
+        const float rate = i % 2 == 0 ? 1e-30f : -static_cast<float>(random() % 5);
+        cases.push_back(loanOf(debt, rate, payment));
+    }
+    return cases;
+}
+
+// A schedule is written only when a frame is due; the rows left unwritten
+// are the fault this looks for.
+TEST_F(RepaymentSchedule, LeavingOutUnchangedPiecesChangesNeitherFiguresNorScreen) {
+    const std::vector<LoanCase> cases = exactnessCases();
     int compared = 0;
     for (const LoanCase& start : cases) {
         SCOPED_TRACE(std::to_string(start.debt) + " at " + std::to_string(start.ratePercent) + " % paying " +
@@ -260,7 +278,71 @@ TEST_F(RepaymentSchedule, LeavingOutUnchangedPiecesChangesNeitherFiguresNorScree
         EXPECT_EQ(left.cursor, whole.cursor);
         ++compared;
     }
-    EXPECT_GT(compared, 200);
+    EXPECT_GT(compared, 300);
+}
+
+// Every frame shown while the schedule runs is the screen of its month as
+// writing every row gives.
+TEST_F(RepaymentSchedule, EveryPresentedFrameIsTheScreenOfItsMonth) {
+    for (const int every : {1, 3, 50}) {
+        for (const LoanCase& start : exactnessCases()) {
+            SCOPED_TRACE(std::to_string(start.debt) + " at " + std::to_string(start.ratePercent) + " % paying " +
+                         std::to_string(start.payment) + ", a frame every " + std::to_string(every) + " months");
+            testing::FrameRecorder quick(every);
+            attachDevice(&quick);
+            setGraphicsScreen();
+            LoanCase figures = start;
+            tabulateRepayment(figures);
+            attachDevice(&device);
+            if (figures.monthCount - start.monthCount > 20000) continue;
+
+            setGraphicsScreen();
+            LoanCase c = start;
+            c.balance = c.debt;
+            c.interestSoFar = 0;
+            long long month = 0;
+            for (const auto& [shownMonth, pixels] : quick.frames) {
+                while (month < shownMonth) tabulateMonth(c), ++month;
+                EXPECT_EQ(pixels, testing::FrameRecorder::hashOf(pixelRow(0))) << "month " << month;
+            }
+        }
+    }
+}
+
+// The cells a month's row covers, worked out from the lengths of its texts,
+// against the console writing texts of those lengths: every length the
+// plain formats give (3 to 22 with 15 digits, 3 to 14 with 7).
+TEST_F(RepaymentSchedule, CellsOfARowFollowFromTheLengthsOfItsTexts) {
+    int checked = 0;
+    for (int balance = 3; balance <= 22; ++balance)
+        for (int months = 3; months <= 14; ++months)
+            for (int paid = 3; paid <= 14; ++paid)
+                for (int interest = 3; interest <= 22; interest += (paid % 3 == 0 ? 1 : 19)) {
+                    const int widths[] = {balance, kZonePiece, kZonePiece, months, kZonePiece, paid, kZonePiece, interest};
+                    const auto cells = cellsWritten(16, 6, widths);
+                    ASSERT_TRUE(cells);
+                    for (int r = 16; r <= 18; ++r) {
+                        moveCursor(r, 1);
+                        printText(std::string(79, '\x01'));
+                        writeCharacter(1);
+                    }
+                    moveCursor(16, 6);
+                    for (const int width : widths) {
+                        if (width == kZonePiece) {
+                            nextPrintZone();
+                        } else {
+                            printText(std::string(static_cast<std::size_t>(width), 'X'));
+                        }
+                    }
+                    endLine();
+                    RowCells written;
+                    for (int r = 16; r <= 18; ++r)
+                        for (int column = 1; column <= kConsoleColumns; ++column)
+                            if (cellCharacter(r, column) != 1) written.add(r - 16, column);
+                    ASSERT_EQ(written.bits, cells->bits) << balance << " " << months << " " << paid << " " << interest;
+                    ++checked;
+                }
+    EXPECT_GT(checked, 10000);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ namespace zins {
 namespace {
 
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
+constexpr float kInfF = std::numeric_limits<float>::infinity();
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 
 long double f(float value) { return static_cast<long double>(value); }
@@ -356,6 +357,45 @@ TEST(Rounding, TruncateTowardZeroAndFloorTowardMinusInfinity) {
     EXPECT_TRUE(std::signbit(truncateNumber(-0.5L)));
     EXPECT_TRUE(std::isnan(truncateNumber(kNaN)));
     EXPECT_TRUE(std::isnan(floorNumber(kNaN)));
+}
+
+// The running rows' ways to a figure's text, straight from the float's bits,
+// against the general ones: random bit patterns of every kind, whole numbers
+// near powers of ten, and the edges of the binades.
+TEST(FigureFormat, AgreesWithTheFormatOfTheWideValue) {
+    std::mt19937 random(2411);
+    std::vector<float> values = {0.0f, -0.0f, 1.0f, 9.0f, 10.0f, 99.0f, 100.0f, 9999999.0f, 10000000.0f,
+                                 16777216.0f, 1e15f, 999999986991104.0f, std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::denorm_min(), kInfF, -kInfF,
+                                 std::numeric_limits<float>::quiet_NaN()};
+    for (int i = 0; i < 300000; ++i) {
+        const auto bits = static_cast<std::uint32_t>(random());
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+        // Whole numbers and their neighbours around powers of ten.
+        const float power = std::pow(10.0f, static_cast<float>(random() % 19));
+        const float whole = std::round(power + static_cast<float>(static_cast<int>(random() % 21) - 10));
+        values.push_back(i % 2 == 0 ? whole : -whole);
+        values.push_back(std::nextafter(whole, 0.0f));
+    }
+    for (const float value : values) {
+        for (const int digits : {7, 15}) {
+            const std::string text = formatPlain(f(value), digits);
+            ASSERT_EQ(formatPlainFigure(value, digits), text) << value;
+            if (const auto width = plainFigureWidth(value, digits)) {
+                ASSERT_EQ(static_cast<std::size_t>(*width), text.size()) << value;
+            } else {
+                // Only a fraction or a number of more than N digits needs its text.
+                ASSERT_TRUE(value != std::trunc(value) || std::fabs(value) >= std::pow(10.0L, digits)) << value;
+            }
+        }
+        const float truncated = truncateFigure(value);
+        const long double wide = truncateNumber(f(value));
+        ASSERT_TRUE((std::isnan(wide) && std::isnan(truncated)) ||
+                    (f(truncated) == wide && std::signbit(truncated) == std::signbit(wide)))
+            << value;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "screen/Display.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "support/FrameRecorder.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {
@@ -143,40 +144,6 @@ TEST_F(SavingsGrowth, LeavingOutSettledPassesChangesNeitherResultNorScreen) {
     }
 }
 
-// The pixels of console rows 15 to 17, where the growth writes (the whole
-// screen at the end is compared above).
-std::size_t pixelHash(const std::uint8_t* pixels) {
-    return std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(pixels) + 14 * 16 * kScreenWidth, 3 * 16 * kScreenWidth));
-}
-
-// A device that has a frame due on every n-th call and keeps each frame
-// presented.
-class FrameRecorder final : public Device {
-public:
-    explicit FrameRecorder(int every) : every_(every) {}
-    void present(const Frame& frame) override {
-        frames.push_back({calls_, pixelHash(frame.pixels)});
-    }
-    std::optional<Key> nextKey() override { return std::nullopt; }
-    void waitForKey() override {}
-    std::int64_t tickCount() override { return 0; }
-    void waitForTick() override {}
-    void queueTone(const Tone&) override {}
-    std::size_t tonesPending() override { return 0; }
-    void silenceTones() override {}
-    bool frameDue() override { return ++calls_ % every_ == 0; }
-    void close() override {}
-
-    // Each frame with the number of frameDue calls before it: the schedule
-    // asks once a pass, so that is the pass it shows.
-    std::vector<std::pair<long long, std::size_t>> frames;
-
-private:
-    int every_;
-    long long calls_ = 0;
-};
-
 // The running line is written only when a frame is due: every frame shown
 // is the screen of the pass it comes after, as writing every line gives.
 TEST_F(SavingsGrowth, EveryPresentedFrameIsTheScreenOfItsPass) {
@@ -190,7 +157,7 @@ TEST_F(SavingsGrowth, EveryPresentedFrameIsTheScreenOfItsPass) {
     for (const auto& [c, every] : runs) {
         {
             SCOPED_TRACE(std::string(c.name) + ", a frame every " + std::to_string(every) + " passes");
-            FrameRecorder quick(every);
+            testing::FrameRecorder quick(every);
             attachDevice(&quick);
             setGraphicsScreen();
             SavingsCase figuresQuick = c.figures;
@@ -217,7 +184,7 @@ TEST_F(SavingsGrowth, EveryPresentedFrameIsTheScreenOfItsPass) {
                     endLine();
                     ++pass;
                 }
-                EXPECT_EQ(pixels, pixelHash(pixelRow(0))) << "pass " << pass;
+                EXPECT_EQ(pixels, testing::FrameRecorder::hashOf(pixelRow(0))) << "pass " << pass;
             }
             attachDevice(&device);
             if (every == 1) {

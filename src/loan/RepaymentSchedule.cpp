@@ -1,13 +1,14 @@
 #include "loan/RepaymentSchedule.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "screen/Console.h"
-#include "screen/Display.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
 #include "screen/RunningRow.h"
@@ -124,29 +125,100 @@ void advanceMonth(LoanCase& loanCase) {
 
 namespace {
 
+// The four figures a month's row shows.
+struct ShownFigures {
+    float balance;  // in whole euros
+    float monthCount;
+    float paidSoFar;
+    float interest;  // in whole euros
+};
+
+ShownFigures shownFigures(const LoanCase& loanCase) {
+    return {truncateFigure(loanCase.balance), loanCase.monthCount, loanCase.paidSoFar,
+            truncateFigure(loanCase.interestSoFar)};
+}
+
 // The running row through row: pieces unchanged since the month before are
 // not written again.
-void writeMonthRow(const LoanCase& loanCase, RunningRow& row) {
+void writeMonthRow(const ShownFigures& shown, RunningRow& row) {
     row.start(kHeadingRow, kRowColumn);
     row.text(0, kHeading);
     endLine();
     row.start(kMonthRow, kRowColumn);
-    row.figure(1, truncateFigure(loanCase.balance), 15);
+    row.figure(1, shown.balance, 15);
     row.zone(2);
     row.zone(3);
-    row.figure(4, loanCase.monthCount, 7);
+    row.figure(4, shown.monthCount, 7);
     row.zone(5);
-    row.figure(6, loanCase.paidSoFar, 7);
+    row.figure(6, shown.paidSoFar, 7);
     row.zone(7);
-    row.figure(8, truncateFigure(loanCase.interestSoFar), 15);
+    row.figure(8, shown.interest, 15);
     endLine();
 }
+
+// The month rows of a schedule, written only when a frame is shown or the
+// schedule ends. A month's row covers cells that follow from the lengths of
+// its four texts; a row left unwritten matters only where no later row
+// reaches. So of the rows not yet written, a row is dropped once a later one
+// covers all its cells, and those left are written in their order at the
+// next frame: the screen is then the one that writing every month gives. A
+// row whose lengths are not known without its texts (a fraction, an
+// exponent form) is written at once, after the rows kept.
+class MonthRows {
+public:
+    void show(const LoanCase& loanCase) {
+        const ShownFigures shown = shownFigures(loanCase);
+        const std::optional<RowCells> cells = cellsOf(shown);
+        if (!cells) {
+            flush();
+            writeMonthRow(shown, row_);
+            return;
+        }
+        while (!kept_.empty() && kept_.back().cells.within(*cells)) kept_.pop_back();
+        if (kept_.size() == kMostKept) flush();
+        kept_.push_back({shown, *cells});
+    }
+
+    void flush() {
+        for (const Kept& kept : kept_) writeMonthRow(kept.shown, row_);
+        kept_.clear();
+    }
+
+private:
+    static constexpr std::size_t kMostKept = 64;
+
+    struct Kept {
+        ShownFigures shown;
+        RowCells cells;
+    };
+
+    std::optional<RowCells> cellsOf(const ShownFigures& shown) {
+        const auto balance = plainFigureWidth(shown.balance, 15);
+        const auto months = plainFigureWidth(shown.monthCount, 7);
+        const auto paid = plainFigureWidth(shown.paidSoFar, 7);
+        const auto interest = plainFigureWidth(shown.interest, 15);
+        if (!balance || !months || !paid || !interest) return std::nullopt;
+        const std::array<int, 8> widths = {*balance, kZonePiece, kZonePiece, *months,
+                                           kZonePiece, *paid, kZonePiece, *interest};
+        // The lengths change seldom from one month to the next.
+        if (widths != lastWidths_) {
+            lastWidths_ = widths;
+            lastCells_ = cellsWritten(kMonthRow, kRowColumn, widths);
+        }
+        return lastCells_;
+    }
+
+    std::array<int, 8> lastWidths_{};
+    std::optional<RowCells> lastCells_;
+    RunningRow row_;
+    std::vector<Kept> kept_;
+};
 
 }  // namespace
 
 void printMonthRow(const LoanCase& loanCase) {
     RunningRow everything;
-    writeMonthRow(loanCase, everything);
+    writeMonthRow(shownFigures(loanCase), everything);
 }
 
 void tabulateMonth(LoanCase& loanCase) {
@@ -158,22 +230,33 @@ ScheduleOutcome tabulateRepayment(LoanCase& loanCase) {
     loanCase.balance = loanCase.debt;
     loanCase.interestSoFar = 0;
     RepaymentWatch watch(loanCase);
-    RunningRow row;
-    for (;;) {
+    MonthRows rows;
+    std::optional<ScheduleOutcome> ended;
+    while (!ended) {
         advanceMonth(loanCase);
-        writeMonthRow(loanCase, row);
-        keepDisplayAlive();
+        rows.show(loanCase);
+        if (frameDue()) {
+            rows.flush();
+            presentFrame();
+        }
         // NaN (from inf - inf, or 0 x inf) stays NaN in every later month.
-        if (std::isnan(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
-        if (!(loanCase.balance > 0)) break;
-        if (watch.neverFallsToZero(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
-        // The month count is a float: at 2^24 months one more month no longer
-        // changes it, and the schedule cannot be counted further. The balance
-        // may still be falling (a huge debt at a tiny negative rate takes some
-        // 10^9 months), but the repayment is far beyond 500 months either way.
-        if (static_cast<float>(static_cast<Wide>(loanCase.monthCount) + 1) == loanCase.monthCount)
-            return ScheduleOutcome::LongerThan500Months;
+        if (std::isnan(loanCase.balance)) {
+            ended = ScheduleOutcome::NeverRepaid;
+        } else if (!(loanCase.balance > 0)) {
+            ended = ScheduleOutcome::SummaryFollows;
+        } else if (watch.neverFallsToZero(loanCase.balance)) {
+            ended = ScheduleOutcome::NeverRepaid;
+        } else if (static_cast<float>(static_cast<Wide>(loanCase.monthCount) + 1) == loanCase.monthCount) {
+            // The month count is a float: at 2^24 months one more month no
+            // longer changes it, and the schedule cannot be counted further.
+            // The balance may still be falling (a huge debt at a tiny negative
+            // rate takes some 10^9 months), but the repayment is far beyond
+            // 500 months either way.
+            ended = ScheduleOutcome::LongerThan500Months;
+        }
     }
+    rows.flush();
+    if (*ended != ScheduleOutcome::SummaryFollows) return *ended;
     if (loanCase.monthCount > kLongestSummarisedMonths) return ScheduleOutcome::LongerThan500Months;
     printFinalRow(loanCase);
     return ScheduleOutcome::SummaryFollows;

@@ -180,14 +180,29 @@ std::string formatPlainFigure(float value, int significantDigits) {
 }
 
 std::optional<int> plainFigureWidth(float value, int significantDigits) {
-    const WideParts parts = partsOf(value);
-    if (parts.kind == WideKind::Zero) return 3;                                    // " 0 "
-    if (parts.kind == WideKind::Infinite || parts.kind == WideKind::NaN) return 5;  // " Inf ", "-Inf ", " NaN "
+    // binary32 bits straight away: the schedules ask this once a figure a month.
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
+    const std::uint32_t fraction = bits & 0x7FFFFF;
+    if (exponent == -127 && fraction == 0) return 3;  // " 0 ", also -0
+    if (exponent == 128) return 5;                     // " Inf ", "-Inf ", " NaN "
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
-    const auto whole = smallWholeNumber(parts, significantDigits);
-    if (!whole) return std::nullopt;
-    int digits = 1;
-    while (digits < kDecimalDigitCount && *whole >= kIntegerPowersOfTen[static_cast<std::size_t>(digits)]) ++digits;
+    // Below 1 (subnormals too) nothing is whole; from 2^60 on nothing is below 10^18.
+    if (exponent < 0 || exponent >= 60) return std::nullopt;
+    const std::uint64_t significand = std::uint64_t{fraction} | (std::uint64_t{1} << 23);
+    std::uint64_t whole = 0;
+    if (exponent < 23) {
+        if ((significand & ((std::uint64_t{1} << (23 - exponent)) - 1)) != 0) return std::nullopt;
+        whole = significand >> (23 - exponent);
+    } else {
+        whole = significand << (exponent - 23);
+    }
+    if (whole >= kIntegerPowersOfTen[static_cast<std::size_t>(significantDigits)]) return std::nullopt;
+    // The digit count from the binary exponent (log10 2 ~ 1233 / 4096), then
+    // one step up where the whole number reaches the next power of ten.
+    int digits = ((exponent + 1) * 1233 >> 12);
+    if (digits < kDecimalDigitCount && whole >= kIntegerPowersOfTen[static_cast<std::size_t>(digits)]) ++digits;
+    if (digits == 0) digits = 1;
     return digits + 2;  // the sign place and the blank behind
 }
 
