@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -193,23 +195,43 @@ private:
     };
 
     std::optional<RowCells> cellsOf(const ShownFigures& shown) {
-        const auto balance = plainFigureWidth(shown.balance, 15);
-        const auto months = plainFigureWidth(shown.monthCount, 7);
-        const auto paid = plainFigureWidth(shown.paidSoFar, 7);
-        const auto interest = plainFigureWidth(shown.interest, 15);
+        const auto balance = balanceWidth_.of(shown.balance, 15);
+        const auto months = monthsWidth_.of(shown.monthCount, 7);
+        const auto paid = paidWidth_.of(shown.paidSoFar, 7);
+        const auto interest = interestWidth_.of(shown.interest, 15);
         if (!balance || !months || !paid || !interest) return std::nullopt;
         const std::array<int, 8> widths = {*balance, kZonePiece, kZonePiece, *months,
                                            kZonePiece, *paid, kZonePiece, *interest};
-        // The lengths change seldom from one month to the next.
-        if (widths != lastWidths_) {
-            lastWidths_ = widths;
-            lastCells_ = cellsWritten(kMonthRow, kRowColumn, widths);
-        }
-        return lastCells_;
+        // A few combinations of lengths come back again and again.
+        const auto slot = static_cast<std::size_t>(*balance * 7 + *months * 5 + *paid * 3 + *interest) % kLayouts;
+        Layout& layout = layouts_[slot];
+        if (layout.widths != widths) layout = {widths, cellsWritten(kMonthRow, kRowColumn, widths)};
+        return layout.cells;
     }
 
-    std::array<int, 8> lastWidths_{};
-    std::optional<RowCells> lastCells_;
+    // A field's text length, worked out again only when its figure changed.
+    struct FieldWidth {
+        std::optional<int> of(float value, int significantDigits) {
+            if (!(known && std::bit_cast<std::uint32_t>(value) == bits)) {
+                known = true;
+                bits = std::bit_cast<std::uint32_t>(value);
+                width = plainFigureWidth(value, significantDigits);
+            }
+            return width;
+        }
+        bool known = false;
+        std::uint32_t bits = 0;
+        std::optional<int> width;
+    };
+
+    struct Layout {
+        std::array<int, 8> widths{};
+        std::optional<RowCells> cells;
+    };
+    static constexpr std::size_t kLayouts = 64;
+
+    FieldWidth balanceWidth_, monthsWidth_, paidWidth_, interestWidth_;
+    std::array<Layout, kLayouts> layouts_{};
     RunningRow row_;
     std::vector<Kept> kept_;
 };

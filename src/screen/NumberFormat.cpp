@@ -179,6 +179,93 @@ std::string formatPlainFigure(float value, int significantDigits) {
     return plainText(partsOf(value), wide(value), significantDigits);
 }
 
+namespace {
+
+// 10^0 .. 10^19, all below 2^64.
+constexpr std::array<std::uint64_t, 20> kPowersOfTen64 = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (auto& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// 10^0 .. 10^39 in Wide: exact up to 10^27, the rest rounded once.
+const std::array<Wide, 40> kWidePowersOfTen = [] {
+    std::array<Wide, 40> powers{};
+    for (std::size_t i = 0; i < powers.size(); ++i) powers[i] = i < 20 ? static_cast<Wide>(kPowersOfTen64[i]) : powers[i - 1] * 10;
+    return powers;
+}();
+
+// The decimal digits of a whole number from 1 below 2^(binaryExponent + 1):
+// the count from the binary exponent (log10 2 ~ 1233 / 4096), one more where
+// the number reaches the next power of ten.
+int digitCount(std::uint64_t whole, int binaryExponent) {
+    int digits = (binaryExponent + 1) * 1233 >> 12;
+    if (digits < 20 && whole >= kPowersOfTen64[static_cast<std::size_t>(digits)]) ++digits;
+    return digits == 0 ? 1 : digits;
+}
+
+// The exponent form's length: the sign place, the first digit, a point and
+// the others when there are, "E+", the power and a blank.
+int exponentFormWidth(std::uint64_t rounded, int significantDigits, int power) {
+    int k = significantDigits;
+    while (k > 1 && rounded % 10 == 0) rounded /= 10, --k;
+    return 5 + (power >= 10 ? 2 : 1) + (k > 1 ? k : 0);
+}
+
+// A whole number from 10^N below 2^64, exactly as the format rounds it: to
+// 18 digits with ties to even, then half up at digit N + 1.
+int wideWholeWidth(std::uint64_t whole, int binaryExponent, int significantDigits) {
+    int digits = digitCount(whole, binaryExponent);
+    std::uint64_t eighteen = 0;
+    if (digits > kDecimalDigitCount) {
+        const std::uint64_t unit = kPowersOfTen64[static_cast<std::size_t>(digits - kDecimalDigitCount)];
+        eighteen = whole / unit;
+        const std::uint64_t rest = whole % unit;
+        if (rest > unit / 2 || (rest == unit / 2 && eighteen % 2 == 1)) ++eighteen;
+        if (eighteen == kPowersOfTen64[kDecimalDigitCount]) eighteen /= 10, ++digits;
+    } else {
+        eighteen = whole * kPowersOfTen64[static_cast<std::size_t>(kDecimalDigitCount - digits)];
+    }
+    const auto n = static_cast<std::size_t>(significantDigits);
+    std::uint64_t rounded = eighteen / kPowersOfTen64[kDecimalDigitCount - n];
+    if (eighteen / kPowersOfTen64[kDecimalDigitCount - n - 1] % 10 >= 5) ++rounded;
+    if (rounded == kPowersOfTen64[n]) rounded /= 10, ++digits;
+    return exponentFormWidth(rounded, significantDigits, digits - 1);
+}
+
+// A whole number from 2^64 on, from its leading N digits estimated in Wide:
+// magnitude / 10^(D - N), off by less than 2^-13 units of the last digit
+// for N up to 15, and by less than 5 x 10^-4 through the 18-digit rounding.
+// Where that leaves the rounding in doubt (a fraction within 2^-8 of 0, 1/2
+// or 1) or the digit count near a power of ten: nothing.
+std::optional<int> largeWholeWidth(float magnitude, int binaryExponent, int significantDigits) {
+    const Wide x = wide(magnitude);
+    int digits = (binaryExponent + 1) * 1233 >> 12;
+    const Wide power = kWidePowersOfTen[static_cast<std::size_t>(digits)];
+    if (x >= power) ++digits;
+    if (x - power < power / 0x1p40L && power - x < power / 0x1p40L) return std::nullopt;
+    const Wide leading = x / kWidePowersOfTen[static_cast<std::size_t>(digits - significantDigits)];
+    const WideParts parts = partsOf(leading);
+    if (parts.kind != WideKind::Finite || parts.exponent < 0 || parts.exponent > 56) return std::nullopt;
+    const int fractionBits = 63 - parts.exponent;
+    const std::uint64_t whole = parts.significand >> fractionBits;
+    const std::uint64_t fraction = parts.significand & ((std::uint64_t{1} << fractionBits) - 1);
+    const std::uint64_t one = std::uint64_t{1} << fractionBits;
+    const std::uint64_t doubt = one >> 8;
+    const std::uint64_t half = one / 2;
+    if (fraction < doubt || fraction > one - doubt || (fraction > half - doubt && fraction < half + doubt))
+        return std::nullopt;
+    const auto n = static_cast<std::size_t>(significantDigits);
+    if (whole < kPowersOfTen64[n - 1] || whole >= kPowersOfTen64[n] - 1) return std::nullopt;
+    return exponentFormWidth(whole + (fraction > half ? 1 : 0), significantDigits, digits - 1);
+}
+
+}  // namespace
+
 std::optional<int> plainFigureWidth(float value, int significantDigits) {
     // binary32 bits straight away: the schedules ask this once a figure a month.
     const auto bits = std::bit_cast<std::uint32_t>(value);
@@ -187,9 +274,12 @@ std::optional<int> plainFigureWidth(float value, int significantDigits) {
     if (exponent == -127 && fraction == 0) return 3;  // " 0 ", also -0
     if (exponent == 128) return 5;                     // " Inf ", "-Inf ", " NaN "
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
-    // Below 1 (subnormals too) nothing is whole; from 2^60 on nothing is below 10^18.
-    if (exponent < 0 || exponent >= 60) return std::nullopt;
+    if (exponent < 0) return std::nullopt;  // a fraction below 1, subnormals too
     const std::uint64_t significand = std::uint64_t{fraction} | (std::uint64_t{1} << 23);
+    if (exponent >= 64) {
+        if (significantDigits > 15) return std::nullopt;
+        return largeWholeWidth(std::fabs(value), exponent, significantDigits);
+    }
     std::uint64_t whole = 0;
     if (exponent < 23) {
         if ((significand & ((std::uint64_t{1} << (23 - exponent)) - 1)) != 0) return std::nullopt;
@@ -197,13 +287,11 @@ std::optional<int> plainFigureWidth(float value, int significantDigits) {
     } else {
         whole = significand << (exponent - 23);
     }
-    if (whole >= kIntegerPowersOfTen[static_cast<std::size_t>(significantDigits)]) return std::nullopt;
-    // The digit count from the binary exponent (log10 2 ~ 1233 / 4096), then
-    // one step up where the whole number reaches the next power of ten.
-    int digits = ((exponent + 1) * 1233 >> 12);
-    if (digits < kDecimalDigitCount && whole >= kIntegerPowersOfTen[static_cast<std::size_t>(digits)]) ++digits;
-    if (digits == 0) digits = 1;
-    return digits + 2;  // the sign place and the blank behind
+    if (whole >= kIntegerPowersOfTen[static_cast<std::size_t>(significantDigits)]) {
+        if (significantDigits >= kDecimalDigitCount) return std::nullopt;
+        return wideWholeWidth(whole, exponent, significantDigits);
+    }
+    return digitCount(whole, exponent) + 2;  // the sign place and the blank behind
 }
 
 std::string formatMasked(std::string_view mask, long double value) {

@@ -26,8 +26,10 @@ std::string formatPlain(long double value, int significantDigits);
 std::string formatPlainFigure(float value, int significantDigits);
 
 // The length of formatPlainFigure(value, significantDigits) where it follows
-// from the value alone, without making the text: zero, infinities, NaN and
-// whole numbers below 10^significantDigits. Nothing for other values.
+// from the value without making the text: zero, infinities, NaN and whole
+// numbers (in exponent form from 10^significantDigits on; past 2^64 only up
+// to 15 digits and not where an estimate leaves the rounding in doubt, about
+// one value in a hundred). Nothing for other values: fractions.
 std::optional<int> plainFigureWidth(float value, int significantDigits);
 
 // The value through a NumberMask: prefix, a field of "#" digit positions with
