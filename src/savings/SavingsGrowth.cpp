@@ -1,5 +1,6 @@
 #include "savings/SavingsGrowth.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -63,6 +64,89 @@ void writeRunningLine(RunningRow& line, float wholeCapital, float totalMonths) {
     endLine();
 }
 
+std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+// A pass's product before it is stored as a float.
+Wide unstoredPass(const SavingsCase& savings, float capital) {
+    return monthlyFactor(savings) * (wide(savings.deposit) + wide(capital));
+}
+
+// Passes that move the capital by the same number s of units in the last
+// place, within one binade of floats, counted instead of run.
+//
+// Within a binade the floats are the multiples p x u of one unit u, and a
+// pass from p x u gives the product x = F (d + p u), rounded twice in Wide,
+// stored as the nearest multiple of u. Its move in units, q = (x - p u) / u
+// (exact: x and p u lie within a factor 2), is the linear L(p) = ((F - 1) p u
+// + F d) / u up to the two roundings, at most e (below). Where q lies
+// farther than 2e inside (s - 1/2, s + 1/2) at the first and at the last
+// pass of a stretch, L does at both ends, so it does at every pass between
+// (L is linear), and there each q lies strictly inside: every pass of the
+// stretch moves the capital by exactly s units. Each end is checked by
+// running its pass.
+struct SteadyStretch {
+    PassCount passes = 0;  // none: no steady stretch here
+    std::int64_t start = 0;  // the capital before them, in units
+    std::int64_t step = 0;   // s
+    Wide unit = 0;
+
+    // The capital after pass k of the stretch (0: before it).
+    float capitalAfter(std::int64_t k) const { return static_cast<float>(static_cast<Wide>(start + k * step) * unit); }
+};
+
+SteadyStretch steadyStretch(const SavingsCase& savings, PassCount limit) {
+    const float c0 = savings.capital;
+    const auto bits = bitsOf(c0);
+    const int biased = static_cast<int>((bits >> 23) & 0xFF);
+    if (biased == 0 || biased == 0xFF) return {};  // zero, subnormal, infinite or NaN
+    const int exponent = biased - 127;
+    const Wide unit = std::ldexp(Wide{1}, exponent - 23);
+    const bool negative = (bits >> 31) != 0;
+    const std::int64_t p0 = (negative ? -1 : 1) * static_cast<std::int64_t>((bits & 0x7FFFFF) | 0x800000);
+
+    const Wide factor = monthlyFactor(savings);
+    if (!(factor > 0) || !std::isfinite(savings.deposit)) return {};
+    const auto moveOf = [&](std::int64_t p) {
+        const auto capital = static_cast<float>(static_cast<Wide>(p) * unit);  // exact: |p| < 2^24
+        return (unstoredPass(savings, capital) - wide(capital)) / unit;
+    };
+    const Wide q0 = moveOf(p0);
+    if (!(std::fabs(q0) < 0x1p22L)) return {};
+    const auto s = static_cast<std::int64_t>(std::nearbyint(q0));
+    if (s == 0) return {};
+    // The two roundings of Wide, each within 2^-64 of its result, with room.
+    const Wide error = std::ldexp(factor * (std::fabs(wide(savings.deposit)) + std::ldexp(Wide{1}, exponent + 1)), -61) / unit;
+    const Wide low = static_cast<Wide>(s) - 0.5L + 4 * error + 0x1p-30L;
+    const Wide high = static_cast<Wide>(s) + 0.5L - 4 * error - 0x1p-30L;
+    const auto steady = [&](std::int64_t p) {
+        const Wide q = moveOf(p);
+        return q > low && q < high;
+    };
+    if (!(low < high) || !steady(p0)) return {};
+
+    // Every capital of the stretch, and the x of its last pass, inside the binade.
+    constexpr std::int64_t kLeast = (std::int64_t{1} << 23) + 1;
+    constexpr std::int64_t kMost = (std::int64_t{1} << 24) - 2;
+    const std::int64_t room = (s > 0) != negative ? kMost - (negative ? -p0 : p0) : (negative ? -p0 : p0) - kLeast;
+    if (room < 2 * (s < 0 ? -s : s)) return {};
+    std::int64_t most = room / (s < 0 ? -s : s);
+    if (limit < static_cast<PassCount>(most)) most = static_cast<std::int64_t>(limit);
+    if (most < 2) return {};
+    // The longest stretch whose last pass is steady too.
+    std::int64_t good = 1;
+    std::int64_t bad = most + 1;
+    while (bad - good > 1) {
+        const std::int64_t mid = good + (bad - good) / 2;
+        if (steady(p0 + (mid - 1) * s)) {
+            good = mid;
+        } else {
+            bad = mid;
+        }
+    }
+    if (good < 2) return {};
+    return {static_cast<PassCount>(good), p0, s, unit};
+}
+
 // The running line, written only when a frame is shown or the passes end.
 // Each pass's line covers the cells from column 10 to the end of the period's
 // text, which stands in the print zone after the capital's: the capital's
@@ -95,6 +179,58 @@ public:
         kept_ = 0;
     }
 
+    // The lines of a steady stretch's passes, as writing each would leave
+    // them: the passes taken (all or fewer), or none where that is not sure.
+    // Below 10^15 the line's reach grows with the capital's size, so a
+    // growing capital's last line covers those before it, and a shrinking
+    // capital's stretch is cut where its reach would drop. In exponent form
+    // the reach goes up and down with the digits: the last line, and the
+    // last wider one before it when that lies among the 64 before.
+    PassCount showStretch(const SteadyStretch& stretch) {
+        const auto passes = static_cast<std::int64_t>(stretch.passes);
+        const auto wholeAfter = [&](std::int64_t k) { return truncateFigure(stretch.capitalAfter(k)); };
+        const bool growing = (stretch.step > 0) == (stretch.start > 0);
+        const bool exponentForm = std::fabs(stretch.capitalAfter(1)) >= 1e15f || std::fabs(stretch.capitalAfter(passes)) >= 1e15f;
+        if (!exponentForm) {
+            std::int64_t last = passes;
+            if (!growing) {
+                const auto first = exactReachOf(wholeAfter(1));
+                if (exactReachOf(wholeAfter(last)) != first) {
+                    // The reach drops once on the way: the last pass before it does.
+                    std::int64_t good = 1, bad = last;
+                    while (bad - good > 1) {
+                        const std::int64_t mid = good + (bad - good) / 2;
+                        (exactReachOf(wholeAfter(mid)) == first ? good : bad) = mid;
+                    }
+                    last = good;
+                }
+            }
+            show(wholeAfter(last));
+            return static_cast<PassCount>(last);
+        }
+        const auto reach = exactReachOf(wholeAfter(passes));
+        if (!reach) return 0;
+        if (*reach < widestReach()) {
+            std::int64_t wider = 0;
+            for (std::int64_t k = passes - 1; k >= 1 && k >= passes - 64 && wider == 0; --k) {
+                const auto r = exactReachOf(wholeAfter(k));
+                if (!r) return 0;
+                if (*r > *reach) wider = k;
+            }
+            if (wider == 0) return 0;
+            show(wholeAfter(wider));
+        }
+        show(wholeAfter(passes));
+        return stretch.passes;
+    }
+
+    // How far the line of this whole capital reaches, its text made where
+    // its length is in doubt; nothing where the line would leave its row.
+    std::optional<int> exactReachOf(float wholeCapital) const {
+        if (const auto reach = reachOf(wholeCapital)) return reach;
+        return reachOfWidth(static_cast<int>(formatPlainFigure(wholeCapital, 15).size()));
+    }
+
 private:
     struct Line {
         float capital = 0;
@@ -107,7 +243,14 @@ private:
     std::optional<int> reachOf(float wholeCapital) const {
         const std::optional<int> width = plainFigureWidth(wholeCapital, 15);
         if (!width) return std::nullopt;
-        const int c0 = kRunningColumn - 1 + *width;
+        return reachOfWidth(*width);
+    }
+
+    // The reach of the widest capital text, 22 characters.
+    int widestReach() const { return reachOfWidth(22).value_or(0); }
+
+    std::optional<int> reachOfWidth(int width) const {
+        const int c0 = kRunningColumn - 1 + width;
         const int pad = 14 - c0 % 14;
         if (c0 + pad + 14 >= kConsoleColumns) return std::nullopt;
         const int reach = c0 + pad + periodWidth_;
@@ -121,8 +264,6 @@ private:
     std::array<Line, 4> lines_{};
     std::size_t kept_ = 0;
 };
-
-std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 // A pass depends on nothing but the capital it starts from. Once a pass
 // gives the capital of the pass before, every later pass gives it again and
@@ -142,6 +283,9 @@ void runPasses(SavingsCase& savings, Passes passes) {
     bool lineWritten = false;
     float shownCapital = 0;
     RunningLine line(savings.totalMonths);
+    std::int64_t lastMove = 0;
+    std::int64_t tryInterval = 1;
+    std::int64_t untilNextTry = 1;
     while (passes.endless || passes.count > 0) {
         growOneMonth(savings);
         const float wholeCapital = truncateFigure(savings.capital);
@@ -164,6 +308,33 @@ void runPasses(SavingsCase& savings, Passes passes) {
         twoBack = oneBack;
         twoBackKnown = true;
         oneBack = now;
+
+        // Two passes of the same move in the same binade: try to count a
+        // steady stretch; after a failed try wait twice as long for the next.
+        const auto move = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(twoBack);
+        const bool sameMove = move == lastMove && move != 0 && (now >> 23) == (twoBack >> 23);
+        lastMove = move;
+        if (!sameMove || --untilNextTry > 0) continue;
+        const PassCount limit = passes.endless ? ~PassCount{0} : passes.count;
+        const SteadyStretch stretch = steadyStretch(savings, limit);
+        const PassCount taken = stretch.passes > 0 ? line.showStretch(stretch) : 0;
+        if (taken == 0) {
+            tryInterval = std::min<std::int64_t>(tryInterval * 2, std::int64_t{1} << 20);
+            untilNextTry = tryInterval;
+            continue;
+        }
+        tryInterval = 1;
+        untilNextTry = 1;
+        const auto k = static_cast<std::int64_t>(taken);
+        savings.capital = stretch.capitalAfter(k);
+        shownCapital = truncateFigure(savings.capital);
+        if (!passes.endless) passes.count -= taken;
+        twoBack = bitsOf(stretch.capitalAfter(k - 1));
+        oneBack = bitsOf(savings.capital);
+        if (frameDue()) {
+            line.flush();
+            presentFrame();
+        }
     }
     line.flush();
 }
