@@ -379,19 +379,13 @@ TEST(FigureFormat, AgreesWithTheFormatOfTheWideValue) {
         values.push_back(i % 2 == 0 ? whole : -whole);
         values.push_back(std::nextafter(whole, 0.0f));
     }
-    int wholeNumbers = 0, widthsInDoubt = 0;
     for (const float value : values) {
-        for (const int digits : {7, 15}) {
+        for (const int digits : {1, 7, 15, 18}) {
             const std::string text = formatPlain(f(value), digits);
             ASSERT_EQ(formatPlainFigure(value, digits), text) << value;
-            if (const auto width = plainFigureWidth(value, digits)) {
-                ASSERT_EQ(static_cast<std::size_t>(*width), text.size()) << value << " with " << digits << " digits";
-            } else {
-                // A fraction needs its text; a whole number seldom does.
-                ASSERT_TRUE(value != std::trunc(value) || std::fabs(value) >= 0x1p64f) << value;
-                if (value == std::trunc(value)) ++widthsInDoubt;
-            }
-            if (std::isfinite(value) && value == std::trunc(value)) ++wholeNumbers;
+            const auto width = plainFigureWidth(value, digits);
+            ASSERT_TRUE(width) << value;
+            ASSERT_EQ(static_cast<std::size_t>(*width), text.size()) << value << " with " << digits << " digits";
         }
         const float truncated = truncateFigure(value);
         const long double wide = truncateNumber(f(value));
@@ -399,7 +393,8 @@ TEST(FigureFormat, AgreesWithTheFormatOfTheWideValue) {
                     (f(truncated) == wide && std::signbit(truncated) == std::signbit(wide)))
             << value;
     }
-    EXPECT_LT(widthsInDoubt, wholeNumbers / 50);
+    EXPECT_FALSE(plainFigureWidth(1, 0));
+    EXPECT_FALSE(plainFigureWidth(1, 19));
 }
 
 // ---------------------------------------------------------------------------

@@ -264,6 +264,32 @@ std::optional<int> largeWholeWidth(float magnitude, int binaryExponent, int sign
     return exponentFormWidth(whole + (fraction > half ? 1 : 0), significantDigits, digits - 1);
 }
 
+// The length of the plain format of a finite non-zero value, from its decimal
+// expansion as plainText rounds and lays it out, without the text.
+int plainLengthOf(long double value, int significantDigits) {
+    const DecimalDigits expansion = decimalDigitsOf(value);
+    const auto n = static_cast<std::size_t>(significantDigits);
+    std::array<char, kDecimalDigitCount> digits = expansion.digits;
+    int exponent = expansion.exponent;
+    if (expansion.digit(significantDigits) >= '5') {
+        std::size_t i = n;
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {
+            digits[0] = '1';  // 999... rounded up: 1000..., one place higher
+            ++exponent;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    int k = significantDigits;
+    while (k > 1 && digits[static_cast<std::size_t>(k - 1)] == '0') --k;
+    if (k == 1 && digits[0] == '0') k = 0;
+    if (exponent >= k && exponent <= significantDigits) return 1 + exponent + 1;
+    if (exponent < k && k - exponent <= significantDigits) return exponent > 0 ? k + 3 : k - exponent + 3;
+    const int power = exponent - 1 < 0 ? 1 - exponent : exponent - 1;
+    return 5 + (power >= 1000 ? 4 : power >= 100 ? 3 : power >= 10 ? 2 : 1) + (k > 1 ? k : 0);
+}
+
 }  // namespace
 
 std::optional<int> plainFigureWidth(float value, int significantDigits) {
@@ -274,21 +300,24 @@ std::optional<int> plainFigureWidth(float value, int significantDigits) {
     if (exponent == -127 && fraction == 0) return 3;  // " 0 ", also -0
     if (exponent == 128) return 5;                     // " Inf ", "-Inf ", " NaN "
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
-    if (exponent < 0) return std::nullopt;  // a fraction below 1, subnormals too
+    // A fraction (below 1, subnormals too) from its expansion.
+    if (exponent < 0) return plainLengthOf(wide(value), significantDigits);
     const std::uint64_t significand = std::uint64_t{fraction} | (std::uint64_t{1} << 23);
     if (exponent >= 64) {
-        if (significantDigits > 15) return std::nullopt;
-        return largeWholeWidth(std::fabs(value), exponent, significantDigits);
+        const auto width = significantDigits <= 15 ? largeWholeWidth(std::fabs(value), exponent, significantDigits)
+                                                   : std::nullopt;
+        return width ? *width : plainLengthOf(wide(value), significantDigits);
     }
     std::uint64_t whole = 0;
     if (exponent < 23) {
-        if ((significand & ((std::uint64_t{1} << (23 - exponent)) - 1)) != 0) return std::nullopt;
+        if ((significand & ((std::uint64_t{1} << (23 - exponent)) - 1)) != 0)
+            return plainLengthOf(wide(value), significantDigits);
         whole = significand >> (23 - exponent);
     } else {
         whole = significand << (exponent - 23);
     }
     if (whole >= kIntegerPowersOfTen[static_cast<std::size_t>(significantDigits)]) {
-        if (significantDigits >= kDecimalDigitCount) return std::nullopt;
+        if (significantDigits >= kDecimalDigitCount) return plainLengthOf(wide(value), significantDigits);
         return wideWholeWidth(whole, exponent, significantDigits);
     }
     return digitCount(whole, exponent) + 2;  // the sign place and the blank behind

@@ -25,11 +25,11 @@ std::string formatPlain(long double value, int significantDigits);
 // apart from the float's bits: quicker, for the schedules' running rows.
 std::string formatPlainFigure(float value, int significantDigits);
 
-// The length of formatPlainFigure(value, significantDigits) where it follows
-// from the value without making the text: zero, infinities, NaN and whole
-// numbers (in exponent form from 10^significantDigits on; past 2^64 only up
-// to 15 digits and not where an estimate leaves the rounding in doubt, about
-// one value in a hundred). Nothing for other values: fractions.
+// The length of formatPlainFigure(value, significantDigits) without making
+// the text: quick for zero, infinities, NaN and whole numbers (by an estimate
+// past 2^64, where it leaves the rounding in doubt for about one value in a
+// hundred), from the decimal expansion otherwise. Nothing for a digit count
+// outside 1 to 18.
 std::optional<int> plainFigureWidth(float value, int significantDigits);
 
 // The value through a NumberMask: prefix, a field of "#" digit positions with
