@@ -113,6 +113,12 @@ const std::vector<SettlingCase> kSteadyCases = {
     // 500 passes of one unit ending on 1.048576E+16 (5^10 x 2^30), whose
     // short text leaves the end of the longer ones before it standing.
     {"ending on a short exponent form", figures(9765124 * 0x1p30f, 0.00012288f, 0, 9, 2041)},
+    // A growth factor just below -1 or above it: the sign turns every pass.
+    {"turning sign, growing", figures(1e6f, -2400.0003f, 0, 1, 2250)},
+    {"turning sign, shrinking through 1000", figures(1003, -2399.988f, 0, 1, 2250)},
+    {"turning sign with a deposit", figures(5e9f, -2400.0006f, 3, 1, 2250)},
+    {"turning sign in exponent form", figures(2e20f, -2400.0003f, 1e10f, 1, 2250)},
+    {"turning sign to infinity", figures(3e38f, -2400.01f, 0, 1, 2400)},
     // A move of 1 unit turning into 2 where q crosses 1.5 in mid-binade.
     {"a move of 1.5 units", figures((12582912 - 1000) * 131072.0f, 0.000143f, 0, 1, 2250)},
 };
@@ -128,7 +134,8 @@ std::vector<SettlingCase> randomSteadyCases() {
         const double crossing = 8388608.0 + 3000 + static_cast<double>(random() % 8000000);
         const double start = crossing - 1000 * move;
         const auto capital = static_cast<float>(std::ldexp(start, binade - 23));
-        const auto rate = static_cast<float>(move / crossing * 1200);
+        // Every third with a factor below -1 instead: the sign turns.
+        const auto rate = static_cast<float>(i % 3 == 2 ? -2400 - move / crossing * 1200 : move / crossing * 1200);
         const float deposit = static_cast<float>(std::ldexp(static_cast<double>(static_cast<int>(random() % 5) - 2), binade - 23));
         cases.push_back({"random steady", figures(i % 4 == 0 ? -capital : capital, rate, i % 4 == 0 ? -deposit : deposit, 1, 2250)});
     }

@@ -71,27 +71,40 @@ Wide unstoredPass(const SavingsCase& savings, float capital) {
     return monthlyFactor(savings) * (wide(savings.deposit) + wide(capital));
 }
 
-// Passes that move the capital by the same number s of units in the last
-// place, within one binade of floats, counted instead of run.
+// Passes that move the capital's size by the same numbers of units in the
+// last place, within one binade of floats, counted instead of run.
 //
-// Within a binade the floats are the multiples p x u of one unit u, and a
-// pass from p x u gives the product x = F (d + p u), rounded twice in Wide,
-// stored as the nearest multiple of u. Its move in units, q = (x - p u) / u
-// (exact: x and p u lie within a factor 2), is the linear L(p) = ((F - 1) p u
-// + F d) / u up to the two roundings, at most e (below). Where q lies
-// farther than 2e inside (s - 1/2, s + 1/2) at the first and at the last
-// pass of a stretch, L does at both ends, so it does at every pass between
-// (L is linear), and there each q lies strictly inside: every pass of the
-// stretch moves the capital by exactly s units. Each end is checked by
-// running its pass.
+// Within a binade the sizes are the multiples m x u of one unit u. A pass
+// from a capital of sign g and size m u gives the product x = F (d + g m u),
+// rounded twice in Wide, and stores the multiple of u nearest to |x|. Its
+// move in units, q = (|x| - m u) / u (exact: the two lie within a factor 2),
+// is for each sign g the linear L(m) = (|F| (g d + m u) - m u) / u, up to the
+// two roundings, at most e (below). A growth factor F above 0 keeps the sign,
+// one below 0 turns it every pass: then the passes of each sign form their
+// own arithmetic progression of sizes. Where q lies farther than 2e inside
+// (s - 1/2, s + 1/2) at the first and the last pass of a progression, L does
+// at both, so it does at every pass between (L is linear), and there each q
+// lies strictly inside: each of those passes moves the size by exactly s
+// units. The ends are checked by running their passes.
 struct SteadyStretch {
-    PassCount passes = 0;  // none: no steady stretch here
-    std::int64_t start = 0;  // the capital before them, in units
-    std::int64_t step = 0;   // s
+    PassCount passes = 0;    // none: no steady stretch here
+    bool turning = false;    // the sign turns every pass
+    bool negative = false;   // the sign before the stretch
+    std::int64_t size = 0;   // the size before the stretch, in units
+    std::int64_t evenMove = 0;  // the moves of passes 1, 3, 5, ...
+    std::int64_t oddMove = 0;   // and of passes 2, 4, 6, ...
     Wide unit = 0;
 
-    // The capital after pass k of the stretch (0: before it).
-    float capitalAfter(std::int64_t k) const { return static_cast<float>(static_cast<Wide>(start + k * step) * unit); }
+    // The size after pass k of the stretch (0: before it), in units.
+    std::int64_t sizeAfter(std::int64_t k) const { return size + (k + 1) / 2 * evenMove + k / 2 * oddMove; }
+    // The capital of this size with the sign it has after pass k.
+    float capitalOf(std::int64_t k, std::int64_t units) const {
+        const bool sign = turning && k % 2 == 1 ? !negative : negative;
+        const auto magnitude = static_cast<float>(static_cast<Wide>(units) * unit);  // exact: below 2^24 units
+        return sign ? -magnitude : magnitude;
+    }
+    // The capital after pass k.
+    float capitalAfter(std::int64_t k) const { return capitalOf(k, sizeAfter(k)); }
 };
 
 SteadyStretch steadyStretch(const SavingsCase& savings, PassCount limit) {
@@ -100,51 +113,67 @@ SteadyStretch steadyStretch(const SavingsCase& savings, PassCount limit) {
     const int biased = static_cast<int>((bits >> 23) & 0xFF);
     if (biased == 0 || biased == 0xFF) return {};  // zero, subnormal, infinite or NaN
     const int exponent = biased - 127;
-    const Wide unit = std::ldexp(Wide{1}, exponent - 23);
-    const bool negative = (bits >> 31) != 0;
-    const std::int64_t p0 = (negative ? -1 : 1) * static_cast<std::int64_t>((bits & 0x7FFFFF) | 0x800000);
+    SteadyStretch stretch;
+    stretch.unit = std::ldexp(Wide{1}, exponent - 23);
+    stretch.negative = (bits >> 31) != 0;
+    stretch.size = static_cast<std::int64_t>((bits & 0x7FFFFF) | 0x800000);
 
     const Wide factor = monthlyFactor(savings);
-    if (!(factor > 0) || !std::isfinite(savings.deposit)) return {};
-    const auto moveOf = [&](std::int64_t p) {
-        const auto capital = static_cast<float>(static_cast<Wide>(p) * unit);  // exact: |p| < 2^24
-        return (unstoredPass(savings, capital) - wide(capital)) / unit;
+    const Wide deposit = wide(savings.deposit);
+    // The deposit small enough never to turn the sum's sign.
+    if (!(factor != 0) || !(std::fabs(deposit) < std::ldexp(Wide{1}, exponent - 1))) return {};
+    stretch.turning = factor < 0;
+    // The move of pass k + 1, which starts from a capital of this size.
+    const auto moveOf = [&](std::int64_t k, std::int64_t size) {
+        const float capital = stretch.capitalOf(k, size);
+        return (std::fabs(unstoredPass(savings, capital)) - std::fabs(wide(capital))) / stretch.unit;
     };
-    const Wide q0 = moveOf(p0);
-    if (!(std::fabs(q0) < 0x1p22L)) return {};
-    const auto s = static_cast<std::int64_t>(std::nearbyint(q0));
-    if (s == 0) return {};
     // The two roundings of Wide, each within 2^-64 of its result, with room.
-    const Wide error = std::ldexp(factor * (std::fabs(wide(savings.deposit)) + std::ldexp(Wide{1}, exponent + 1)), -61) / unit;
-    const Wide low = static_cast<Wide>(s) - 0.5L + 4 * error + 0x1p-30L;
-    const Wide high = static_cast<Wide>(s) + 0.5L - 4 * error - 0x1p-30L;
-    const auto steady = [&](std::int64_t p) {
-        const Wide q = moveOf(p);
-        return q > low && q < high;
+    const Wide error =
+        std::ldexp(std::fabs(factor) * (std::fabs(deposit) + std::ldexp(Wide{1}, exponent + 1)), -61) / stretch.unit;
+    const auto nearestMove = [](Wide q) -> std::optional<std::int64_t> {
+        if (!(std::fabs(q) < 0x1p22L)) return std::nullopt;
+        return static_cast<std::int64_t>(std::nearbyint(q));
     };
-    if (!(low < high) || !steady(p0)) return {};
-
-    // Every capital of the stretch, and the x of its last pass, inside the binade.
+    const auto even = nearestMove(moveOf(0, stretch.size));
+    if (!even) return {};
+    stretch.evenMove = *even;
+    const auto odd = stretch.turning ? nearestMove(moveOf(1, stretch.sizeAfter(1))) : even;
+    if (!odd) return {};
+    stretch.oddMove = *odd;
+    // Sizes that move one way only, and do move.
+    if (stretch.evenMove * stretch.oddMove < 0 || stretch.evenMove + stretch.oddMove == 0) return {};
+    const auto steadyAt = [&](std::int64_t k) {
+        const std::int64_t s = k % 2 == 0 ? stretch.evenMove : stretch.oddMove;
+        const Wide q = moveOf(k, stretch.sizeAfter(k));
+        return q > static_cast<Wide>(s) - 0.5L + 4 * error + 0x1p-30L &&
+               q < static_cast<Wide>(s) + 0.5L - 4 * error - 0x1p-30L;
+    };
+    // Every size of the stretch, and |x| of its last pass, inside the binade;
+    // its first and last passes of each sign steady.
     constexpr std::int64_t kLeast = (std::int64_t{1} << 23) + 1;
     constexpr std::int64_t kMost = (std::int64_t{1} << 24) - 2;
-    const std::int64_t room = (s > 0) != negative ? kMost - (negative ? -p0 : p0) : (negative ? -p0 : p0) - kLeast;
-    if (room < 2 * (s < 0 ? -s : s)) return {};
-    std::int64_t most = room / (s < 0 ? -s : s);
+    const auto steadyFor = [&](std::int64_t passes) {
+        const std::int64_t last = stretch.sizeAfter(passes);
+        if (last < kLeast || last > kMost) return false;
+        if (!steadyAt(passes - 1)) return false;
+        return passes < 2 || steadyAt(passes - 2);
+    };
+    if (!steadyAt(0) || (stretch.turning && !steadyAt(1))) return {};
+    const std::int64_t fastest = std::max(std::abs(stretch.evenMove), std::abs(stretch.oddMove));
+    std::int64_t most = (std::int64_t{1} << 24) / fastest + 2;
     if (limit < static_cast<PassCount>(most)) most = static_cast<std::int64_t>(limit);
-    if (most < 2) return {};
-    // The longest stretch whose last pass is steady too.
-    std::int64_t good = 1;
+    if (most < 2 || !steadyFor(2)) return {};
+    // The longest stretch found by halving; any stretch whose ends are
+    // steady is exact, whether or not it is the longest.
+    std::int64_t good = 2;
     std::int64_t bad = most + 1;
     while (bad - good > 1) {
         const std::int64_t mid = good + (bad - good) / 2;
-        if (steady(p0 + (mid - 1) * s)) {
-            good = mid;
-        } else {
-            bad = mid;
-        }
+        (steadyFor(mid) ? good : bad) = mid;
     }
-    if (good < 2) return {};
-    return {static_cast<PassCount>(good), p0, s, unit};
+    stretch.passes = static_cast<PassCount>(good);
+    return stretch;
 }
 
 // The running line, written only when a frame is shown or the passes end.
@@ -189,7 +218,7 @@ public:
     PassCount showStretch(const SteadyStretch& stretch) {
         const auto passes = static_cast<std::int64_t>(stretch.passes);
         const auto wholeAfter = [&](std::int64_t k) { return truncateFigure(stretch.capitalAfter(k)); };
-        const bool growing = (stretch.step > 0) == (stretch.start > 0);
+        const bool growing = stretch.evenMove + stretch.oddMove > 0;
         const bool exponentForm = std::fabs(stretch.capitalAfter(1)) >= 1e15f || std::fabs(stretch.capitalAfter(passes)) >= 1e15f;
         if (!exponentForm) {
             std::int64_t last = passes;
@@ -305,15 +334,15 @@ void runPasses(SavingsCase& savings, Passes passes) {
             if (passes.endless) break;
             passes.count %= 2;
         }
+        // The same move over two passes twice running, within one binade and
+        // sign: try to count a steady stretch; after a failed try wait twice
+        // as long for the next.
+        const auto move = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(twoBack);
+        const bool sameMove = twoBackKnown && move == lastMove && move != 0 && (now >> 23) == (twoBack >> 23);
+        lastMove = twoBackKnown ? move : 0;
         twoBack = oneBack;
         twoBackKnown = true;
         oneBack = now;
-
-        // Two passes of the same move in the same binade: try to count a
-        // steady stretch; after a failed try wait twice as long for the next.
-        const auto move = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(twoBack);
-        const bool sameMove = move == lastMove && move != 0 && (now >> 23) == (twoBack >> 23);
-        lastMove = move;
         if (!sameMove || --untilNextTry > 0) continue;
         const PassCount limit = passes.endless ? ~PassCount{0} : passes.count;
         const SteadyStretch stretch = steadyStretch(savings, limit);
