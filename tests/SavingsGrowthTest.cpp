@@ -119,6 +119,10 @@ const std::vector<SettlingCase> kSteadyCases = {
     {"turning sign with a deposit", figures(5e9f, -2400.0006f, 3, 1, 2250)},
     {"turning sign in exponent form", figures(2e20f, -2400.0003f, 1e10f, 1, 2250)},
     {"turning sign to infinity", figures(3e38f, -2400.01f, 0, 1, 2400)},
+    // The deposit outweighs the interest: the size swings up and down.
+    {"swinging size, turning sign", figures(2e6f, -2399.9997f, 1, 1, 2250)},
+    {"swinging size across 1000", figures(1001, -2399.9997f, 0.01f, 1, 2250)},
+    {"swinging size, the deposit keeping the sign", figures(-3e5f, -2400.0003f, -1e6f, 1, 2250)},
     // A move of 1 unit turning into 2 where q crosses 1.5 in mid-binade.
     {"a move of 1.5 units", figures((12582912 - 1000) * 131072.0f, 0.000143f, 0, 1, 2250)},
 };
@@ -136,7 +140,9 @@ std::vector<SettlingCase> randomSteadyCases() {
         const auto capital = static_cast<float>(std::ldexp(start, binade - 23));
         // Every third with a factor below -1 instead: the sign turns.
         const auto rate = static_cast<float>(i % 3 == 2 ? -2400 - move / crossing * 1200 : move / crossing * 1200);
-        const float deposit = static_cast<float>(std::ldexp(static_cast<double>(static_cast<int>(random() % 5) - 2), binade - 23));
+        // Every fifth with a deposit that outweighs the interest's change.
+        const double units = i % 5 == 4 ? static_cast<double>(random() % 64) - 32 : static_cast<double>(random() % 5) - 2;
+        const float deposit = static_cast<float>(std::ldexp(units, binade - 23));
         cases.push_back({"random steady", figures(i % 4 == 0 ? -capital : capital, rate, i % 4 == 0 ? -deposit : deposit, 1, 2250)});
     }
     return cases;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "screen/Console.h"
@@ -78,14 +79,16 @@ Wide unstoredPass(const SavingsCase& savings, float capital) {
 // from a capital of sign g and size m u gives the product x = F (d + g m u),
 // rounded twice in Wide, and stores the multiple of u nearest to |x|. Its
 // move in units, q = (|x| - m u) / u (exact: the two lie within a factor 2),
-// is for each sign g the linear L(m) = (|F| (g d + m u) - m u) / u, up to the
-// two roundings, at most e (below). A growth factor F above 0 keeps the sign,
-// one below 0 turns it every pass: then the passes of each sign form their
-// own arithmetic progression of sizes. Where q lies farther than 2e inside
-// (s - 1/2, s + 1/2) at the first and the last pass of a progression, L does
-// at both, so it does at every pass between (L is linear), and there each q
-// lies strictly inside: each of those passes moves the size by exactly s
-// units. The ends are checked by running their passes.
+// is for each sign g the linear L(m) = (|F| |d + g m u| - m u) / u up to the
+// two roundings, at most e (below), as long as d + g m u keeps its sign,
+// which it does where it does at both ends. The sign either stays (F above 0,
+// or a deposit that outweighs the capital) or turns every pass; then the
+// passes of each sign form their own arithmetic progression of sizes. Where
+// q lies farther than 2e inside (s - 1/2, s + 1/2) at the first and the last
+// pass of a progression, L does at both, so it does at every pass between (L
+// is linear), and there each q lies strictly inside: each of those passes
+// moves the size by exactly s units. The ends are checked by running their
+// passes, their signs too.
 struct SteadyStretch {
     PassCount passes = 0;    // none: no steady stretch here
     bool turning = false;    // the sign turns every pass
@@ -120,13 +123,20 @@ SteadyStretch steadyStretch(const SavingsCase& savings, PassCount limit) {
 
     const Wide factor = monthlyFactor(savings);
     const Wide deposit = wide(savings.deposit);
-    // The deposit small enough never to turn the sum's sign.
-    if (!(factor != 0) || !(std::fabs(deposit) < std::ldexp(Wide{1}, exponent - 1))) return {};
-    stretch.turning = factor < 0;
-    // The move of pass k + 1, which starts from a capital of this size.
+    if (!std::isfinite(factor) || !std::isfinite(deposit)) return {};
+    // The sign after the first pass tells whether it turns every pass (the
+    // sum d + c keeps the capital's sign, F is below 0) or stays; each end
+    // checked below shows the same.
+    const Wide first = unstoredPass(savings, c0);
+    if (!(first != 0)) return {};
+    stretch.turning = std::signbit(first) != stretch.negative;
+    // The move of pass k + 1, which starts from a capital of this size; NaN
+    // where its sign is not the one the stretch would give it.
     const auto moveOf = [&](std::int64_t k, std::int64_t size) {
         const float capital = stretch.capitalOf(k, size);
-        return (std::fabs(unstoredPass(savings, capital)) - std::fabs(wide(capital))) / stretch.unit;
+        const Wide product = unstoredPass(savings, capital);
+        if (std::signbit(product) != std::signbit(stretch.capitalOf(k + 1, 1))) return std::numeric_limits<Wide>::quiet_NaN();
+        return (std::fabs(product) - std::fabs(wide(capital))) / stretch.unit;
     };
     // The two roundings of Wide, each within 2^-64 of its result, with room.
     const Wide error =
@@ -141,8 +151,8 @@ SteadyStretch steadyStretch(const SavingsCase& savings, PassCount limit) {
     const auto odd = stretch.turning ? nearestMove(moveOf(1, stretch.sizeAfter(1))) : even;
     if (!odd) return {};
     stretch.oddMove = *odd;
-    // Sizes that move one way only, and do move.
-    if (stretch.evenMove * stretch.oddMove < 0 || stretch.evenMove + stretch.oddMove == 0) return {};
+    // Sizes that move on from one pair of passes to the next.
+    if (stretch.evenMove + stretch.oddMove == 0) return {};
     const auto steadyAt = [&](std::int64_t k) {
         const std::int64_t s = k % 2 == 0 ? stretch.evenMove : stretch.oddMove;
         const Wide q = moveOf(k, stretch.sizeAfter(k));
@@ -153,9 +163,13 @@ SteadyStretch steadyStretch(const SavingsCase& savings, PassCount limit) {
     // its first and last passes of each sign steady.
     constexpr std::int64_t kLeast = (std::int64_t{1} << 23) + 1;
     constexpr std::int64_t kMost = (std::int64_t{1} << 24) - 2;
+    const auto inBinade = [&](std::int64_t k) {
+        const std::int64_t size = stretch.sizeAfter(k);
+        return size >= kLeast && size <= kMost;
+    };
+    // The sizes of each sign move one way, so the ends bound them all.
     const auto steadyFor = [&](std::int64_t passes) {
-        const std::int64_t last = stretch.sizeAfter(passes);
-        if (last < kLeast || last > kMost) return false;
+        if (!inBinade(1) || !inBinade(2) || !inBinade(passes) || !inBinade(passes - 1)) return false;
         if (!steadyAt(passes - 1)) return false;
         return passes < 2 || steadyAt(passes - 2);
     };
@@ -208,8 +222,9 @@ public:
         kept_ = 0;
     }
 
-    // The lines of a steady stretch's passes, as writing each would leave
-    // them: the passes taken (all or fewer), or none where that is not sure.
+    // The lines of a steady stretch's passes (at least two), as writing each
+    // would leave them: the passes taken (all or fewer), or none where that
+    // is not sure.
     // Below 10^15 the line's reach grows with the capital's size, so a
     // growing capital's last line covers those before it, and a shrinking
     // capital's stretch is cut where its reach would drop. In exponent form
@@ -219,7 +234,26 @@ public:
         const auto passes = static_cast<std::int64_t>(stretch.passes);
         const auto wholeAfter = [&](std::int64_t k) { return truncateFigure(stretch.capitalAfter(k)); };
         const bool growing = stretch.evenMove + stretch.oddMove > 0;
-        const bool exponentForm = std::fabs(stretch.capitalAfter(1)) >= 1e15f || std::fabs(stretch.capitalAfter(passes)) >= 1e15f;
+        const auto largest = [&](std::int64_t k) { return std::fabs(stretch.capitalAfter(k)) >= 1e15f; };
+        const bool exponentForm = largest(1) || largest(2) || largest(passes) || largest(passes - 1);
+        if (stretch.evenMove * stretch.oddMove < 0) {
+            // The size swings to and fro: the stretch is kept to the passes
+            // whose lines all reach as far, checked at the ends of each sign's
+            // passes (their sizes move one way).
+            if (exponentForm) return 0;
+            const auto reach = exactReachOf(wholeAfter(1));
+            if (exactReachOf(wholeAfter(2)) != reach) return 0;
+            const auto sameReach = [&](std::int64_t last) {
+                return exactReachOf(wholeAfter(last)) == reach && exactReachOf(wholeAfter(last - 1)) == reach;
+            };
+            std::int64_t good = 2, bad = passes + 1;
+            while (bad - good > 1) {
+                const std::int64_t mid = good + (bad - good) / 2;
+                (sameReach(mid) ? good : bad) = mid;
+            }
+            show(wholeAfter(good));
+            return static_cast<PassCount>(good);
+        }
         if (!exponentForm) {
             std::int64_t last = passes;
             if (!growing) {
