@@ -192,11 +192,22 @@ constexpr std::array<std::uint64_t, 20> kPowersOfTen64 = [] {
     return powers;
 }();
 
-// 10^0 .. 10^39 in Wide: exact up to 10^27, the rest rounded once.
-const std::array<Wide, 40> kWidePowersOfTen = [] {
-    std::array<Wide, 40> powers{};
-    for (std::size_t i = 0; i < powers.size(); ++i) powers[i] = i < 20 ? static_cast<Wide>(kPowersOfTen64[i]) : powers[i - 1] * 10;
+// 10^0 .. 10^38 in Wide, each rounded once from the exact integer (exact up
+// to 10^27), and their reciprocals, rounded twice.
+__extension__ typedef unsigned __int128 Whole128;
+const std::array<Wide, 39> kWidePowersOfTen = [] {
+    std::array<Wide, 39> powers{};
+    Whole128 power = 1;
+    for (auto& p : powers) {
+        p = static_cast<Wide>(power);
+        power *= 10;
+    }
     return powers;
+}();
+const std::array<Wide, 39> kWideTenths = [] {
+    std::array<Wide, 39> tenths{};
+    for (std::size_t i = 0; i < tenths.size(); ++i) tenths[i] = 1 / kWidePowersOfTen[i];
+    return tenths;
 }();
 
 // The decimal digits of a whole number from 1 below 2^(binaryExponent + 1):
@@ -238,17 +249,20 @@ int wideWholeWidth(std::uint64_t whole, int binaryExponent, int significantDigit
 }
 
 // A whole number from 2^64 on, from its leading N digits estimated in Wide:
-// magnitude / 10^(D - N), off by less than 2^-13 units of the last digit
-// for N up to 15, and by less than 5 x 10^-4 through the 18-digit rounding.
+// magnitude x 10^-(D - N), within four roundings of 2^-64 (2^-12 units of
+// the last digit for N up to 15), and less than 5 x 10^-4 units from the
+// value the 18-digit rounding leaves.
 // Where that leaves the rounding in doubt (a fraction within 2^-8 of 0, 1/2
 // or 1) or the digit count near a power of ten: nothing.
 std::optional<int> largeWholeWidth(float magnitude, int binaryExponent, int significantDigits) {
     const Wide x = wide(magnitude);
     int digits = (binaryExponent + 1) * 1233 >> 12;
+    if (digits >= static_cast<int>(kWidePowersOfTen.size())) return std::nullopt;
     const Wide power = kWidePowersOfTen[static_cast<std::size_t>(digits)];
     if (x >= power) ++digits;
     if (x - power < power / 0x1p40L && power - x < power / 0x1p40L) return std::nullopt;
-    const Wide leading = x / kWidePowersOfTen[static_cast<std::size_t>(digits - significantDigits)];
+    if (digits - significantDigits >= static_cast<int>(kWideTenths.size())) return std::nullopt;
+    const Wide leading = x * kWideTenths[static_cast<std::size_t>(digits - significantDigits)];
     const WideParts parts = partsOf(leading);
     if (parts.kind != WideKind::Finite || parts.exponent < 0 || parts.exponent > 56) return std::nullopt;
     const int fractionBits = 63 - parts.exponent;
@@ -262,6 +276,29 @@ std::optional<int> largeWholeWidth(float magnitude, int binaryExponent, int sign
     const auto n = static_cast<std::size_t>(significantDigits);
     if (whole < kPowersOfTen64[n - 1] || whole >= kPowersOfTen64[n] - 1) return std::nullopt;
     return exponentFormWidth(whole + (fraction > half ? 1 : 0), significantDigits, digits - 1);
+}
+
+// A fraction from 1 to below 10^N (N up to 12), M x 2^-shift with M below
+// 2^24: the N-digit rounding from M x 10^(N - D) in integers, the N + 1st
+// digit deciding half up. Where the rest lies within 2^-20 of a half, the
+// 18-digit rounding before it could tip it: nothing.
+std::optional<int> fractionWidth(std::uint64_t significand, int shift, int intDigits, int significantDigits) {
+    const int decimals = significantDigits - intDigits;
+    if (decimals < 0) return std::nullopt;
+    const std::uint64_t scaled = significand * kPowersOfTen64[static_cast<std::size_t>(decimals)];
+    std::uint64_t rounded = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    const std::uint64_t doubt = shift > 20 ? std::uint64_t{1} << (shift - 20) : 1;
+    if (rest + doubt > half && rest < half + doubt) return std::nullopt;
+    if (rest >= half) ++rounded;
+    int digits = intDigits;
+    if (rounded == kPowersOfTen64[static_cast<std::size_t>(significantDigits)]) return std::nullopt;  // a carry
+    // rounded holds N digits, intDigits of them before the point; the
+    // fraction's trailing zeros go.
+    int fractionDigits = decimals;
+    while (fractionDigits > 0 && rounded % 10 == 0) rounded /= 10, --fractionDigits;
+    return 1 + digits + (fractionDigits > 0 ? 1 + fractionDigits : 0) + 1;
 }
 
 // The length of the plain format of a finite non-zero value, from its decimal
@@ -310,8 +347,13 @@ std::optional<int> plainFigureWidth(float value, int significantDigits) {
     }
     std::uint64_t whole = 0;
     if (exponent < 23) {
-        if ((significand & ((std::uint64_t{1} << (23 - exponent)) - 1)) != 0)
-            return plainLengthOf(wide(value), significantDigits);
+        if ((significand & ((std::uint64_t{1} << (23 - exponent)) - 1)) != 0) {
+            const std::uint64_t integer = significand >> (23 - exponent);
+            const auto width = significantDigits <= 12
+                                   ? fractionWidth(significand, 23 - exponent, digitCount(integer, exponent), significantDigits)
+                                   : std::nullopt;
+            return width ? *width : plainLengthOf(wide(value), significantDigits);
+        }
         whole = significand >> (23 - exponent);
     } else {
         whole = significand << (exponent - 23);
