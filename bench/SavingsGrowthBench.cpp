@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "savings/SavingsGrowth.h"
+#include "screen/ActiveDevice.h"
 #include "screen/Console.h"
-#include "screen/Display.h"
 #include "screen/device/headless/HeadlessDevice.h"
 
 namespace {

@@ -14,12 +14,12 @@
 
 #include "loan/LoanCase.h"
 #include "loan/RepaymentSchedule.h"
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/Display.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
 #include "screen/RunningRow.h"
+#include "screen/device/CodePage437.h"
 #include "support/FrameRecorder.h"
 #include "support/ScreenFixture.h"
 
@@ -193,7 +193,7 @@ ScheduleScreen screenOf(const LoanCase& c) {
     for (const float f : {c.balance, c.interestSoFar, c.monthCount, c.paidSoFar, c.month, c.year})
         s.figures.push_back(std::bit_cast<std::uint32_t>(f));
     for (int r = 1; r <= kConsoleRows; ++r) s.rows.push_back(consoleRowText(r));
-    s.pixels.assign(pixelRow(0), pixelRow(0) + kScreenWidth * kScreenHeight);
+    s.pixels.assign(currentFrame().pixels, currentFrame().pixels + kScreenWidth * kScreenHeight);
     s.cursor = cursorPosition();
     return s;
 }
@@ -273,7 +273,7 @@ TEST_F(RepaymentSchedule, LeavingOutUnchangedPiecesChangesNeitherFiguresNorScree
         tabulateEveryMonth(every, quick.monthCount, outcome);
         const ScheduleScreen whole = screenOf(every);
         EXPECT_EQ(left.figures, whole.figures);
-        for (int r = 0; r < kConsoleRows; ++r) EXPECT_EQ(left.rows[r], whole.rows[r]) << "row " << r + 1;
+        for (std::size_t r = 0; r < kConsoleRows; ++r) EXPECT_EQ(left.rows[r], whole.rows[r]) << "row " << r + 1;
         EXPECT_TRUE(left.pixels == whole.pixels);
         EXPECT_EQ(left.cursor, whole.cursor);
         ++compared;
@@ -303,7 +303,7 @@ TEST_F(RepaymentSchedule, EveryPresentedFrameIsTheScreenOfItsMonth) {
             long long month = 0;
             for (const auto& [shownMonth, pixels] : quick.frames) {
                 while (month < shownMonth) tabulateMonth(c), ++month;
-                EXPECT_EQ(pixels, testing::FrameRecorder::hashOf(pixelRow(0))) << "month " << month;
+                EXPECT_EQ(pixels, testing::FrameRecorder::hashOf(currentFrame().pixels)) << "month " << month;
             }
         }
     }

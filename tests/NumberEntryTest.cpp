@@ -5,7 +5,7 @@
 #include <string>
 
 #include "screen/NumberEntry.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {

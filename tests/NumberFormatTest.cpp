@@ -17,7 +17,7 @@
 
 #include "screen/DecimalDigits.h"
 #include "screen/NumberFormat.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {
@@ -413,7 +413,7 @@ ExactValue exactOf(long double value) {
     std::memcpy(bytes, &value, sizeof bytes);
     std::uint64_t significand = 0;
     std::memcpy(&significand, bytes, 8);
-    const unsigned signAndExponent = bytes[8] | (bytes[9] << 8);
+    const auto signAndExponent = static_cast<unsigned>(bytes[8] | (bytes[9] << 8));
     const long biased = static_cast<long>(signAndExponent & 0x7fff);
     ExactValue exact;
     exact.negative = (signAndExponent & 0x8000) != 0;
@@ -462,7 +462,7 @@ Reference18 reference18(const ExactValue& exact) {
     // the bit lengths and then made exact.
     const long bits = static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2)) -
                       static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
-    long e = static_cast<long>(std::floor(bits * 0.30102999566398120));
+    long e = static_cast<long>(std::floor(static_cast<double>(bits) * 0.30102999566398120));
     auto scaledBelow = [&](long exponent) {  // num/den < 10^exponent
         return exponent >= 0 ? num < den * powerOfTen(exponent)
                              : num * powerOfTen(-exponent) < den;

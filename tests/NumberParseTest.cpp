@@ -28,7 +28,8 @@ struct Case {
 // The text with every byte outside printable ASCII shown as \xNN.
 std::string shown(std::string_view text) {
     std::string out;
-    for (unsigned char c : text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c >= 32 && c < 127) {
             out += static_cast<char>(c);
         } else {

@@ -25,16 +25,14 @@ constexpr int kRunningRow = 16;
 constexpr int kRunningColumn = 10;
 
 // The growth factor of one month, never rounded to a float.
-Wide monthlyFactor(const SavingsCase& savings) { return static_cast<Wide>(savings.ratePercent) / 100 / 12 + 1; }
+Wide monthlyFactor(const SavingsCase& savings) { return wide(savings.ratePercent) / 100 / 12 + 1; }
 
 // The month steps from the start month to the end month, through the two
 // stored intermediates.
 float periodMonths(const SavingsCase& savings) {
-    const auto monthsLeftInStartYear = static_cast<float>(12 - static_cast<Wide>(savings.startMonth));
-    const auto monthsOfYearsBetween = static_cast<float>(
-        12 * (static_cast<Wide>(savings.endYear) - static_cast<Wide>(savings.startYear) - 1));
-    return static_cast<float>(static_cast<Wide>(monthsOfYearsBetween) + static_cast<Wide>(monthsLeftInStartYear) +
-                              static_cast<Wide>(savings.endMonth));
+    const auto monthsLeftInStartYear = static_cast<float>(12 - wide(savings.startMonth));
+    const auto monthsOfYearsBetween = static_cast<float>(12 * (wide(savings.endYear) - wide(savings.startYear) - 1));
+    return static_cast<float>(wide(monthsOfYearsBetween) + wide(monthsLeftInStartYear) + wide(savings.endMonth));
 }
 
 struct Passes {
@@ -51,8 +49,7 @@ Passes passesOf(float totalMonths) {
 // One month: the deposit is added in full precision, then the whole balance
 // earns the month's interest; only the product is stored.
 void growOneMonth(SavingsCase& savings) {
-    savings.capital = static_cast<float>(monthlyFactor(savings) *
-                                         (static_cast<Wide>(savings.deposit) + static_cast<Wide>(savings.capital)));
+    savings.capital = static_cast<float>(monthlyFactor(savings) * (wide(savings.deposit) + wide(savings.capital)));
 }
 
 // The whole capital and the period; pieces unchanged since the line was
@@ -406,7 +403,7 @@ void runPasses(SavingsCase& savings, Passes passes) {
 
 void growSavings(SavingsCase& savings) {
     savings.totalMonths = periodMonths(savings);
-    savings.capital = static_cast<float>(monthlyFactor(savings) * static_cast<Wide>(savings.initialCapital));
+    savings.capital = static_cast<float>(monthlyFactor(savings) * wide(savings.initialCapital));
     moveCursor(kHeadingRow, 6);
     printText("Kapital in EUR   nach  Monaten Gesamtlaufzeit");
     endLine();

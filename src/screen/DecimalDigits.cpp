@@ -7,12 +7,12 @@
 #include <limits>
 #include <optional>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
+__extension__ typedef unsigned __int128 UInt128;
 
 // Rounds collected digits to 18 with ties to even: next is the 19th digit,
 // sticky tells whether anything non-zero follows it.
@@ -35,7 +35,7 @@ void roundCollected(DecimalDigits& result, int next, bool sticky) {
 // The decimal digits of a whole number below 2^128, most significant first,
 // into buffer (40 places); returns their count. Three chunks of at most 19
 // digits above 2^64, so that only two divisions work on 128 bits.
-int wholeDigits(Wide whole, char* buffer) {
+int wholeDigits(UInt128 whole, char* buffer) {
     if (whole >> 64 == 0) {
         char reversed[20];
         int length = 0;
@@ -45,7 +45,7 @@ int wholeDigits(Wide whole, char* buffer) {
     }
     constexpr std::uint64_t kChunk = 10000000000000000000u;  // 10^19
     std::uint64_t chunks[3] = {0, 0, static_cast<std::uint64_t>(whole % kChunk)};
-    const Wide upper = whole / kChunk;
+    const UInt128 upper = whole / kChunk;
     chunks[1] = static_cast<std::uint64_t>(upper % kChunk);
     chunks[0] = static_cast<std::uint64_t>(upper / kChunk);
     int length = 0;
@@ -98,11 +98,11 @@ std::optional<DecimalDigits> quickDigitsOf(long double magnitude) {
         }
     };
 
-    const Wide whole = shift >= 64   ? 0
-                       : shift <= 0  ? static_cast<Wide>(significand) << -shift
-                                     : static_cast<Wide>(significand >> shift);
-    Wide rest = shift <= 0 ? 0 : static_cast<Wide>(significand) & ((Wide{1} << shift) - 1);
-    const Wide one = shift <= 0 ? 1 : Wide{1} << shift;
+    const UInt128 whole = shift >= 64   ? 0
+                       : shift <= 0  ? static_cast<UInt128>(significand) << -shift
+                                     : static_cast<UInt128>(significand >> shift);
+    UInt128 rest = shift <= 0 ? 0 : static_cast<UInt128>(significand) & ((UInt128{1} << shift) - 1);
+    const UInt128 one = shift <= 0 ? 1 : UInt128{1} << shift;
     if (whole != 0) {
         char buffer[40];
         const int length = wholeDigits(whole, buffer);

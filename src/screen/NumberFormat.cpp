@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "screen/DecimalDigits.h"
-#include "screen/ProgramEnd.h"
 #include "screen/WideParts.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {

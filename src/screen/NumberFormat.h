@@ -32,6 +32,9 @@ std::string formatPlainFigure(float value, int significantDigits);
 // outside 1 to 18.
 std::optional<int> plainFigureWidth(float value, int significantDigits);
 
+// A NumberMask: prefix, field of "#" with an optional ".", suffix.
+using NumberMask = std::string_view;
+
 // The value through a NumberMask: prefix, a field of "#" digit positions with
 // an optional "." and further "#", then the suffix. The value is rounded half
 // away from zero to the field's decimals and right-aligned in the field; a
@@ -39,7 +42,7 @@ std::optional<int> plainFigureWidth(float value, int significantDigits);
 // formatMasked(" ##.## %", 99.999f) gives " %100.00 %". Infinities and NaN
 // stand as "Inf", "-Inf" and "NaN" in the field. Ends the program with an
 // error report for a mask without a "#".
-std::string formatMasked(std::string_view mask, long double value);
+std::string formatMasked(NumberMask mask, long double value);
 
 // The value rounded toward zero: 2.7 gives 2, -2.7 gives -2. Exact for every
 // long double; infinities and NaN come back unchanged.

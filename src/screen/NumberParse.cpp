@@ -1,6 +1,6 @@
 #include "screen/NumberParse.h"
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,12 +3,9 @@
 // format of a NumberMask. The texts themselves come from NumberFormat.h.
 #pragma once
 
-#include <string_view>
+#include "screen/NumberFormat.h"
 
 namespace zins {
-
-// A NumberMask: prefix, field of "#" with an optional ".", suffix.
-using NumberMask = std::string_view;
 
 void printNumber(long double value);
 void printPreciseNumber(long double value);

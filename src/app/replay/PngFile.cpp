@@ -1,4 +1,4 @@
-#include "app/tools/PngFile.h"
+#include "app/replay/PngFile.h"
 
 #include <png.h>
 

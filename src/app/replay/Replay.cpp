@@ -1,10 +1,10 @@
-#include "app/tools/Replay.h"
+#include "app/replay/Replay.h"
 
 #include <charconv>
 #include <stdexcept>
 
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
+#include "screen/device/CodePage437.h"
 #include "shell/StartUp.h"
 
 namespace zins {
@@ -39,8 +39,8 @@ ReplayResult replay(std::string_view keys) {
 
 std::string toneLogText(const std::vector<ToneRecord>& tones) {
     std::string text;
-    for (const ToneRecord& tone : tones) {
-        text += ticksText(tone.startSubticks) + " " + std::to_string(tone.frequencyHz) + " " +
+    for (const auto& [startSubticks, tone] : tones) {
+        text += ticksText(startSubticks) + " " + std::to_string(tone.frequencyHz) + " " +
                 ticksText(tone.durationSubticks) + "\n";
     }
     return text;
