@@ -24,6 +24,22 @@ void splitWords(std::string_view line, std::vector<std::string_view>& words) {
     }
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The first word of a BDF line; empty for a blank line.
+std::string_view firstWord(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && isBlank(line[i])) ++i;
+    std::size_t j = i;
+    while (j < line.size() && !isBlank(line[j])) ++j;
+    return line.substr(i, j - i);
+}
+
+// The keywords whose values the parser reads.
+bool wantsValues(std::string_view key) {
+    return key == "FONT_ASCENT" || key == "FONT_DESCENT" || key == "ENCODING" || key == "DWIDTH" || key == "BBX";
+}
+
 // The value of a hexadecimal digit, or -1.
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -65,11 +81,17 @@ std::optional<BitmapFont> parseBdf(std::string_view bytes, std::string* problem)
         const auto line = bytes.substr(0, newline);
         bytes.remove_prefix(newline == std::string_view::npos ? bytes.size() : newline + 1);
         ++lineNumber;
-        splitWords(line, words);
-        if (words.empty()) continue;
+        // The first word alone for most lines (bitmap rows, keywords read
+        // without their values); the others only where they are read.
+        const auto key = firstWord(line);
+        if (key.empty()) continue;
+        if (started && (where == Where::Bitmap || !wantsValues(key))) {
+            words.assign(1, key);
+        } else {
+            splitWords(line, words);
+        }
         // Made only for a report: building it for every line took most of the start-up.
         const auto at = [&] { return " (Zeile " + std::to_string(lineNumber) + ")"; };
-        const auto key = words[0];
         if (!started) {
             if (key != "STARTFONT") return fail("BDF: STARTFONT fehlt" + at());
             started = true;
