@@ -45,11 +45,13 @@ const CellFont& cellFont() {
         const BitmapFont& source = builtInFont("console-8x16.bdf");
         for (int code = 0; code <= std::min(255, source.lastCode()); ++code) {
             const Glyph& glyph = source.glyphs[static_cast<std::size_t>(code)];
+            // The first byte of each glyph row holds the cell's eight pixels;
+            // those past the glyph's width are not its own.
+            const int width = std::min(kCellWidth, glyph.width);
+            if (width == 0) continue;
+            const auto keep = static_cast<std::uint8_t>(0xFF << (kCellWidth - width));
             for (int y = 0; y < std::min(kCellHeight, glyph.height); ++y) {
-                std::uint8_t bits = 0;
-                for (int x = 0; x < std::min(kCellWidth, glyph.width); ++x) {
-                    if (glyph.pixel(x, y)) bits |= static_cast<std::uint8_t>(0x80 >> x);
-                }
+                const std::uint8_t bits = glyph.rows[static_cast<std::size_t>(y * glyph.bytesPerRow())] & keep;
                 result.rows[static_cast<std::size_t>(code)][static_cast<std::size_t>(y)] = bits;
             }
         }
