@@ -194,9 +194,8 @@ SteadyStretch steadyStretch(const SavingsCase& savings, PassCount limit) {
 // where no later line reaches: so of the lines not yet written, only those
 // reaching further than every later one are kept (at most one for each
 // zone), and they are written in their order before the last one. The screen
-// is then the one that writing every line gives. A capital whose width is
-// not known without its text (in exponent form) is written at once, after
-// the lines kept.
+// is then the one that writing every line gives. A line that would not stay
+// on its row is written at once, after the lines kept.
 class RunningLine {
 public:
     explicit RunningLine(float totalMonths)

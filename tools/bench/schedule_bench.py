@@ -42,6 +42,8 @@ FIGURES = [
     ("loan 1E+7 at 1E-30 % paying 0.7 (2^24 months)", loan("1E7", "1E-30", "0.7")),
     ("savings 1 EUR at -2400.0003 % (sign turns, grows), to 1/1E30", savings("1", "-2400.0003", "0", "1E30")),
     ("savings 3E+38 at -2399.9997 % (sign turns, shrinks), to 1/1E30", savings("3E38", "-2399.9997", "0", "1E30")),
+    ("loan 3.4E+38 at -0.0001 % paying 1E+30 (2^24 months)", loan("3.4E+38", "-0.0001", "1E30")),
+    ("savings 3E+38 at -2399.9997 % deposit -1E+6, to 1/1E30", savings("3E38", "-2399.9997", "-1E6", "1E30")),
 ]
 
 # The grid for "slowest": figures at the edges of sizes, rates and signs.
@@ -62,7 +64,7 @@ def figures(args):
         with tempfile.NamedTemporaryFile(suffix=".json") as export:
             subprocess.run(["hyperfine", "-N", "--warmup", "2", "--runs", str(args.runs), "--export-json",
                             export.name, "--style", "none", subprocess.list2cmdline([replay(args.build_dir), "--text", keys])],
-                           check=True, stdout=subprocess.DEVNULL)
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             times = json.load(open(export.name))["results"][0]["times"]
         times.sort()
         median = times[len(times) // 2] if len(times) % 2 else (times[len(times) // 2 - 1] + times[len(times) // 2]) / 2
