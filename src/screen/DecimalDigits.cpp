@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <limits>
 #include <optional>
 
+#include "screen/WideParts.h"
 #include "screen/device/ProgramEnd.h"
 
 namespace zins {
@@ -69,16 +68,12 @@ int wholeDigits(UInt128 whole, char* buffer) {
 // fraction's digits made by multiplying by ten in 128-bit integers. Far
 // quicker than a general conversion.
 std::optional<DecimalDigits> quickDigitsOf(long double magnitude) {
-    // The x87 extended format: a 64-bit significand with its leading bit, then
-    // 15 bits of biased exponent; magnitude = significand / 2^64 x 2^binaryExponent.
-    static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended long double");
-    std::uint64_t significand = 0;
-    std::uint16_t signAndExponent = 0;
-    std::memcpy(&significand, &magnitude, sizeof significand);
-    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&magnitude) + 8, sizeof signAndExponent);
-    const int biasedExponent = signAndExponent & 0x7FFF;
-    if (biasedExponent == 0 || (significand >> 63) == 0) return std::nullopt;  // subnormal
-    const int binaryExponent = biasedExponent - 16382;
+    // magnitude = significand / 2^64 x 2^binaryExponent, the significand's
+    // leading bit set.
+    const WideParts parts = partsOf(magnitude);
+    if (parts.kind != WideKind::Finite || (parts.significand >> 63) == 0) return std::nullopt;  // subnormal
+    const std::uint64_t significand = parts.significand;
+    const int binaryExponent = parts.exponent + 1;
     if (binaryExponent > 128 || binaryExponent < -59) return std::nullopt;
     // magnitude = significand / 2^shift, shift from -64 to 123.
     const int shift = 64 - binaryExponent;
