@@ -131,6 +131,32 @@ run_monkey() {
 }
 # --- end of robustness ------------------------------------------------------
 
+# --- Other platforms: the same figures everywhere -----------------------------
+# The evaluation type in software (SoftExtended) wherever long double is not
+# the x87 format. The suite with it forced on x86-64 (build-soft/), the unit
+# tests cross-built for aarch64 under qemu-user (build-aarch64/), and
+# zins-replay for aarch64 and for WebAssembly under node (build-wasm/) against
+# the native one: every key script and random loans and savings plans
+# (tests/cross_replay_diff.py). See README.md, "Other platforms".
+packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user-static emscripten nodejs)
+
+cross_platform_tests() {
+  local plans=${ZINS_CROSS_PLANS:-3000}
+  [ -f build-soft/CMakeCache.txt ] || cmake --preset soft-wide -DZINS_WERROR=ON
+  cmake --build build-soft
+  ctest --test-dir build-soft -LE '^(e2e|packaging)$' -j "$(nproc)" --output-on-failure
+  [ -f build-aarch64/CMakeCache.txt ] || cmake --preset aarch64 -DZINS_WERROR=ON
+  cmake --build build-aarch64
+  ctest --preset aarch64 -j "$(nproc)"
+  tests/cross_replay_diff.py --plans "$plans" --jobs "$(nproc)" \
+    --other 'qemu-aarch64-static -L /usr/aarch64-linux-gnu build-aarch64/zins-replay'
+  [ -f build-wasm/CMakeCache.txt ] || cmake --preset wasm -DZINS_WERROR=ON
+  cmake --build build-wasm --target zins-replay
+  NODE_PATH=/usr/share/nodejs tests/cross_replay_diff.py --plans "$plans" --jobs "$(nproc)" \
+    --other 'node --no-experimental-fetch build-wasm/zins-replay.js'
+}
+# --- end of other platforms --------------------------------------------------
+
 case "${1:-}" in
   start)
     install_missing "${program_packages[@]}"
@@ -142,6 +168,7 @@ case "${1:-}" in
     german_locale
     build -DZINS_WERROR=ON  # the suite's build treats warnings as errors
     ctest --test-dir build --output-on-failure -j "$(nproc)"
+    cross_platform_tests
     sanitizer_tests
     run_fuzzers "${ZINS_FUZZ_SECONDS:-20}"
     ;;

@@ -26,7 +26,7 @@
 namespace zins {
 namespace {
 
-using W = long double;
+using W = Wide;  // the evaluation type, as in the program
 
 // The schedule as described, every pass printed; only for counts that fit.
 void growEveryMonth(SavingsCase& s) {

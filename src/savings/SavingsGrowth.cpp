@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <cstring>
 
 #include "screen/Console.h"
 #include "screen/NumberFormat.h"
@@ -16,9 +17,65 @@
 namespace zins {
 namespace {
 
-// Every finite float's whole part fits (FLT_MAX < 2^128), so the passes of
-// any period are counted exactly.
+// Every finite float's whole part fits in 128 bits (FLT_MAX < 2^128), so the
+// passes of any period are counted exactly.
+#if defined(__SIZEOF_INT128__)
 __extension__ typedef unsigned __int128 PassCount;
+
+PassCount passCountOf(float whole) { return static_cast<PassCount>(whole); }
+
+// The count, or most where the count is larger; the count less n (n at most the count).
+std::uint64_t passesUpTo(PassCount count, std::uint64_t most) {
+    return count < most ? static_cast<std::uint64_t>(count) : most;
+}
+void takePasses(PassCount& count, std::uint64_t n) { count -= n; }
+#else
+// Two 64-bit words where the compiler has no 128-bit integer: just what the
+// passes need (count down, test, keep the parity).
+struct PassCount {
+    std::uint64_t high = 0, low = 0;
+
+    PassCount() = default;
+    PassCount(int value) : low(static_cast<std::uint64_t>(value)) {}
+    bool operator>(int) const { return (high | low) != 0; }
+    PassCount& operator--() {
+        if (low-- == 0) --high;
+        return *this;
+    }
+    PassCount& operator%=(int) {
+        high = 0;
+        low &= 1;
+        return *this;
+    }
+};
+
+// The count, or most where the count is larger; the count less n (n at most the count).
+std::uint64_t passesUpTo(PassCount count, std::uint64_t most) {
+    return count.high == 0 && count.low < most ? count.low : most;
+}
+void takePasses(PassCount& count, std::uint64_t n) {
+    if (count.low < n) --count.high;
+    count.low -= n;
+}
+
+// A whole float from 1 up: its 24-bit significand shifted into place.
+PassCount passCountOf(float whole) {
+    int exponent = 0;
+    const float fraction = std::frexp(whole, &exponent);  // whole = fraction x 2^exponent
+    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
+    const int shift = exponent - 24;
+    PassCount count;
+    if (shift <= 0) {
+        count.low = significand >> -shift;
+    } else if (shift < 64) {
+        count.low = significand << shift;
+        count.high = significand >> (64 - shift);
+    } else {
+        count.high = significand << (shift - 64);
+    }
+    return count;
+}
+#endif
 
 constexpr int kHeadingRow = 15;
 constexpr int kRunningRow = 16;
@@ -43,7 +100,7 @@ struct Passes {
 Passes passesOf(float totalMonths) {
     if (!(totalMonths >= 1)) return {};  // also NaN
     if (std::isinf(totalMonths)) return {true, 0};
-    return {false, static_cast<PassCount>(std::trunc(totalMonths))};
+    return {false, passCountOf(std::trunc(totalMonths))};
 }
 
 // One month: the deposit is added in full precision, then the whole balance
@@ -62,7 +119,11 @@ void writeRunningLine(RunningRow& line, float wholeCapital, float totalMonths) {
     endLine();
 }
 
-std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);  // std::bit_cast is missing from some C++ libraries
+    return bits;
+}
 
 // A pass's product before it is stored as a float.
 Wide unstoredPass(const SavingsCase& savings, float capital) {
@@ -87,7 +148,7 @@ Wide unstoredPass(const SavingsCase& savings, float capital) {
 // moves the size by exactly s units. The ends are checked by running their
 // passes, their signs too.
 struct SteadyStretch {
-    PassCount passes = 0;    // none: no steady stretch here
+    std::int64_t passes = 0;  // none: no steady stretch here
     bool turning = false;    // the sign turns every pass
     bool negative = false;   // the sign before the stretch
     std::int64_t size = 0;   // the size before the stretch, in units
@@ -100,47 +161,47 @@ struct SteadyStretch {
     // The capital of this size with the sign it has after pass k.
     float capitalOf(std::int64_t k, std::int64_t units) const {
         const bool sign = turning && k % 2 == 1 ? !negative : negative;
-        const auto magnitude = static_cast<float>(static_cast<Wide>(units) * unit);  // exact: below 2^24 units
-        return sign ? -magnitude : magnitude;
+        const auto value = static_cast<float>(Wide(units) * unit);  // exact: below 2^24 units
+        return sign ? -value : value;
     }
     // The capital after pass k.
     float capitalAfter(std::int64_t k) const { return capitalOf(k, sizeAfter(k)); }
 };
 
-SteadyStretch steadyStretch(const SavingsCase& savings, PassCount limit) {
+SteadyStretch steadyStretch(const SavingsCase& savings, std::uint64_t limit) {
     const float c0 = savings.capital;
     const auto bits = bitsOf(c0);
     const int biased = static_cast<int>((bits >> 23) & 0xFF);
     if (biased == 0 || biased == 0xFF) return {};  // zero, subnormal, infinite or NaN
     const int exponent = biased - 127;
     SteadyStretch stretch;
-    stretch.unit = std::ldexp(Wide{1}, exponent - 23);
+    stretch.unit = wide(std::ldexp(1.0f, exponent - 23));  // exact: 2^-149 to 2^104
     stretch.negative = (bits >> 31) != 0;
     stretch.size = static_cast<std::int64_t>((bits & 0x7FFFFF) | 0x800000);
 
     const Wide factor = monthlyFactor(savings);
     const Wide deposit = wide(savings.deposit);
-    if (!std::isfinite(factor) || !std::isfinite(deposit)) return {};
+    if (!isFinite(factor) || !isFinite(deposit)) return {};
     // The sign after the first pass tells whether it turns every pass (the
     // sum d + c keeps the capital's sign, F is below 0) or stays; each end
     // checked below shows the same.
     const Wide first = unstoredPass(savings, c0);
     if (!(first != 0)) return {};
-    stretch.turning = std::signbit(first) != stretch.negative;
+    stretch.turning = signBit(first) != stretch.negative;
     // The move of pass k + 1, which starts from a capital of this size; NaN
     // where its sign is not the one the stretch would give it.
     const auto moveOf = [&](std::int64_t k, std::int64_t size) {
         const float capital = stretch.capitalOf(k, size);
         const Wide product = unstoredPass(savings, capital);
-        if (std::signbit(product) != std::signbit(stretch.capitalOf(k + 1, 1))) return std::numeric_limits<Wide>::quiet_NaN();
-        return (std::fabs(product) - std::fabs(wide(capital))) / stretch.unit;
+        if (signBit(product) != std::signbit(stretch.capitalOf(k + 1, 1))) return wideNaN();
+        return (magnitude(product) - magnitude(wide(capital))) / stretch.unit;
     };
     // The two roundings of Wide, each within 2^-64 of its result, with room.
     const Wide error =
-        std::ldexp(std::fabs(factor) * (std::fabs(deposit) + std::ldexp(Wide{1}, exponent + 1)), -61) / stretch.unit;
+        magnitude(factor) * (magnitude(deposit) + wide(std::ldexp(1.0f, exponent)) * 2) * wide(0x1p-61f) / stretch.unit;
     const auto nearestMove = [](Wide q) -> std::optional<std::int64_t> {
-        if (!(std::fabs(q) < 0x1p22L)) return std::nullopt;
-        return static_cast<std::int64_t>(std::nearbyint(q));
+        if (!(magnitude(q) < Wide(1 << 22))) return std::nullopt;
+        return static_cast<std::int64_t>(std::nearbyint(static_cast<float>(q)));
     };
     const auto even = nearestMove(moveOf(0, stretch.size));
     if (!even) return {};
@@ -153,8 +214,8 @@ SteadyStretch steadyStretch(const SavingsCase& savings, PassCount limit) {
     const auto steadyAt = [&](std::int64_t k) {
         const std::int64_t s = k % 2 == 0 ? stretch.evenMove : stretch.oddMove;
         const Wide q = moveOf(k, stretch.sizeAfter(k));
-        return q > static_cast<Wide>(s) - 0.5L + 4 * error + 0x1p-30L &&
-               q < static_cast<Wide>(s) + 0.5L - 4 * error - 0x1p-30L;
+        return q > Wide(s) - wide(0.5f) + 4 * error + wide(0x1p-30f) &&
+               q < Wide(s) + wide(0.5f) - 4 * error - wide(0x1p-30f);
     };
     // Every size of the stretch, and |x| of its last pass, inside the binade;
     // its first and last passes of each sign steady.
@@ -173,7 +234,7 @@ SteadyStretch steadyStretch(const SavingsCase& savings, PassCount limit) {
     if (!steadyAt(0) || (stretch.turning && !steadyAt(1))) return {};
     const std::int64_t fastest = std::max(std::abs(stretch.evenMove), std::abs(stretch.oddMove));
     std::int64_t most = (std::int64_t{1} << 24) / fastest + 2;
-    if (limit < static_cast<PassCount>(most)) most = static_cast<std::int64_t>(limit);
+    if (limit < static_cast<std::uint64_t>(most)) most = static_cast<std::int64_t>(limit);
     if (most < 2 || !steadyFor(2)) return {};
     // The longest stretch found by halving; any stretch whose ends are
     // steady is exact, whether or not it is the longest.
@@ -183,7 +244,7 @@ SteadyStretch steadyStretch(const SavingsCase& savings, PassCount limit) {
         const std::int64_t mid = good + (bad - good) / 2;
         (steadyFor(mid) ? good : bad) = mid;
     }
-    stretch.passes = static_cast<PassCount>(good);
+    stretch.passes = good;
     return stretch;
 }
 
@@ -226,8 +287,8 @@ public:
     // capital's stretch is cut where its reach would drop. In exponent form
     // the reach goes up and down with the digits: the last line, and the
     // last wider one before it when that lies among the 64 before.
-    PassCount showStretch(const SteadyStretch& stretch) {
-        const auto passes = static_cast<std::int64_t>(stretch.passes);
+    std::int64_t showStretch(const SteadyStretch& stretch) {
+        const std::int64_t passes = stretch.passes;
         const auto wholeAfter = [&](std::int64_t k) { return truncateFigure(stretch.capitalAfter(k)); };
         const bool growing = stretch.evenMove + stretch.oddMove > 0;
         const auto largest = [&](std::int64_t k) { return std::fabs(stretch.capitalAfter(k)) >= 1e15f; };
@@ -248,7 +309,7 @@ public:
                 (sameReach(mid) ? good : bad) = mid;
             }
             show(wholeAfter(good));
-            return static_cast<PassCount>(good);
+            return good;
         }
         if (!exponentForm) {
             std::int64_t last = passes;
@@ -265,7 +326,7 @@ public:
                 }
             }
             show(wholeAfter(last));
-            return static_cast<PassCount>(last);
+            return last;
         }
         const auto reach = exactReachOf(wholeAfter(passes));
         if (!reach) return 0;
@@ -374,9 +435,9 @@ void runPasses(SavingsCase& savings, Passes passes) {
         twoBackKnown = true;
         oneBack = now;
         if (!sameMove || --untilNextTry > 0) continue;
-        const PassCount limit = passes.endless ? ~PassCount{0} : passes.count;
+        const std::uint64_t limit = passes.endless ? std::uint64_t{1} << 30 : passesUpTo(passes.count, std::uint64_t{1} << 30);
         const SteadyStretch stretch = steadyStretch(savings, limit);
-        const PassCount taken = stretch.passes > 0 ? line.showStretch(stretch) : 0;
+        const std::int64_t taken = stretch.passes > 0 ? line.showStretch(stretch) : 0;
         if (taken == 0) {
             tryInterval = std::min<std::int64_t>(tryInterval * 2, std::int64_t{1} << 20);
             untilNextTry = tryInterval;
@@ -384,11 +445,10 @@ void runPasses(SavingsCase& savings, Passes passes) {
         }
         tryInterval = 1;
         untilNextTry = 1;
-        const auto k = static_cast<std::int64_t>(taken);
-        savings.capital = stretch.capitalAfter(k);
+        savings.capital = stretch.capitalAfter(taken);
         shownCapital = truncateFigure(savings.capital);
-        if (!passes.endless) passes.count -= taken;
-        twoBack = bitsOf(stretch.capitalAfter(k - 1));
+        if (!passes.endless) takePasses(passes.count, static_cast<std::uint64_t>(taken));
+        twoBack = bitsOf(stretch.capitalAfter(taken - 1));
         oneBack = bitsOf(savings.capital);
         if (frameDue()) {
             line.flush();

@@ -3,15 +3,23 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <optional>
 
-#include "screen/WideParts.h"
+#include "screen/BigNatural.h"
 #include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {
 
-__extension__ typedef unsigned __int128 UInt128;
+// The fraction of the quick path: 128 bits where the compiler has them, two
+// 64-bit words elsewhere.
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 Fraction;
+#else
+#define ZINS_NO_INT128 1
+#endif
 
 // Rounds collected digits to 18 with ties to even: next is the 19th digit,
 // sticky tells whether anything non-zero follows it.
@@ -31,10 +39,11 @@ void roundCollected(DecimalDigits& result, int next, bool sticky) {
     ++result.exponent;
 }
 
+#if !defined(ZINS_NO_INT128)
 // The decimal digits of a whole number below 2^128, most significant first,
 // into buffer (40 places); returns their count. Three chunks of at most 19
 // digits above 2^64, so that only two divisions work on 128 bits.
-int wholeDigits(UInt128 whole, char* buffer) {
+int wholeDigits(Fraction whole, char* buffer) {
     if (whole >> 64 == 0) {
         char reversed[20];
         int length = 0;
@@ -44,7 +53,7 @@ int wholeDigits(UInt128 whole, char* buffer) {
     }
     constexpr std::uint64_t kChunk = 10000000000000000000u;  // 10^19
     std::uint64_t chunks[3] = {0, 0, static_cast<std::uint64_t>(whole % kChunk)};
-    const UInt128 upper = whole / kChunk;
+    const Fraction upper = whole / kChunk;
     chunks[1] = static_cast<std::uint64_t>(upper % kChunk);
     chunks[0] = static_cast<std::uint64_t>(upper / kChunk);
     int length = 0;
@@ -61,19 +70,24 @@ int wholeDigits(UInt128 whole, char* buffer) {
     }
     return length;
 }
+#endif
 
 // The exact expansion for magnitudes from 2^-60 to below 2^128, the values the
 // program prints all the time (every finite float among them): the 64-bit
 // significand split into its whole part and a binary fraction, the
 // fraction's digits made by multiplying by ten in 128-bit integers. Far
 // quicker than a general conversion.
-std::optional<DecimalDigits> quickDigitsOf(long double magnitude) {
-    // magnitude = significand / 2^64 x 2^binaryExponent, the significand's
-    // leading bit set.
-    const WideParts parts = partsOf(magnitude);
-    if (parts.kind != WideKind::Finite || (parts.significand >> 63) == 0) return std::nullopt;  // subnormal
+std::optional<DecimalDigits> quickDigitsOf(Wide magnitude) {
+#if defined(ZINS_NO_INT128)
+    static_cast<void>(magnitude);
+    return std::nullopt;
+#else
+    // magnitude = significand / 2^64 x 2^binaryExponent, from the format's fields.
+    const SoftExtended::Parts parts = fieldsOf(magnitude);
     const std::uint64_t significand = parts.significand;
-    const int binaryExponent = parts.exponent + 1;
+    const int biasedExponent = parts.biasedExponent;
+    if (biasedExponent == 0 || (significand >> 63) == 0) return std::nullopt;  // subnormal
+    const int binaryExponent = biasedExponent - 16382;
     if (binaryExponent > 128 || binaryExponent < -59) return std::nullopt;
     // magnitude = significand / 2^shift, shift from -64 to 123.
     const int shift = 64 - binaryExponent;
@@ -93,11 +107,11 @@ std::optional<DecimalDigits> quickDigitsOf(long double magnitude) {
         }
     };
 
-    const UInt128 whole = shift >= 64   ? 0
-                       : shift <= 0  ? static_cast<UInt128>(significand) << -shift
-                                     : static_cast<UInt128>(significand >> shift);
-    UInt128 rest = shift <= 0 ? 0 : static_cast<UInt128>(significand) & ((UInt128{1} << shift) - 1);
-    const UInt128 one = shift <= 0 ? 1 : UInt128{1} << shift;
+    const Fraction whole = shift >= 64  ? 0
+                           : shift <= 0 ? static_cast<Fraction>(significand) << -shift
+                                        : static_cast<Fraction>(significand >> shift);
+    Fraction rest = shift <= 0 ? 0 : static_cast<Fraction>(significand) & ((Fraction{1} << shift) - 1);
+    const Fraction one = shift <= 0 ? 1 : Fraction{1} << shift;
     if (whole != 0) {
         char buffer[40];
         const int length = wholeDigits(whole, buffer);
@@ -120,12 +134,44 @@ std::optional<DecimalDigits> quickDigitsOf(long double magnitude) {
     sticky |= rest != 0;
     roundCollected(result, next, sticky);
     return result;
+#endif
 }
+
+#if defined(ZINS_SOFT_WIDE)
+// The exact expansion of any finite non-zero magnitude: significand x 2^e
+// is a whole number for e >= 0, and significand x 5^-e / 10^-e below; the
+// whole number's decimal digits, then the power of ten.
+DecimalDigits exactDigitsOf(Wide magnitude) {
+    const SoftExtended::Parts parts = fieldsOf(magnitude);
+    const int binaryExponent =
+        (parts.biasedExponent == 0 ? 1 : parts.biasedExponent) - SoftExtended::kExponentBias - 63;
+    BigNatural whole(parts.significand);
+    int tenths = 0;  // the value is whole / 10^tenths
+    if (binaryExponent >= 0) {
+        whole.shiftLeft(binaryExponent);
+    } else {
+        whole.multiplyByPowerOfFive(-binaryExponent);
+        tenths = -binaryExponent;
+    }
+    const std::string text = whole.decimalDigits();
+    DecimalDigits result;
+    result.exponent = static_cast<int>(text.size()) - tenths;
+    for (int i = 0; i < kDecimalDigitCount; ++i) {
+        result.digits[static_cast<std::size_t>(i)] =
+            static_cast<std::size_t>(i) < text.size() ? text[static_cast<std::size_t>(i)] : '0';
+    }
+    const int next = text.size() > kDecimalDigitCount ? text[kDecimalDigitCount] - '0' : 0;
+    const bool sticky = text.size() > kDecimalDigitCount + 1 &&
+                        text.find_first_not_of('0', kDecimalDigitCount + 1) != std::string::npos;
+    roundCollected(result, next, sticky);
+    return result;
+}
+#endif
 
 }  // namespace
 
-DecimalDigits decimalDigitsOf(long double value) {
-    if (!std::isfinite(value)) failProgram("decimalDigitsOf: value is not finite");
+DecimalDigits decimalDigitsOf(Wide value) {
+    if (!isFinite(value)) failProgram("decimalDigitsOf: value is not finite");
 
     DecimalDigits result;
     if (value == 0) {
@@ -134,7 +180,11 @@ DecimalDigits decimalDigitsOf(long double value) {
         return result;
     }
 
-    if (const auto quick = quickDigitsOf(std::fabs(value))) return *quick;
+    if (const auto quick = quickDigitsOf(magnitude(value))) return *quick;
+
+#if defined(ZINS_SOFT_WIDE)
+    return exactDigitsOf(magnitude(value));
+#else
 
     // glibc's printf converts the exact binary value and rounds it correctly in
     // the current rounding mode; the program never leaves round-to-nearest, so
@@ -168,6 +218,7 @@ DecimalDigits decimalDigitsOf(long double value) {
     // d.ddd x 10^power is 0.dddd x 10^(power + 1).
     result.exponent = (negativeExponent ? -power : power) + 1;
     return result;
+#endif
 }
 
 }  // namespace zins

@@ -41,9 +41,9 @@ bool incrementDigits(std::string& digits) {
 }
 
 // The name of an infinite or NaN value; NaN carries no sign.
-std::string nonFiniteText(long double value) {
-    if (std::isnan(value)) return "NaN";
-    return std::signbit(value) ? "-Inf" : "Inf";
+std::string nonFiniteText(Wide value) {
+    if (isNaN(value)) return "NaN";
+    return signBit(value) ? "-Inf" : "Inf";
 }
 
 // The parts of a NumberMask.
@@ -103,7 +103,7 @@ namespace {
 
 // The plain format of value, whose parts are given: taken apart once, by
 // whichever way is quicker for the caller's type.
-std::string plainText(const WideParts& parts, long double value, int significantDigits) {
+std::string plainText(const WideParts& parts, Wide value, int significantDigits) {
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) {
         failProgram("formatPlain: significant digits out of range: " +
                     std::to_string(significantDigits));
@@ -171,7 +171,7 @@ std::string plainText(const WideParts& parts, long double value, int significant
 
 }  // namespace
 
-std::string formatPlain(long double value, int significantDigits) {
+std::string formatPlain(Wide value, int significantDigits) {
     return plainText(partsOf(value), value, significantDigits);
 }
 
@@ -192,16 +192,12 @@ constexpr std::array<std::uint64_t, 20> kPowersOfTen64 = [] {
     return powers;
 }();
 
-// 10^0 .. 10^38 in Wide, each rounded once from the exact integer (exact up
-// to 10^27), and their reciprocals, rounded twice.
-__extension__ typedef unsigned __int128 Whole128;
+// 10^0 .. 10^38 in Wide: exact up to 10^27, then each ten times the one
+// before (at most 11 roundings), and their reciprocals, one rounding more.
 const std::array<Wide, 39> kWidePowersOfTen = [] {
     std::array<Wide, 39> powers{};
-    Whole128 power = 1;
-    for (auto& p : powers) {
-        p = static_cast<Wide>(power);
-        power *= 10;
-    }
+    for (std::size_t i = 0; i < powers.size(); ++i)
+        powers[i] = i < kPowersOfTen64.size() ? Wide(kPowersOfTen64[i]) : powers[i - 1] * 10;
     return powers;
 }();
 const std::array<Wide, 39> kWideTenths = [] {
@@ -249,9 +245,9 @@ int wideWholeWidth(std::uint64_t whole, int binaryExponent, int significantDigit
 }
 
 // A whole number from 2^64 on, from its leading N digits estimated in Wide:
-// magnitude x 10^-(D - N), within four roundings of 2^-64 (2^-12 units of
-// the last digit for N up to 15), and less than 5 x 10^-4 units from the
-// value the 18-digit rounding leaves.
+// magnitude x 10^-(D - N), within 14 roundings of 2^-64 (less than 10^-3
+// units of the last digit for N up to 15), and less than 5 x 10^-4 units
+// from the value the 18-digit rounding leaves.
 // Where that leaves the rounding in doubt (a fraction within 2^-8 of 0, 1/2
 // or 1) or the digit count near a power of ten: nothing.
 std::optional<int> largeWholeWidth(float magnitude, int binaryExponent, int significantDigits) {
@@ -260,7 +256,8 @@ std::optional<int> largeWholeWidth(float magnitude, int binaryExponent, int sign
     if (digits >= static_cast<int>(kWidePowersOfTen.size())) return std::nullopt;
     const Wide power = kWidePowersOfTen[static_cast<std::size_t>(digits)];
     if (x >= power) ++digits;
-    if (x - power < power / 0x1p40L && power - x < power / 0x1p40L) return std::nullopt;
+    const Wide nearness = power / Wide(std::uint64_t{1} << 40);
+    if (x - power < nearness && power - x < nearness) return std::nullopt;
     if (digits - significantDigits >= static_cast<int>(kWideTenths.size())) return std::nullopt;
     const Wide leading = x * kWideTenths[static_cast<std::size_t>(digits - significantDigits)];
     const WideParts parts = partsOf(leading);
@@ -303,7 +300,7 @@ std::optional<int> fractionWidth(std::uint64_t significand, int shift, int intDi
 
 // The length of the plain format of a finite non-zero value, from its decimal
 // expansion as plainText rounds and lays it out, without the text.
-int plainLengthOf(long double value, int significantDigits) {
+int plainLengthOf(Wide value, int significantDigits) {
     const DecimalDigits expansion = decimalDigitsOf(value);
     const auto n = static_cast<std::size_t>(significantDigits);
     std::array<char, kDecimalDigitCount> digits = expansion.digits;
@@ -365,12 +362,12 @@ std::optional<int> plainFigureWidth(float value, int significantDigits) {
     return digitCount(whole, exponent) + 2;  // the sign place and the blank behind
 }
 
-std::string formatMasked(std::string_view mask, long double value) {
+std::string formatMasked(std::string_view mask, Wide value) {
     const MaskParts parts = splitMask(mask);
     const std::size_t width = parts.width();
 
     std::string field;
-    if (!std::isfinite(value)) {
+    if (!isFinite(value)) {
         field = nonFiniteText(value);
     } else {
         // The sign is taken before rounding: -0.004 stays negative as "-0.00".
@@ -419,7 +416,7 @@ std::string formatMasked(std::string_view mask, long double value) {
 
 // Both roundings clear the significand's fraction bits; the x87 rounding mode
 // is never switched.
-long double truncateNumber(long double value) {
+Wide truncateNumber(Wide value) {
     const WideParts parts = partsOf(value);
     if (parts.kind != WideKind::Finite || parts.exponent >= 63) return value;
     if (parts.exponent < 0) return wideOf(parts.negative, 0, 0);
@@ -436,11 +433,11 @@ float truncateFigure(float value) {
     return std::bit_cast<float>(bits & ~((std::uint32_t{1} << (23 - exponent)) - 1));
 }
 
-long double floorNumber(long double value) {
-    const long double whole = truncateNumber(value);
+Wide floorNumber(Wide value) {
+    const Wide whole = truncateNumber(value);
     // Below zero a cut-off fraction makes the next lower whole number; that is
     // exact, as a value with a fraction is below 2^63.
-    return whole != value && value < 0 ? whole - 1 : whole;
+    return whole != value && value < 0 ? whole - Wide(1) : whole;
 }
 
 }  // namespace zins

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/NumberTypes.h"
+
 namespace zins {
 
 // The plain number format with up to significantDigits (1 to 18) significant
@@ -19,7 +21,7 @@ namespace zins {
 // 12345678 gives " 1.234568E+7 " with 7 digits. Zero (also -0) gives " 0 ";
 // infinities give " Inf " and "-Inf ", NaN gives " NaN ". Ends the program
 // with an error report for a digit count outside 1 to 18.
-std::string formatPlain(long double value, int significantDigits);
+std::string formatPlain(Wide value, int significantDigits);
 
 // formatPlain(wide(value), significantDigits) of a stored figure, taken
 // apart from the float's bits: quicker, for the schedules' running rows.
@@ -42,18 +44,18 @@ using NumberMask = std::string_view;
 // formatMasked(" ##.## %", 99.999f) gives " %100.00 %". Infinities and NaN
 // stand as "Inf", "-Inf" and "NaN" in the field. Ends the program with an
 // error report for a mask without a "#".
-std::string formatMasked(NumberMask mask, long double value);
+std::string formatMasked(NumberMask mask, Wide value);
 
 // The value rounded toward zero: 2.7 gives 2, -2.7 gives -2. Exact for every
-// long double; infinities and NaN come back unchanged.
-long double truncateNumber(long double value);
+// Wide; infinities and NaN come back unchanged.
+Wide truncateNumber(Wide value);
 
 // truncateNumber for a stored figure: the float rounded toward zero, which
 // is a float again. Equal to truncateNumber(wide(value)).
 float truncateFigure(float value);
 
 // The largest whole number not greater than the value: 2.7 gives 2, -2.3
-// gives -3. Exact for every long double; infinities and NaN come back unchanged.
-long double floorNumber(long double value);
+// gives -3. Exact for every Wide; infinities and NaN come back unchanged.
+Wide floorNumber(Wide value);
 
 }  // namespace zins

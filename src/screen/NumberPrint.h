@@ -7,8 +7,8 @@
 
 namespace zins {
 
-void printNumber(long double value);
-void printPreciseNumber(long double value);
-void printMasked(NumberMask mask, long double value);
+void printNumber(Wide value);
+void printPreciseNumber(Wide value);
+void printMasked(NumberMask mask, Wide value);
 
 }  // namespace zins

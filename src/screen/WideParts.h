@@ -4,12 +4,12 @@
 // The whole-number roundings and the decimal digits work on these parts with
 // integer arithmetic, never through the floating-point unit's rounding mode:
 // switching the x87 control word for every truncation costs more than the
-// truncation itself. Only this header knows the bit layout of Wide.
+// truncation itself. On top of the format's fields (NumberTypes.h), so that
+// the native and the software Wide share it.
 #pragma once
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "screen/NumberTypes.h"
 
@@ -28,16 +28,14 @@ struct WideParts {
 };
 
 inline WideParts partsOf(Wide value) {
-    // x87 extended: 64-bit significand with an explicit leading bit, then 15
-    // bits of exponent biased by 16383 and the sign bit.
-    std::uint64_t significand = 0;
-    std::uint16_t signAndExponent = 0;
-    std::memcpy(&significand, &value, sizeof significand);
-    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8, sizeof signAndExponent);
+    // The format's fields: a 64-bit significand with an explicit leading bit,
+    // 15 bits of exponent biased by 16383 and the sign.
+    const SoftExtended::Parts fields = fieldsOf(value);
+    const std::uint64_t significand = fields.significand;
+    const int biased = fields.biasedExponent;
     WideParts parts;
-    parts.negative = (signAndExponent >> 15) != 0;
+    parts.negative = fields.negative;
     parts.significand = significand;
-    const int biased = signAndExponent & 0x7FFF;
     if (biased == 0x7FFF) {
         parts.kind = (significand << 1) == 0 ? WideKind::Infinite : WideKind::NaN;
     } else if (significand == 0) {
@@ -82,12 +80,11 @@ inline WideParts partsOf(float value) {
 // subnormal's, exponent -16382), or a signed zero for a zero significand.
 inline Wide wideOf(bool negative, int exponent, std::uint64_t significand) {
     const bool normal = (significand >> 63) != 0;
-    const auto signAndExponent = static_cast<std::uint16_t>((negative ? 0x8000 : 0) |
-                                                            (normal ? exponent + 16383 : 0));
-    Wide value = 0;
-    std::memcpy(&value, &significand, sizeof significand);
-    std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signAndExponent, sizeof signAndExponent);
-    return value;
+    SoftExtended::Parts fields;
+    fields.negative = negative;
+    fields.biasedExponent = static_cast<std::uint16_t>(normal ? exponent + 16383 : 0);
+    fields.significand = significand;
+    return wideOfFields(fields);
 }
 
 }  // namespace zins
