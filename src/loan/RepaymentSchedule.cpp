@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <limits>
@@ -14,6 +13,7 @@
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
 #include "screen/RunningRow.h"
+#include "screen/WideParts.h"
 
 namespace zins {
 namespace {
@@ -212,9 +212,9 @@ private:
     // A field's text length, worked out again only when its figure changed.
     struct FieldWidth {
         std::optional<int> of(float value, int significantDigits) {
-            if (!(known && std::bit_cast<std::uint32_t>(value) == bits)) {
+            if (!(known && bitsOfFigure(value) == bits)) {
                 known = true;
-                bits = std::bit_cast<std::uint32_t>(value);
+                bits = bitsOfFigure(value);
                 width = plainFigureWidth(value, significantDigits);
             }
             return width;

@@ -328,7 +328,7 @@ int plainLengthOf(Wide value, int significantDigits) {
 
 std::optional<int> plainFigureWidth(float value, int significantDigits) {
     // binary32 bits straight away: the schedules ask this once a figure a month.
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = bitsOfFigure(value);
     const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
     const std::uint32_t fraction = bits & 0x7FFFFF;
     if (exponent == -127 && fraction == 0) return 3;  // " 0 ", also -0
@@ -426,11 +426,11 @@ Wide truncateNumber(Wide value) {
 
 float truncateFigure(float value) {
     // binary32: 23 fraction bits below the leading one, exponent biased by 127.
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = bitsOfFigure(value);
     const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
     if (exponent >= 23) return value;  // whole already, infinite or NaN
-    if (exponent < 0) return std::bit_cast<float>(bits & 0x80000000u);
-    return std::bit_cast<float>(bits & ~((std::uint32_t{1} << (23 - exponent)) - 1));
+    if (exponent < 0) return figureOfBits(bits & 0x80000000u);
+    return figureOfBits(bits & ~((std::uint32_t{1} << (23 - exponent)) - 1));
 }
 
 Wide floorNumber(Wide value) {

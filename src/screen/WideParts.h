@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "screen/NumberTypes.h"
 
@@ -47,11 +48,23 @@ inline WideParts partsOf(Wide value) {
     return parts;
 }
 
+// A float's bits and back (std::bit_cast is missing from some C++ libraries).
+inline std::uint32_t bitsOfFigure(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+inline float figureOfBits(std::uint32_t bits) {
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 // The parts of a stored figure, the same as partsOf(wide(value)) but read off
 // the float's own bits: a float's way into Wide goes through memory, and
 // reading a Wide's bits back at once stalls the processor.
 inline WideParts partsOf(float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = bitsOfFigure(value);
     WideParts parts;
     parts.negative = (bits >> 31) != 0;
     const int biased = static_cast<int>((bits >> 23) & 0xFF);
