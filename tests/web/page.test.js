@@ -1,0 +1,180 @@
+// The web page in headless Chromium: the program's screens, keys and tones as
+// in the window, its end, and its start without a network.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { Journey, expectCanvas, expectedPicture, kExitPromptCell, kLimitMs, launch, startServer } from './support.js';
+
+let server;
+before(async () => {
+  server = await startServer();
+});
+after(async () => {
+  await server.stop();
+});
+
+// A calculation from the menu through its form, figure by figure, to its
+// summary, its footer and back to the menu.
+async function calculation(journey, menuKey, name, figures, notes = {}) {
+  await journey.step(menuKey, `the ${name} form`);
+  for (const [index, figure] of figures.entries()) {
+    const last = index === figures.length - 1;
+    await journey.step(`${figure}{Enter}`, last ? `the ${name} summary` : notes[index + 1] || `${name} figure ${index + 1}`);
+  }
+  await journey.step('x', `the ${name} summary's footer`);
+  await journey.step('x', `the menu after the ${name} summary`);
+}
+
+describe('the canvas shows what zins-replay shows', () => {
+  test('a loan with a refused payment and a savings calculation, each through its summary', async () => {
+    const browser = await launch();
+    try {
+      await browser.page.goto(server.url);
+      const journey = new Journey(browser.page);
+      await journey.start();
+      await calculation(journey, '1', 'loan', ['10000', '6', '50', '500', '1', '2006'],
+                        { 3: 'the loan payment of 50 EUR refused' });
+      await calculation(journey, '2', 'savings', ['1000', '3.75', '50', '3', '2006', '11', '2010']);
+      assert.deepEqual(browser.problems, []);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  // Playwright cannot press ä; a raw key event of the German layout can, as
+  // the key right of Ö (code Quote) sends it.
+  test('umlauts and ß typed on a German layout echo in a figure', async () => {
+    const browser = await launch();
+    try {
+      const { page } = browser;
+      await page.goto(server.url);
+      const session = await page.context().newCDPSession(page);
+      const germanKey = async (text, code) => {
+        for (const type of ['keyDown', 'keyUp']) {
+          await session.send('Input.dispatchKeyEvent', { type, key: text, code, text: type === 'keyDown' ? text : undefined });
+        }
+      };
+      const typeGerman = async (_page, keys) => {
+        const codes = { 'ä': 'Quote', 'ö': 'Semicolon', 'ü': 'BracketLeft', 'ß': 'Minus', 'Ä': 'Quote' };
+        for (const character of keys) await germanKey(character, codes[character]);
+      };
+      const journey = new Journey(page);
+      await journey.start();
+      await journey.step('1', 'the loan form');
+      await journey.step('ä', 'ä echoed', { typeWith: typeGerman });
+      await journey.step('öüßÄ', 'ö ü ß Ä echoed', { typeWith: typeGerman });
+      assert.deepEqual(browser.problems, []);
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
+// Records what the page asks of Web Audio: each oscillator's type, start,
+// stop (the last call counts) and pitch changes. Installed before the page
+// loads.
+function recordAudio() {
+  window.zinsOscillators = [];
+  const createOscillator = AudioContext.prototype.createOscillator;
+  AudioContext.prototype.createOscillator = function () {
+    const oscillator = createOscillator.call(this);
+    const record = { type: null, start: null, stop: null, pitches: [] };
+    window.zinsOscillators.push(record);
+    const frequency = oscillator.frequency;
+    const setValueAtTime = frequency.setValueAtTime;
+    frequency.setValueAtTime = function (value, time) {
+      record.pitches.push([value, time]);
+      return setValueAtTime.call(this, value, time);
+    };
+    const start = oscillator.start;
+    oscillator.start = function (time) {
+      record.type = oscillator.type;
+      record.start = time;
+      return start.call(this, time);
+    };
+    const stop = oscillator.stop;
+    oscillator.stop = function (time) {
+      record.stop = time;
+      return stop.call(this, time);
+    };
+    return oscillator;
+  };
+}
+
+// The tones in the order they sound: each pitch lasts until the next pitch
+// of its oscillator, the last one until the oscillator stops.
+function tonesOf(oscillators) {
+  const tones = [];
+  for (const oscillator of oscillators) {
+    assert.equal(oscillator.type, 'square');
+    oscillator.pitches.forEach(([frequencyHz, time], index) => {
+      const end = index + 1 < oscillator.pitches.length ? oscillator.pitches[index + 1][1] : oscillator.stop;
+      tones.push({ frequencyHz, start: time, seconds: end - time });
+    });
+  }
+  return tones;
+}
+
+describe('the end of the program', () => {
+  test('RETURN twice: the exit question with its tones, the closing tones, the ended page, a new start', async () => {
+    const browser = await launch();
+    try {
+      const { page } = browser;
+      await page.addInitScript(recordAudio);
+      await page.goto(server.url);
+      const journey = new Journey(page);
+      await journey.start();
+      await journey.step('{Enter}', 'the exit question', { mask: kExitPromptCell });
+      await page.keyboard.press('Enter');
+      await page.locator('#ended').waitFor({ state: 'visible', timeout: kLimitMs });
+      assert.match(await page.locator('#ended').innerText(), /Das Programm ist beendet/);
+      assert.equal(await page.locator('#screen').isVisible(), false);
+
+      // The timer's divisor gives the pitch: 1,193,182 Hz / (1,193,182 div f).
+      const pitch = (hz) => 1193182 / Math.floor(1193182 / hz);
+      const tick = 1 / 18.2065;
+      const expected = [[698, 3], [440, 3], [1046, 5], [1046, 3], [440, 3], [698, 5]];
+      const tones = tonesOf(await page.evaluate(() => window.zinsOscillators));
+      assert.equal(tones.length, expected.length, JSON.stringify(tones));
+      tones.forEach((tone, index) => {
+        const [hz, ticks] = expected[index];
+        assert.ok(Math.abs(tone.frequencyHz - pitch(hz)) < 1e-9, `tone ${index + 1}: ${tone.frequencyHz} Hz`);
+        assert.ok(Math.abs(tone.seconds - ticks * tick) < 1e-6, `tone ${index + 1}: ${tone.seconds} s`);
+        if (index > 0) assert.ok(tone.start >= tones[index - 1].start + tones[index - 1].seconds - 1e-9);
+      });
+
+      await page.locator('#restart').click();
+      await journey.start('the menu after the new start');
+      assert.deepEqual(browser.problems, []);
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
+describe('without a network', () => {
+  test('installable, and after the first load it starts and runs from its own files', async () => {
+    const own = await startServer();
+    const browser = await launch();
+    try {
+      const { page } = browser;
+      await page.goto(own.url);
+      await new Journey(page).start();
+      const session = await page.context().newCDPSession(page);
+      assert.deepEqual((await session.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+
+      await own.stop();
+      await assert.rejects(page.evaluate((url) => fetch(url, { cache: 'no-store' }), own.url + 'nowhere'));
+      await page.reload();
+      assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+      const journey = new Journey(page);
+      await journey.start('the menu, offline');
+      await journey.step('1', 'the loan form, offline');
+      assert.deepEqual(browser.problems, []);
+    } finally {
+      await browser.close();
+      await own.stop();
+    }
+  });
+});
