@@ -3,7 +3,9 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { Journey, expectCanvas, expectedPicture, kExitPromptCell, kLimitMs, launch, startServer } from './support.js';
+import {
+  Journey, expectedPicture, kExitPromptCell, kLimitMs, launch, screenshotDifference, startServer,
+} from './support.js';
 
 let server;
 before(async () => {
@@ -175,6 +177,63 @@ describe('without a network', () => {
     } finally {
       await browser.close();
       await own.stop();
+    }
+  });
+});
+
+describe('the screen on the page', () => {
+  // Whole device pixels per frame pixel, as many as fit, centred on black;
+  // the full-screen button sits in the corner.
+  const cases = [
+    { what: '800 x 600 at ratio 1', viewport: [800, 600], ratio: 1, scale: 1, left: 80, top: 60, resizeTo: [1400, 1000], then: { scale: 2, left: 60, top: 20 } },
+    { what: '800 x 600 at ratio 2', viewport: [800, 600], ratio: 2, scale: 2, left: 160, top: 120 },
+    { what: '1000 x 700 at ratio 1.5', viewport: [1000, 700], ratio: 1.5, scale: 2, left: 110, top: 45 },
+  ];
+  for (const c of cases) {
+    test(`sharp and centred: ${c.what}`, async () => {
+      const browser = await launch({ viewport: { width: c.viewport[0], height: c.viewport[1] }, deviceScaleFactor: c.ratio });
+      try {
+        const { page } = browser;
+        await page.goto(server.url);
+        const journey = new Journey(page);
+        await journey.start();
+        await journey.step('1', 'the loan form');  // a screen that does not blink
+        const frame = expectedPicture(journey.keys());
+        const buttonMask = (width) => [width * c.ratio - 40 * c.ratio, 0, width * c.ratio, 40 * c.ratio];
+        let look = await screenshotDifference(page, frame, { ...c, mask: buttonMask(c.viewport[0]) });
+        assert.deepEqual(look, { count: 0, width: c.viewport[0] * c.ratio, height: c.viewport[1] * c.ratio });
+        if (c.resizeTo) {
+          await page.setViewportSize({ width: c.resizeTo[0], height: c.resizeTo[1] });
+          await page.waitForFunction((width) => document.getElementById('screen').width === width,
+                                     c.resizeTo[0] * c.ratio, { timeout: kLimitMs });
+          look = await screenshotDifference(page, frame, { ...c.then, mask: buttonMask(c.resizeTo[0]) });
+          assert.equal(look.count, 0, 'after the resize');
+        }
+        assert.deepEqual(browser.problems, []);
+      } finally {
+        await browser.close();
+      }
+    });
+  }
+
+  test('Alt+Enter switches to full screen and back and types nothing', async () => {
+    const browser = await launch();
+    try {
+      const { page } = browser;
+      await page.goto(server.url);
+      const journey = new Journey(page);
+      await journey.start();
+      await journey.step('1', 'the loan form');
+      for (const fullScreen of [true, false]) {
+        await page.keyboard.press('Alt+Enter');
+        await page.waitForFunction((wanted) => (document.fullscreenElement !== null) === wanted, fullScreen, { timeout: kLimitMs });
+      }
+      // An Enter that got through would have ended the figure with 0 and
+      // left the form: the next key must echo in the same place.
+      await journey.step('7', 'a digit typed after the switches');
+      assert.deepEqual(browser.problems, []);
+    } finally {
+      await browser.close();
     }
   });
 });

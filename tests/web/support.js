@@ -109,19 +109,62 @@ async function setExpected(page, png) {
   }, png.toString('base64'));
 }
 
-// The number of pixels in which the page's canvas (read at its own size, one
-// value a frame pixel) differs from the expected picture, outside the mask.
+// The pixels of a screenshot of the whole page that differ from the frame
+// scaled by a whole factor and placed at left, top (device pixels), the rest
+// of the page black, outside the mask (device pixels x0, y0, x1, y1).
+export async function screenshotDifference(page, frame, { scale, left, top, mask }) {
+  const shot = await page.screenshot();
+  return page.evaluate(async ({ shotBase64, frameBase64, scale, left, top, mask }) => {
+    const pixelsOf = async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return { width: bitmap.width, height: bitmap.height, data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    };
+    const shown = await pixelsOf(shotBase64);
+    const frame = await pixelsOf(frameBase64);
+    let count = 0;
+    for (let y = 0; y < shown.height; ++y) {
+      for (let x = 0; x < shown.width; ++x) {
+        if (mask && x >= mask[0] && y >= mask[1] && x < mask[2] && y < mask[3]) continue;
+        const fx = Math.floor((x - left) / scale);
+        const fy = Math.floor((y - top) / scale);
+        const inside = x >= left && y >= top && fx < frame.width && fy < frame.height;
+        const j = (fy * frame.width + fx) * 4;
+        const i = (y * shown.width + x) * 4;
+        for (let k = 0; k < 3; ++k) {
+          if (shown.data[i + k] !== (inside ? frame.data[j + k] : 0)) {
+            ++count;
+            break;
+          }
+        }
+      }
+    }
+    return { count, width: shown.width, height: shown.height };
+  }, { shotBase64: shot.toString('base64'), frameBase64: frame.toString('base64'), scale, left, top, mask });
+}
+
+// The number of pixels in which the frame on the page's canvas differs from
+// the expected picture, outside the mask (frame pixels). The canvas has the
+// page's device pixels; the frame lies on it scaled by the largest whole
+// factor that fits, centred, and is read at one value a frame pixel.
 function differingPixels(mask) {
   const canvas = document.getElementById('screen');
   if (!canvas || !window.zinsExpected) return -1;
-  const shown = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+  const scale = Math.max(1, Math.floor(Math.min(canvas.width / 640, canvas.height / 480)));
+  const left = Math.max(0, Math.floor((canvas.width - 640 * scale) / 2));
+  const top = Math.max(0, Math.floor((canvas.height - 480 * scale) / 2));
+  const shown = canvas.getContext('2d').getImageData(left, top, 640 * scale, 480 * scale).data;
   const expected = window.zinsExpected;
   let count = 0;
   for (let y = 0; y < 480; ++y) {
     for (let x = 0; x < 640; ++x) {
       if (mask && x >= mask[0] && y >= mask[1] && x < mask[2] && y < mask[3]) continue;
-      const i = (y * 640 + x) * 4;
-      if (shown[i] !== expected[i] || shown[i + 1] !== expected[i + 1] || shown[i + 2] !== expected[i + 2]) ++count;
+      const i = ((y * scale) * 640 * scale + x * scale) * 4;
+      const j = (y * 640 + x) * 4;
+      if (shown[i] !== expected[j] || shown[i + 1] !== expected[j + 1] || shown[i + 2] !== expected[j + 2]) ++count;
     }
   }
   return count;
@@ -138,8 +181,8 @@ export async function expectCanvas(page, png, what, mask = null) {
     fs.mkdirSync(failuresDir, { recursive: true });
     const stem = what.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '');
     fs.writeFileSync(path.join(failuresDir, `${stem}-expected.png`), png);
-    const shown = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png')).catch(() => null);
-    if (shown) fs.writeFileSync(path.join(failuresDir, `${stem}-canvas.png`), Buffer.from(shown.split(',')[1], 'base64'));
+    const shown = await page.screenshot().catch(() => null);
+    if (shown) fs.writeFileSync(path.join(failuresDir, `${stem}-page.png`), shown);
     throw new Error(`the canvas does not show ${what} (${count} pixels differ); pictures in ${failuresDir}`);
   }
 }

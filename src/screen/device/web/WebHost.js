@@ -6,9 +6,10 @@
 // to the device, full screen, the Web Audio tone player, and the waits that
 // return the page to the browser while the program sleeps (ASYNCIFY).
 //
-// The page provides Module.canvas (the canvas element) and may provide
-// Module.onEnded(report) for the end of the program; it gets
-// Module.switchFullScreen() for its button.
+// The page provides Module.canvas (the canvas element, sized by the page's
+// style) and may provide Module.onEnded(report) for the end of the program;
+// it gets Module.switchFullScreen() for its button and Module.frameRect(),
+// where the frame lies on the canvas, in device pixels.
 
 mergeInto(LibraryManager.library, {
   $ZinsHost: {
@@ -57,31 +58,48 @@ mergeInto(LibraryManager.library, {
       ZinsHost.listeners.push([target, type, handler, options]);
     },
 
-    // The largest whole number of device pixels per frame pixel that fits
-    // the page (at least 1), the canvas centred on whole device pixels.
-    layout: function() {
+    // The canvas covers the page, and its own pixels are the screen's device
+    // pixels (the browser reports the exact count), so nothing resamples
+    // what it shows. The frame goes on it at the largest whole number of
+    // device pixels per frame pixel that fits (at least 1), centred, the
+    // rest black.
+    frameRect: function() {
       var canvas = ZinsHost.canvas;
-      var ratio = window.devicePixelRatio || 1;
-      var width = window.innerWidth * ratio;
-      var height = window.innerHeight * ratio;
-      var scale = Math.max(1, Math.floor(Math.min(width / ZinsHost.kWidth, height / ZinsHost.kHeight)));
-      var left = Math.max(0, Math.floor((width - ZinsHost.kWidth * scale) / 2));
-      var top = Math.max(0, Math.floor((height - ZinsHost.kHeight * scale) / 2));
-      canvas.style.width = (ZinsHost.kWidth * scale / ratio) + 'px';
-      canvas.style.height = (ZinsHost.kHeight * scale / ratio) + 'px';
-      canvas.style.left = (left / ratio) + 'px';
-      canvas.style.top = (top / ratio) + 'px';
-      ZinsHost.watchPixelRatio(ratio);
+      var scale = Math.max(1, Math.floor(Math.min(canvas.width / ZinsHost.kWidth, canvas.height / ZinsHost.kHeight)));
+      return {
+        scale: scale,
+        left: Math.max(0, Math.floor((canvas.width - ZinsHost.kWidth * scale) / 2)),
+        top: Math.max(0, Math.floor((canvas.height - ZinsHost.kHeight * scale) / 2)),
+      };
     },
 
-    // A change of the device pixel ratio (zoom, another screen) fires no
-    // resize everywhere: a media query on the current ratio does.
-    watchPixelRatio: function(ratio) {
-      if (ZinsHost.ratioQuery && ZinsHost.ratioQueryRatio === ratio) return;
-      if (ZinsHost.ratioQuery) ZinsHost.ratioQuery.removeEventListener('change', ZinsHost.layout);
-      ZinsHost.ratioQueryRatio = ratio;
-      ZinsHost.ratioQuery = window.matchMedia('(resolution: ' + ratio + 'dppx)');
-      ZinsHost.ratioQuery.addEventListener('change', ZinsHost.layout);
+    resize: function(entries) {
+      var canvas = ZinsHost.canvas;
+      var entry = entries[entries.length - 1];
+      var ratio = window.devicePixelRatio || 1;
+      var width = Math.round(entry.contentRect.width * ratio);
+      var height = Math.round(entry.contentRect.height * ratio);
+      // The exact count, where the browser knows it (it can differ from the
+      // rounded product by one). Under device emulation it may report CSS
+      // pixels instead: such a count is not taken.
+      var exact = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+      if (exact && Math.abs(exact.inlineSize - width) <= 1 && Math.abs(exact.blockSize - height) <= 1) {
+        width = exact.inlineSize;
+        height = exact.blockSize;
+      }
+      if (width === canvas.width && height === canvas.height) return;
+      canvas.width = Math.max(1, width);
+      canvas.height = Math.max(1, height);
+      ZinsHost.draw();
+    },
+
+    draw: function() {
+      var context = ZinsHost.context;
+      var rect = ZinsHost.frameRect();
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, ZinsHost.canvas.width, ZinsHost.canvas.height);
+      context.imageSmoothingEnabled = false;
+      context.drawImage(ZinsHost.frame, rect.left, rect.top, ZinsHost.kWidth * rect.scale, ZinsHost.kHeight * rect.scale);
     },
 
     switchFullScreen: function() {
@@ -222,12 +240,20 @@ mergeInto(LibraryManager.library, {
     var canvas = Module.canvas || document.getElementById('screen');
     ZinsHost.canvas = canvas;
     ZinsHost.closed = false;
-    canvas.width = ZinsHost.kWidth;
-    canvas.height = ZinsHost.kHeight;
+    // The frame itself, at its own size, drawn scaled onto the canvas.
+    ZinsHost.frame = document.createElement('canvas');
+    ZinsHost.frame.width = ZinsHost.kWidth;
+    ZinsHost.frame.height = ZinsHost.kHeight;
+    ZinsHost.frameContext = ZinsHost.frame.getContext('2d', { alpha: false });
+    ZinsHost.image = ZinsHost.frameContext.createImageData(ZinsHost.kWidth, ZinsHost.kHeight);
     ZinsHost.context = canvas.getContext('2d', { alpha: false });
-    ZinsHost.image = ZinsHost.context.createImageData(ZinsHost.kWidth, ZinsHost.kHeight);
-    ZinsHost.layout();
-    ZinsHost.listen(window, 'resize', ZinsHost.layout);
+    ZinsHost.resizeObserver = new ResizeObserver(ZinsHost.resize);
+    try {
+      ZinsHost.resizeObserver.observe(canvas, { box: 'device-pixel-content-box' });
+    } catch (error) {
+      ZinsHost.resizeObserver.observe(canvas);
+    }
+    Module.frameRect = ZinsHost.frameRect;
     ZinsHost.listen(window, 'keydown', ZinsHost.onKeyDown, true);
     ZinsHost.listen(window, 'pointerdown', ZinsHost.startAudio, true);
     Module.switchFullScreen = function() {
@@ -240,7 +266,8 @@ mergeInto(LibraryManager.library, {
   zins_web_present: function(rgba) {
     var size = ZinsHost.kWidth * ZinsHost.kHeight * 4;
     ZinsHost.image.data.set(HEAPU8.subarray(rgba, rgba + size));
-    ZinsHost.context.putImageData(ZinsHost.image, 0, 0);
+    ZinsHost.frameContext.putImageData(ZinsHost.image, 0, 0);
+    ZinsHost.draw();
   },
 
   zins_web_wait__deps: ['$ZinsHost'],
@@ -281,6 +308,7 @@ mergeInto(LibraryManager.library, {
       entry[0].removeEventListener(entry[1], entry[2], entry[3]);
     });
     ZinsHost.listeners = [];
+    ZinsHost.resizeObserver.disconnect();
     var audio = ZinsHost.audio;
     ZinsHost.audio = null;
     if (audio) {
