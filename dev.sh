@@ -1,40 +1,69 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one step, on Debian 12:
-#   ./dev.sh start   installs what is missing, builds, starts zins in its window
-#   ./dev.sh test    installs what is missing, builds, runs the whole test suite
-#                    (also under the sanitizers, and the fuzz targets briefly)
+#   ./dev.sh start   installs what building and running zins needs, builds
+#                    zins alone and starts it in its window
+#   ./dev.sh test    installs the rest (tests, fuzzing, tools), builds
+#                    everything, runs the whole test suite (also under the
+#                    sanitizers, and the fuzz targets briefly)
 #   ./dev.sh fuzz [seconds]   each fuzz target for longer (default 600 s)
 #   ./dev.sh monkey [keys]    the monkey test with more keys (default 10,000,000)
-# Both are idempotent: with everything in place they only build what changed.
+# All are idempotent: with everything in place they only build what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Debian packages the build, the tests and the tools need.
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+# Debian packages that building and running zins needs: all ./dev.sh start
+# installs. (CMake finds libpng for zins-replay even when only zins is built.)
+program_packages=(g++ cmake ninja-build libsdl2-dev libpng-dev)
+
+# Debian packages the tests, the tools and the packaging need besides; the
+# other commands install these too.
 packages=(
-  g++ cmake ninja-build pkg-config
-  libsdl2-dev libpng-dev
+  "${program_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
   # the end-to-end tests: an X server, keys, screenshots, a window manager
   xvfb xauth xdotool imagemagick x11-xkb-utils x11-utils openbox python3 python3-xlib
   # the desktop entry, the AppStream metainfo and the .deb
   desktop-file-utils appstream dpkg-dev file
+  # a German locale, for the test that the process's locale leaves figures alone
+  locales
 )
 
-install_missing() {
+install_missing() {  # package names
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "dev.sh: installing ${missing[*]}"
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-build() {
-  [ -f build/CMakeCache.txt ] || cmake --preset default
+# de_DE.UTF-8, generated the Debian way (listed in /etc/locale.gen), so that
+# NumberParse.ProcessLocaleDoesNotMatter runs instead of being skipped.
+german_locale() {
+  locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return 0
+  echo "dev.sh: generating the locale de_DE.UTF-8"
+  "${sudo[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)$/\1/' /etc/locale.gen
+  grep -qx 'de_DE\.UTF-8 UTF-8' /etc/locale.gen ||
+    echo 'de_DE.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo[@]}" locale-gen
+}
+
+# build/ holds both: start configures it without the tests (their libraries
+# may be missing), test switches them on in the same folder.
+build_program() {
+  [ -f build/CMakeCache.txt ] || cmake --preset default -DZINS_TESTS=OFF -DZINS_BENCHMARKS=OFF
+  cmake --build build --target zins
+}
+
+build() {  # extra cmake arguments configure build/ again with them
+  if [ $# -gt 0 ] || ! grep -qx 'ZINS_TESTS:BOOL=ON' build/CMakeCache.txt 2>/dev/null; then
+    cmake --preset default -DZINS_TESTS=ON -DZINS_BENCHMARKS=ON "$@"
+  fi
   cmake --build build
 }
 
@@ -102,25 +131,53 @@ run_monkey() {
 }
 # --- end of robustness ------------------------------------------------------
 
+# --- Other platforms: the same figures everywhere -----------------------------
+# The evaluation type in software (SoftExtended) wherever long double is not
+# the x87 format. The suite with it forced on x86-64 (build-soft/), the unit
+# tests cross-built for aarch64 under qemu-user (build-aarch64/), and
+# zins-replay for aarch64 and for WebAssembly under node (build-wasm/) against
+# the native one: every key script and random loans and savings plans
+# (tests/cross_replay_diff.py). See README.md, "Other platforms".
+packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user-static emscripten nodejs)
+
+cross_platform_tests() {
+  local plans=${ZINS_CROSS_PLANS:-3000}
+  [ -f build-soft/CMakeCache.txt ] || cmake --preset soft-wide
+  cmake --build build-soft
+  ctest --test-dir build-soft -LE '^(e2e|packaging)$' -j "$(nproc)" --output-on-failure
+  [ -f build-aarch64/CMakeCache.txt ] || cmake --preset aarch64
+  cmake --build build-aarch64
+  ctest --preset aarch64 -j "$(nproc)"
+  tests/cross_replay_diff.py --plans "$plans" --jobs "$(nproc)" \
+    --other 'qemu-aarch64-static -L /usr/aarch64-linux-gnu build-aarch64/zins-replay'
+  [ -f build-wasm/CMakeCache.txt ] || cmake --preset wasm
+  cmake --build build-wasm --target zins-replay
+  NODE_PATH=/usr/share/nodejs tests/cross_replay_diff.py --plans "$plans" --jobs "$(nproc)" \
+    --other 'node --no-experimental-fetch build-wasm/zins-replay.js'
+}
+# --- end of other platforms --------------------------------------------------
+
 case "${1:-}" in
   start)
-    install_missing
-    build
+    install_missing "${program_packages[@]}"
+    build_program
     exec build/zins
     ;;
   test)
-    install_missing
-    build
+    install_missing "${packages[@]}"
+    german_locale
+    build -DZINS_WERROR=ON  # the suite's build treats warnings as errors
     ctest --test-dir build --output-on-failure -j "$(nproc)"
+    cross_platform_tests
     sanitizer_tests
     run_fuzzers "${ZINS_FUZZ_SECONDS:-20}"
     ;;
   fuzz)
-    install_missing
+    install_missing "${packages[@]}"
     run_fuzzers "${2:-600}"
     ;;
   monkey)
-    install_missing
+    install_missing "${packages[@]}"
     run_monkey "${2:-10000000}"
     ;;
   *)

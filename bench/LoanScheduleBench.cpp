@@ -7,8 +7,8 @@
 
 #include "loan/LoanCase.h"
 #include "loan/RepaymentSchedule.h"
+#include "screen/ActiveDevice.h"
 #include "screen/Console.h"
-#include "screen/Display.h"
 #include "screen/NumberFormat.h"
 #include "screen/device/headless/HeadlessDevice.h"
 

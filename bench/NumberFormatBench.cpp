@@ -4,11 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include "screen/NumberFormat.h"
+#include "screen/NumberParse.h"
 
 namespace {
 
 void plainWholeNumber(benchmark::State& state) {
-    long double value = 9547;
+    zins::Wide value = 9547;
     for (auto _ : state) {
         benchmark::DoNotOptimize(zins::formatPlain(value, 15));
         value += 1;
@@ -19,20 +20,20 @@ BENCHMARK(plainWholeNumber);
 void plainFloatAmount(benchmark::State& state) {
     float value = 50.01f;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(zins::formatPlain(static_cast<long double>(value), 7));
+        benchmark::DoNotOptimize(zins::formatPlain(zins::wide(value), 7));
         value += 50.01f;
     }
 }
 BENCHMARK(plainFloatAmount);
 
 void plainHugeValue(benchmark::State& state) {
-    const long double value = 3.4e38L;
+    const zins::Wide value = zins::textToNumber("3.4E38");  // the Wide nearest 3.4 x 10^38
     for (auto _ : state) benchmark::DoNotOptimize(zins::formatPlain(value, 7));
 }
 BENCHMARK(plainHugeValue);
 
 void maskedRate(benchmark::State& state) {
-    const long double value = 5.25f;
+    const zins::Wide value = zins::wide(5.25f);
     for (auto _ : state) benchmark::DoNotOptimize(zins::formatMasked(" ##.## %", value));
 }
 BENCHMARK(maskedRate);

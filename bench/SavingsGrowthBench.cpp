@@ -8,14 +8,14 @@
 #include <cstdint>
 
 #include "savings/SavingsGrowth.h"
+#include "screen/ActiveDevice.h"
 #include "screen/Console.h"
-#include "screen/Display.h"
 #include "screen/device/headless/HeadlessDevice.h"
 
 namespace {
 
 using zins::SavingsCase;
-using W = long double;
+using W = zins::Wide;
 
 // 1000 EUR at 0.001 % from 1/2000 to 5/85333: 1,000,000 passes, and every
 // one changes the capital. With 50 EUR a month the whole-number capital on

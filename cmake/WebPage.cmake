@@ -44,3 +44,6 @@ add_custom_command(
   COMMENT "Assembling the web page in ${CMAKE_BINARY_DIR}"
   VERBATIM)
 add_custom_target(zins-web-page ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)
+
+# The headless runner is not part of the page.
+set_target_properties(zins-replay PROPERTIES EXCLUDE_FROM_ALL ON)

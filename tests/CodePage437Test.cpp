@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "screen/CodePage437.h"
+#include "screen/device/CodePage437.h"
 
 namespace zins {
 namespace {

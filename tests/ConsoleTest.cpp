@@ -2,12 +2,14 @@
 // codes, print zones, and the drawing operations' rounding and clipping.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {
@@ -126,6 +128,11 @@ TEST_F(ConsoleTest, RewritingACellRedrawsItAfterOtherDrawing) {
              [] { drawLine(0, 3, 7, 3, 2); },
              [] { invertCursorCell(); },
              [] { setPixel(4, 4, 1); },
+             [] { clearScreen(); },
+             [] {  // the blank row 2 scrolls into row 1
+                 moveCursor(30, 1);
+                 endLine();
+             },
          }) {
         overDraw();
         moveCursor(1, 1);
@@ -187,8 +194,8 @@ TEST_F(ConsoleTest, BellQueuesTheBeepAndPrintsNothing) {
     printText("a\x07" "b");
     EXPECT_EQ(row(2), " ab");
     ASSERT_EQ(device.toneLog().size(), 1u);
-    EXPECT_EQ(device.toneLog()[0].timerDivisor, 1492);
-    EXPECT_EQ(device.toneLog()[0].durationSubticks, 144);  // 4.5 ticks
+    EXPECT_EQ(device.toneLog()[0].tone.timerDivisor, 1492);
+    EXPECT_EQ(device.toneLog()[0].tone.durationSubticks, 144);  // 4.5 ticks
 }
 
 TEST_F(ConsoleTest, OtherControlCodesPrintTheirGlyphs) {
@@ -243,15 +250,28 @@ TEST_F(ConsoleTest, SetColourBackgroundRecoloursColourZeroWithoutDrawing) {
     EXPECT_EQ(currentPalette()[0], (Rgb{0, 0, 0xAA}));
 }
 
-TEST_F(ConsoleTest, DisplayValuesOfColourZero) {
-    // Strong bits give two thirds, weak bits one third of full intensity.
-    EXPECT_EQ(rgbOfDisplayValue(0), (Rgb{0, 0, 0}));
-    EXPECT_EQ(rgbOfDisplayValue(1), (Rgb{0, 0, 0xAA}));
-    EXPECT_EQ(rgbOfDisplayValue(8), (Rgb{0, 0, 0x55}));
-    EXPECT_EQ(rgbOfDisplayValue(2 + 16), (Rgb{0, 0xFF, 0}));
-    EXPECT_EQ(rgbOfDisplayValue(32), (Rgb{0x55, 0, 0}));
-    EXPECT_EQ(rgbOfDisplayValue(4 + 2 + 16), (Rgb{0xAA, 0xFF, 0}));
-    EXPECT_EQ(rgbOfDisplayValue(63), (Rgb{0xFF, 0xFF, 0xFF}));
+TEST_F(ConsoleTest, EveryDisplayValueOfColourZero) {
+    // All 64 rgbRGB values as 0xRRGGBB: strong bits 1, 2, 4 (blue, green, red)
+    // give 0xAA, weak bits 8, 16, 32 give 0x55.
+    constexpr std::array<std::uint32_t, 64> kExpected = {
+        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAAAA00, 0xAAAAAA,  // 0
+        0x000055, 0x0000FF, 0x00AA55, 0x00AAFF, 0xAA0055, 0xAA00FF, 0xAAAA55, 0xAAAAFF,  // 8
+        0x005500, 0x0055AA, 0x00FF00, 0x00FFAA, 0xAA5500, 0xAA55AA, 0xAAFF00, 0xAAFFAA,  // 16
+        0x005555, 0x0055FF, 0x00FF55, 0x00FFFF, 0xAA5555, 0xAA55FF, 0xAAFF55, 0xAAFFFF,  // 24
+        0x550000, 0x5500AA, 0x55AA00, 0x55AAAA, 0xFF0000, 0xFF00AA, 0xFFAA00, 0xFFAAAA,  // 32
+        0x550055, 0x5500FF, 0x55AA55, 0x55AAFF, 0xFF0055, 0xFF00FF, 0xFFAA55, 0xFFAAFF,  // 40
+        0x555500, 0x5555AA, 0x55FF00, 0x55FFAA, 0xFF5500, 0xFF55AA, 0xFFFF00, 0xFFFFAA,  // 48
+        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,  // 56
+    };
+    for (int value = 0; value < 64; ++value) {
+        const std::uint32_t rgb = kExpected[static_cast<std::size_t>(value)];
+        const Rgb expected{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                           static_cast<std::uint8_t>(rgb)};
+        EXPECT_EQ(rgbOfDisplayValue(value), expected) << "display value " << value;
+        // Colour 0 shows it; the other fifteen colours stay.
+        setColourZeroDisplay(value);
+        EXPECT_EQ(currentPalette()[0], expected) << "display value " << value;
+    }
 }
 
 TEST_F(ConsoleTest, FillBoxBottomStripInColour63PaintsColour15) {

@@ -19,15 +19,14 @@
 
 #include "screen/device/sdl/SdlDevice.h"
 #include "shell/StartUp.h"
+#include "support/DiskAudio.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SdlEvents.h"
 
 namespace zins {
 namespace {
 
-// The device asks for 44100 Hz, signed 16-bit mono and lets SDL change none
-// of it, so the disk driver writes exactly that, without a header.
-constexpr double kSampleRateHz = 44100.0;
+constexpr double kSampleRateHz = testing::kDiskAudioRateHz;
 constexpr double kSamplesPerTick = kSampleRateHz / 18.2065;
 // Ten milliseconds of exact zeros part two runs of sound.
 constexpr std::size_t kSilenceGap = 441;
@@ -42,17 +41,6 @@ struct HeardTone {
     double meanLevel = 0;  // the mean sample over its whole cycles
     double lastCycleEnd = 0;  // the sample position where its last whole cycle ends
 };
-
-std::vector<std::int16_t> readSamples(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                               (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
-    }
-    return samples;
-}
 
 std::vector<SoundRun> soundingRuns(const std::vector<std::int16_t>& samples) {
     std::vector<SoundRun> runs;
@@ -139,7 +127,7 @@ protected:
         const ProgramEnd end = runProgram(*device);
         if (end.reason != EndReason::Finished) setUpProblem_ = "the program did not finish: " + end.message;
         // The program's end closed the device, and with it the file.
-        samples_ = readSamples(audioFile);
+        samples_ = testing::readDiskAudio(audioFile);
         std::remove(audioFile.c_str());
         runs_ = soundingRuns(samples_);
         for (const std::int16_t sample : samples_) peak_ = std::max(peak_, std::abs(int{sample}));

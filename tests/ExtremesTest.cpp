@@ -14,9 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/tools/Replay.h"
-#include "screen/CodePage437.h"
+#include "app/replay/Replay.h"
 #include "screen/Console.h"
+#include "screen/device/CodePage437.h"
+#include "support/ProgramRun.h"
 
 namespace zins {
 namespace {
@@ -47,17 +48,10 @@ bool screenHolds(const ReplayResult& result, std::string_view text) {
     return false;
 }
 
-std::string screenText(const ReplayResult& result) {
-    std::string text;
-    for (const std::string& row : result.rows) text += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
-    return text;
-}
+using testing::screenText;
 
-// The menu key and the figures, each ended by RETURN.
 std::string keysOf(char menuKey, const std::vector<std::string>& figures) {
-    std::string keys(1, menuKey);
-    for (const std::string& figure : figures) keys += figure + "{Enter}";
-    return keys;
+    return testing::calculatorKeys(menuKey, figures);
 }
 
 // The two keys of a summary, each typed once the program waits for it.
@@ -65,9 +59,7 @@ constexpr std::string_view kLeaveSummary = "{wait}x{wait}x{wait}";
 
 void expectMenu(const ReplayResult& result, const std::string& name) {
     EXPECT_EQ(result.end.reason, EndReason::ScriptDone) << name << ": " << result.end.message;
-    EXPECT_NE(result.rows[2].find("Schuldzins-Berechnung"), std::string::npos) << name << "\n" << screenText(result);
-    EXPECT_NE(result.rows[4].find("Habenzins-Berechnung"), std::string::npos) << name << "\n" << screenText(result);
-    EXPECT_NE(result.rows[7].find("ENDE"), std::string::npos) << name << "\n" << screenText(result);
+    EXPECT_TRUE(testing::showsMenu(result)) << name << "\n" << screenText(result);
 }
 
 struct Extreme {

@@ -6,7 +6,7 @@
 
 #include "screen/BitmapFont.h"
 #include "screen/GraphicsKit.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {
@@ -92,10 +92,10 @@ TEST_F(GraphicsKitTest, CodesAboveTheLastCodeAreSkippedWithoutMoving) {
 
 TEST_F(GraphicsKitTest, EmptyTextOrUnregisteredSlotDrawsNothingAndLeavesTheCursor) {
     moveCursor(7, 9);
-    const auto changesBefore = detail::changeCount;
+    const auto changesBefore = displayChangeCount();
     drawPixelText(0, 0, 9, 40, 1, "");
     drawPixelText(0, 0, 9, 33, 1, "\x01\x01");
-    EXPECT_EQ(detail::changeCount, changesBefore);
+    EXPECT_EQ(displayChangeCount(), changesBefore);
     EXPECT_EQ(cursorPosition(), (CursorPosition{7, 9, false}));
 }
 
@@ -133,7 +133,7 @@ TEST_F(GraphicsKitTest, TooSmallWorkingBufferEndsTheProgramWithItsMessage) {
     EXPECT_EQ(row(1), "LAUFZEITFEHLER: POWERGRAPH GRAPHIKPUFFER KONNTE NICHT EINGERICHTET WERDEN.");
     EXPECT_NE(row(2).find("1024"), std::string::npos);
     ASSERT_EQ(device.toneLog().size(), 1u);
-    EXPECT_EQ(device.toneLog()[0].frequencyHz, 800);
+    EXPECT_EQ(device.toneLog()[0].tone.frequencyHz, 800);
     EXPECT_EQ(device.keysTaken(), 1u);  // it waited for the key
 }
 

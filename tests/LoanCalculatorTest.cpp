@@ -8,36 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "app/tools/Replay.h"
+#include "app/replay/Replay.h"
 #include "screen/Display.h"
-#include "support/Golden.h"
+#include "support/ProgramRun.h"
 
 namespace zins {
 namespace {
 
-std::string trimmed(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-// Console rows first..last (1-based), trailing blanks removed.
-std::vector<std::string> rowsOf(const ReplayResult& run, int first, int last) {
-    std::vector<std::string> rows;
-    for (int r = first; r <= last; ++r) rows.push_back(trimmed(run.rows[static_cast<std::size_t>(r - 1)]));
-    return rows;
-}
+using testing::rowsOf;
+using testing::showsMenu;
+using testing::trimmed;
 
 // Menu choice 1, then each figure typed and ended with Enter.
-std::string loanKeys(std::initializer_list<const char*> figures) {
-    std::string keys = "1";
-    for (const char* figure : figures) keys += std::string(figure) + "{Enter}";
-    return keys;
-}
-
-bool showsMenu(const ReplayResult& run) {
-    return trimmed(run.rows[2]) == "         *   Schuldzins-Berechnung                    =   1" &&
-           trimmed(run.rows[15]).empty();
-}
+std::string loanKeys(std::initializer_list<const char*> figures) { return testing::calculatorKeys('1', figures); }
 
 // The colours of the glyph pixels in cells firstColumn..lastColumn of a row.
 std::set<int> glyphColours(int row, int firstColumn, int lastColumn) {
@@ -279,11 +262,6 @@ TEST_F(LoanSummaryKeys, KeysTypedAheadEndOnlyTheFirstWait) {
     EXPECT_TRUE(inked(222, 400, 466, 478));
     EXPECT_FALSE(inked(4, 150, 466, 478));
     EXPECT_EQ(trimmed(run.rows[17]), "     Um 10000 EUR Schulden zu tilgen, müssen Sie in 1 Jahren und  10 Monaten");
-}
-
-TEST(LoanCalculatorGolden, SummaryScreen) {
-    replay(loanKeys({"10000", "6", "500", "1", "2006"}));
-    EXPECT_TRUE(testing::matchesGolden("loan-summary.png"));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "loan/LoanCase.h"
 #include "loan/RepaymentSchedule.h"
-#include "screen/CodePage437.h"
+#include "screen/device/CodePage437.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tools/Replay.h"
+#include "app/replay/Replay.h"
 #include "screen/Display.h"
 
 namespace zins {
@@ -13,7 +13,7 @@ namespace {
 std::string pad(std::string text) {
     // Rows are 80 characters; the menu's texts are plain ASCII apart from <─┘.
     std::size_t width = 0;
-    for (const unsigned char c : text) width += (c & 0xC0) != 0x80;
+    for (const char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return text + std::string(80 - width, ' ');
 }
 
@@ -31,8 +31,8 @@ struct Tone {
 std::vector<Tone> tonesOf(const ReplayResult& run) {
     std::vector<Tone> tones;
     for (const ToneRecord& t : run.tones)
-        tones.push_back({static_cast<double>(t.startSubticks) / 32, t.frequencyHz,
-                         static_cast<double>(t.durationSubticks) / 32});
+        tones.push_back({static_cast<double>(t.startSubticks) / 32, t.tone.frequencyHz,
+                         static_cast<double>(t.tone.durationSubticks) / 32});
     return tones;
 }
 
@@ -78,7 +78,7 @@ TEST(MainMenu, KeysThatAreNotANumberOpenTheExitQuestion) {
     for (const char* key : {"0", "{Enter}", "a", " ", "{Esc}", "{F1}", "{Left}", "-"}) {
         const ReplayResult run = replay(key);
         ASSERT_EQ(run.tones.size(), 3u) << key;
-        EXPECT_EQ(run.tones[0].frequencyHz, 698) << key;
+        EXPECT_EQ(run.tones[0].tone.frequencyHz, 698) << key;
         EXPECT_EQ(run.rows[3], kPromptEchoZero) << key;  // the echo stays under the question
     }
 }

@@ -30,8 +30,8 @@
 #include <thread>
 #include <vector>
 
-#include "screen/ProgramEnd.h"
 #include "screen/device/Device.h"
+#include "screen/device/ProgramEnd.h"
 #include "screen/device/ScanCodes.h"
 #include "screen/device/headless/HeadlessDevice.h"
 #include "shell/StartUp.h"
@@ -81,7 +81,7 @@ public:
             // An overlong line: more than the 255 characters a line holds.
             static constexpr std::string_view kLineCharacters = "0123456789.,-Eea ";
             for (int n = 250 + pick(150); n > 0; --n)
-                keys.push_back(Key{static_cast<std::uint8_t>(kLineCharacters[pick(kLineCharacters.size())]), 0});
+                keys.push_back(Key{static_cast<std::uint8_t>(kLineCharacters[pickIndex(kLineCharacters.size())]), 0});
             keys.push_back(Key{keycode::kEnter, 0});
         }
         return keys;
@@ -89,6 +89,7 @@ public:
 
 private:
     int pick(std::size_t n) { return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(random_)); }
+    std::size_t pickIndex(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
 
     static Key code(char c) { return Key{static_cast<std::uint8_t>(c), 0}; }
     static Key extended(std::uint8_t scanCode) { return Key{0, scanCode}; }
@@ -130,7 +131,7 @@ private:
         case 2: return std::to_string(1 + pick(100000));                 // an amount
         case 3: return std::to_string(pick(20)) + "." + std::to_string(pick(100));  // a rate
         case 4: return std::to_string(pick(100000000));
-        case 5: return std::string(kEdges[pick(kEdges.size())]);
+        case 5: return std::string(kEdges[pickIndex(kEdges.size())]);
         case 6: return "-" + std::to_string(pick(1000));
         default: return std::to_string(pick(10)) + "E" + std::to_string(pick(40));
         }
@@ -145,18 +146,18 @@ private:
             scan::kDelete};
         const int roll = pick(100);
         if (roll < 28) return code(static_cast<char>('0' + pick(10)));
-        if (roll < 38) return code("012"[pick(3)]);
+        if (roll < 38) return code("012"[pickIndex(3)]);
         if (roll < 43) return code('.');
         if (roll < 46) return code(',');
         if (roll < 48) return code('-');
-        if (roll < 50) return code("Ee"[pick(2)]);
+        if (roll < 50) return code("Ee"[pickIndex(2)]);
         if (roll < 62) return code('\r');
         if (roll < 67) return code('\b');
         if (roll < 70) return code('\x1b');
-        if (roll < 76) return code(kLetters[pick(kLetters.size())]);
-        if (roll < 78) return Key{kUmlauts[pick(kUmlauts.size())], 0};
-        if (roll < 84) return code("jJnN"[pick(4)]);
-        if (roll < 89) return extended(kExtended[pick(kExtended.size())]);
+        if (roll < 76) return code(kLetters[pickIndex(kLetters.size())]);
+        if (roll < 78) return Key{kUmlauts[pickIndex(kUmlauts.size())], 0};
+        if (roll < 84) return code("jJnN"[pickIndex(4)]);
+        if (roll < 89) return extended(kExtended[pickIndex(kExtended.size())]);
         if (roll < 91) return extended(static_cast<std::uint8_t>(pick(256)));
         if (roll < 97) return Key{static_cast<std::uint8_t>(1 + pick(31)), 0};  // Ctrl codes, 7 and 12 included
         return Key{static_cast<std::uint8_t>(1 + pick(255)), 0};
@@ -243,7 +244,7 @@ public:
     std::vector<int> lastTones() const {
         const std::vector<ToneRecord>& log = machine_.toneLog();
         std::vector<int> last;
-        for (std::size_t i = log.size() > 3 ? log.size() - 3 : 0; i < log.size(); ++i) last.push_back(log[i].frequencyHz);
+        for (std::size_t i = log.size() > 3 ? log.size() - 3 : 0; i < log.size(); ++i) last.push_back(log[i].tone.frequencyHz);
         return last;
     }
     std::optional<Key> lastKey() const {

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "screen/NumberEntry.h"
-#include "screen/ProgramEnd.h"
+#include "screen/NumberParse.h"
+#include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {
@@ -16,7 +17,7 @@ using testing::ScreenFixture;
 class NumberEntryTest : public ScreenFixture {
 protected:
     // Types keys into an inputNumber at row 6, column 57.
-    long double enter(std::string_view keys) {
+    Wide enter(std::string_view keys) {
         useKeys(keys);
         setGraphicsScreen();
         moveCursor(6, 57);
@@ -27,7 +28,7 @@ protected:
 TEST_F(NumberEntryTest, ValueOfTheTypedLine) {
     struct Case {
         const char* keys;
-        long double value;
+        Wide value;
     };
     const Case cases[] = {
         {"{Enter}", 0},
@@ -51,7 +52,7 @@ TEST_F(NumberEntryTest, EditingKeys) {
     struct Case {
         const char* keys;
         const char* echo;  // row 6 from column 57
-        long double value;
+        Wide value;
     };
     const Case cases[] = {
         {"{Backspace}{Backspace}7{Enter}", "?7", 7},  // on an empty line nothing happens
@@ -87,15 +88,15 @@ TEST_F(NumberEntryTest, TheCursorCellIsShownInvertedWhileWaiting) {
 TEST_F(NumberEntryTest, LineTakesAtMost255Characters) {
     std::string keys(300, '9');
     keys += "{Enter}";
-    const long double value = enter(keys);
+    const Wide value = enter(keys);
     // The echo wrapped over rows 6 to 9: "?" and 255 nines from column 57.
     EXPECT_EQ(row(6), std::string(56, ' ') + "?" + std::string(23, '9'));
     EXPECT_EQ(row(9), std::string(255 - 23 - 160, '9'));
-    EXPECT_EQ(value, 999999999999999999e237L);  // 18 digits count, 255 places
+    EXPECT_EQ(value, textToNumber("999999999999999999e237"));  // 18 digits count, 255 places
 
     // At the limit, Backspace still works and frees a place.
     EXPECT_EQ(enter(std::string(255, '1') + "{Backspace}2{Enter}"),
-              111111111111111111e237L);
+              textToNumber("111111111111111111e237"));
 }
 
 TEST_F(NumberEntryTest, BackspaceWrapsToTheRowAbove) {

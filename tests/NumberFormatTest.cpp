@@ -1,9 +1,11 @@
 // Tests of the plain and masked number formats, their decimal expansion and
 // the whole-number roundings. Values are written as the program holds them:
-// single-precision figures as float literals widened to long double, sums as
-// long double intermediates.
+// single-precision figures as float literals widened to Wide, sums as Wide
+// intermediates.
 #include <gtest/gtest.h>
+#if defined(ZINS_BIG_NUMBER_REFERENCES)
 #include <gmpxx.h>
+#endif
 
 #include <cfloat>
 #include <chrono>
@@ -17,15 +19,20 @@
 
 #include "screen/DecimalDigits.h"
 #include "screen/NumberFormat.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
+#include "support/WideValues.h"
 
 namespace zins {
 namespace {
 
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
-constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+using testing::exactly;
+using testing::hexOf;
+using testing::WideValue;
 
-long double f(float value) { return static_cast<long double>(value); }
+const Wide kInf = wideInfinity();
+const Wide kNaN = wideNaN();
+
+Wide f(float value) { return wide(value); }
 
 std::string digitsText(const DecimalDigits& expansion) {
     return std::string(expansion.digits.begin(), expansion.digits.end());
@@ -35,7 +42,7 @@ std::string digitsText(const DecimalDigits& expansion) {
 // Decimal expansion
 
 struct ExpansionCase {
-    long double value;
+    WideValue value;
     const char* digits;
     int exponent;
 };
@@ -57,15 +64,15 @@ TEST(DecimalDigits, RoundsTheExactBinaryValueTo18DigitsTiesToEven) {
         {f(-5.0f),               "500000000000000000", 1},   // the sign is not looked at
         {f(FLT_MAX),             "340282346638528860", 39},
         {f(FLT_TRUE_MIN),        "140129846432481707", -44},
-        {LDBL_MAX,               "118973149535723177", 4933},
-        {LDBL_TRUE_MIN,          "364519953188247460", -4950},
+        {wideLargest(),          "118973149535723177", 4933},
+        {wideSmallestSubnormal(), "364519953188247460", -4950},
         {0.0L,                   "000000000000000000", 1},   // zero: one integer digit "0"
         {-0.0L,                  "000000000000000000", 1},
     };
     for (const ExpansionCase& c : cases) {
         const DecimalDigits expansion = decimalDigitsOf(c.value);
-        EXPECT_EQ(digitsText(expansion), c.digits) << static_cast<double>(c.value);
-        EXPECT_EQ(expansion.exponent, c.exponent) << static_cast<double>(c.value);
+        EXPECT_EQ(digitsText(expansion), c.digits) << hexOf(c.value);
+        EXPECT_EQ(expansion.exponent, c.exponent) << hexOf(c.value);
     }
 }
 
@@ -78,14 +85,14 @@ TEST(DecimalDigits, RefusesValuesThatAreNotFinite) {
 // Plain number format
 
 struct PlainCase {
-    long double value;
+    WideValue value;
     const char* text;
 };
 
 void expectPlain(const std::vector<PlainCase>& cases, int significantDigits) {
     for (const PlainCase& c : cases) {
         EXPECT_EQ(formatPlain(c.value, significantDigits), c.text)
-            << "value " << static_cast<double>(c.value) << ", N = " << significantDigits;
+            << "value " << hexOf(c.value) << ", N = " << significantDigits;
     }
 }
 
@@ -136,11 +143,11 @@ TEST(PlainFormat, RoundsHalvesAwayFromZeroAtDigitNPlusOne) {
         {9999999.5L,     " 1E+7 "},      // carry out of the first digit raises E
         {f(0.99999994f), " .9999999 "},  // the largest float below 1
         // Below the half in binary, on it after the 18-digit step: rounds up.
-        {std::nextafter(1.0000005L, 0.0L), " 1.000001 "},
+        {0x80000431BDE82D7Ap-63L, " 1.000001 "},  // the value below 1.0000005's nearest
     }, 7);
     expectPlain({
         {999999999999999.5L, " 1E+15 "},
-        {0.9999999999999995L, " 1 "},
+        {0xFFFFFFFFFFFFDBF9p-64L, " 1 "},  // 0.9999999999999995's nearest
     }, 15);
 }
 
@@ -161,18 +168,18 @@ TEST(PlainFormat, ChoosesWholeFixedOrExponentForm) {
         {f(FLT_MAX),       " 3.402823E+38 "},
         {f(-FLT_MAX),      "-3.402823E+38 "},
         {f(FLT_TRUE_MIN),  " 1.401298E-45 "},
-        {LDBL_MAX,         " 1.189731E+4932 "},
-        {LDBL_TRUE_MIN,    " 3.6452E-4951 "},  // 3.645199|53 rounds to 3.6452
+        {wideLargest(),    " 1.189731E+4932 "},
+        {wideSmallestSubnormal(), " 3.6452E-4951 "},  // 3.645199|53 rounds to 3.6452
     }, 7);
 }
 
 TEST(PlainFormat, ShowsLongDoubleIntermediatesWithFifteenDigits) {
     expectPlain({
         // A whole number plus a stored fraction: the fraction's binary digits.
-        {100.0L + f(0.1f),             " 100.10000000149 "},
-        {1234567.0L + f(0.3f),         " 1234567.30000001 "},
-        {16777216.0L + f(0.1f),        " 16777216.1 "},   // 16777216.1000000015: cut at 15
-        {-12345.0L - f(0.75f),         "-12345.75 "},
+        {Wide(100) + f(0.1f),          " 100.10000000149 "},
+        {Wide(1234567) + f(0.3f),      " 1234567.30000001 "},
+        {Wide(16777216) + f(0.1f),     " 16777216.1 "},   // 16777216.1000000015: cut at 15
+        {Wide(-12345) - f(0.75f),      "-12345.75 "},
         // Final row of a repayment: truncated negative balance plus paid amount.
         {truncateNumber(f(-495.36f)) + f(11000.0f), " 10505 "},
         {truncateNumber(f(1e15f)),     " 999999986991104 "},
@@ -181,9 +188,9 @@ TEST(PlainFormat, ShowsLongDoubleIntermediatesWithFifteenDigits) {
 }
 
 TEST(PlainFormat, RefusesDigitCountsOutside1To18) {
-    EXPECT_THROW(formatPlain(1.0L, 0), ProgramEnd);
-    EXPECT_THROW(formatPlain(1.0L, 19), ProgramEnd);
-    EXPECT_EQ(formatPlain(1.0L / 3.0L, 18), " .333333333333333333 ");
+    EXPECT_THROW(formatPlain(Wide(1), 0), ProgramEnd);
+    EXPECT_THROW(formatPlain(Wide(1), 19), ProgramEnd);
+    EXPECT_EQ(formatPlain(Wide(1) / Wide(3), 18), " .333333333333333333 ");
     EXPECT_EQ(formatPlain(f(2.0f / 3.0f), 1), " .7 ");
 }
 
@@ -192,14 +199,14 @@ TEST(PlainFormat, RefusesDigitCountsOutside1To18) {
 
 struct MaskedCase {
     const char* mask;
-    long double value;
+    WideValue value;
     const char* text;
 };
 
 void expectMasked(const std::vector<MaskedCase>& cases) {
     for (const MaskedCase& c : cases) {
         EXPECT_EQ(formatMasked(c.mask, c.value), c.text)
-            << "mask \"" << c.mask << "\", value " << static_cast<double>(c.value);
+            << "mask \"" << c.mask << "\", value " << hexOf(c.value);
     }
 }
 
@@ -271,7 +278,7 @@ TEST(MaskedFormat, ValuesOf10To18AndMoreWriteEveryIntegerDigit) {
         {"####### EUR",          f(1e20f),   "%100000002004087734000 EUR"},
         {"##.##",                f(-1e18f),  "%-999999984306749440.00"},  // the float's value
     });
-    const std::string largest = formatMasked("#", LDBL_MAX);
+    const std::string largest = formatMasked("#", wideLargest());
     EXPECT_EQ(largest.size(), 1u + 4933u);
     EXPECT_EQ(largest.substr(0, 19), "%118973149535723177");
     EXPECT_EQ(largest.find_first_not_of('0', 19), std::string::npos);
@@ -303,8 +310,8 @@ TEST(MaskedFormat, MaskPartsAreCopiedAroundTheField) {
         {"A#B#",              f(7.0f),  "A7B#"},      // the field ends at "B"
         {"##.##.##",          f(1.5f),  " 1.50.##"},  // the second point is suffix
     });
-    EXPECT_THROW(formatMasked("EUR", 1.0L), ProgramEnd);
-    EXPECT_THROW(formatMasked("", 1.0L), ProgramEnd);
+    EXPECT_THROW(formatMasked("EUR", Wide(1)), ProgramEnd);
+    EXPECT_THROW(formatMasked("", Wide(1)), ProgramEnd);
 }
 
 // ---------------------------------------------------------------------------
@@ -312,9 +319,9 @@ TEST(MaskedFormat, MaskPartsAreCopiedAroundTheField) {
 
 TEST(Rounding, TruncateTowardZeroAndFloorTowardMinusInfinity) {
     struct Case {
-        long double value, truncated, floored;
+        WideValue value, truncated, floored;
     };
-    const long double big = 9223372036854775808.0L;  // 2^63, past every int64
+    const Wide big = exactly(9223372036854775808.0L);  // 2^63, past every int64
     const Case cases[] = {
         {f(2.7f),          2.0L,          2.0L},
         {f(-2.7f),        -2.0L,         -3.0L},
@@ -326,41 +333,39 @@ TEST(Rounding, TruncateTowardZeroAndFloorTowardMinusInfinity) {
         {4611686018427387904.5L, 4611686018427387904.0L, 4611686018427387904.0L},  // 2^62 + .5
         {-4611686018427387904.5L, -4611686018427387904.0L, -4611686018427387905.0L},
         {big * 3,          big * 3,       big * 3},
-        {-LDBL_MAX,       -LDBL_MAX,     -LDBL_MAX},
-        {std::nextafter(1.0L, 0.0L),   0.0L,  0.0L},
-        {-std::nextafter(1.0L, 0.0L), -0.0L, -1.0L},
+        {-wideLargest(),  -wideLargest(), -wideLargest()},
+        {0xFFFFFFFFFFFFFFFFp-64L,   0.0L,  0.0L},  // the largest value below 1
+        {-0xFFFFFFFFFFFFFFFFp-64L, -0.0L, -1.0L},
         {kInf,             kInf,          kInf},
         {-kInf,           -kInf,         -kInf},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(truncateNumber(c.value), c.truncated) << static_cast<double>(c.value);
-        EXPECT_EQ(floorNumber(c.value), c.floored) << static_cast<double>(c.value);
+        EXPECT_TRUE(testing::sameWide(truncateNumber(c.value), c.truncated)) << hexOf(c.value);
+        EXPECT_TRUE(testing::sameWide(floorNumber(c.value), c.floored)) << hexOf(c.value);
     }
-    EXPECT_TRUE(std::signbit(truncateNumber(-0.5L)));
-    EXPECT_TRUE(std::isnan(truncateNumber(kNaN)));
-    EXPECT_TRUE(std::isnan(floorNumber(kNaN)));
+    EXPECT_TRUE(signBit(truncateNumber(exactly(-0.5L))));
+    EXPECT_TRUE(isNaN(truncateNumber(kNaN)));
+    EXPECT_TRUE(isNaN(floorNumber(kNaN)));
 }
 
+#if defined(ZINS_BIG_NUMBER_REFERENCES)
 // ---------------------------------------------------------------------------
 // Property test against an exact reference in big-integer arithmetic.
 
-// The exact value of a long double from its bits: sign, 64-bit significand
-// and binary exponent, |value| = significand x 2^power.
+// The exact value of a Wide from its fields: sign, 64-bit significand and
+// binary exponent, |value| = significand x 2^power.
 struct ExactValue {
     bool negative = false;
     mpz_class significand;
     long power = 0;
 };
 
-ExactValue exactOf(long double value) {
-    unsigned char bytes[10];
-    std::memcpy(bytes, &value, sizeof bytes);
-    std::uint64_t significand = 0;
-    std::memcpy(&significand, bytes, 8);
-    const unsigned signAndExponent = bytes[8] | (bytes[9] << 8);
-    const long biased = static_cast<long>(signAndExponent & 0x7fff);
+ExactValue exactOf(Wide value) {
+    const SoftExtended::Parts parts = fieldsOf(value);
+    const std::uint64_t significand = parts.significand;
+    const long biased = parts.biasedExponent;
     ExactValue exact;
-    exact.negative = (signAndExponent & 0x8000) != 0;
+    exact.negative = parts.negative;
     mpz_import(exact.significand.get_mpz_t(), 1, 1, sizeof significand, 0, 0, &significand);
     exact.power = (biased == 0 ? 1 : biased) - 16383 - 63;
     return exact;
@@ -406,7 +411,7 @@ Reference18 reference18(const ExactValue& exact) {
     // the bit lengths and then made exact.
     const long bits = static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2)) -
                       static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
-    long e = static_cast<long>(std::floor(bits * 0.30102999566398120));
+    long e = static_cast<long>(std::floor(static_cast<double>(bits) * 0.30102999566398120));
     auto scaledBelow = [&](long exponent) {  // num/den < 10^exponent
         return exponent >= 0 ? num < den * powerOfTen(exponent)
                              : num * powerOfTen(-exponent) < den;
@@ -502,7 +507,7 @@ std::string referenceMasked(const ReferenceMask& m, const Reference18& r, bool n
 }
 
 struct Sample {
-    long double value;
+    Wide value;
     const char* kind;
 };
 
@@ -527,14 +532,13 @@ std::vector<Sample> randomSamples() {
     }
     // Few binary places: exact halves for the digit counts and decimals checked.
     for (int i = 0; i < 18000; ++i) {
-        const long double value = std::ldexp(static_cast<long double>(random() % (1u << 24)),
-                                             -static_cast<int>(random() % 13));
+        const Wide value = exactly(std::ldexp(static_cast<long double>(random() % (1u << 24)),
+                                              -static_cast<int>(random() % 13)));
         samples.push_back({(random() & 1) ? -value : value, "dyadic"});
     }
-    // Long double intermediates: a whole number plus a stored fraction.
+    // Wide intermediates: a whole number plus a stored fraction.
     for (int i = 0; i < 18000; ++i) {
-        const long double whole = static_cast<long double>(static_cast<std::int64_t>(random() % (1ull << 41)) -
-                                                           (1ll << 40));
+        const Wide whole = Wide(static_cast<std::int64_t>(random() % (1ull << 41)) - (1ll << 40));
         const float fraction = std::ldexp(static_cast<float>(random() % (1u << 24)),
                                           -24 - static_cast<int>(random() % 20));
         samples.push_back({whole + f(fraction), "sum"});
@@ -546,7 +550,7 @@ std::vector<Sample> randomSamples() {
         std::uint64_t integer = random();
         if (i % 3 == 1) integer = (e17 + integer % (9 * e17)) * 10 + 5;
         if (i % 3 == 2) integer = (e17 + integer % (e17 / 10 * 8)) * 100 + 50;
-        samples.push_back({static_cast<long double>(integer), "integer"});
+        samples.push_back({Wide(integer), "integer"});
     }
     return samples;
 }
@@ -563,9 +567,7 @@ TEST(NumberFormatProperty, MatchesExactReferenceForRandomValues) {
     auto check = [&](const std::string& actual, const std::string& expected, const Sample& s,
                      const char* what) {
         if (actual == expected || failures.size() >= 10) return;
-        char hex[64];
-        std::snprintf(hex, sizeof hex, "%La", s.value);
-        failures.push_back(std::string(s.kind) + " " + hex + " " + what + ": got \"" + actual +
+        failures.push_back(std::string(s.kind) + " " + hexOf(s.value) + " " + what + ": got \"" + actual +
                            "\", expected \"" + expected + "\"");
     };
     const std::vector<Sample> samples = randomSamples();
@@ -585,6 +587,8 @@ TEST(NumberFormatProperty, MatchesExactReferenceForRandomValues) {
     const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
     RecordProperty("seconds", std::to_string(elapsed.count()));
 }
+
+#endif
 
 }  // namespace
 }  // namespace zins

@@ -14,21 +14,35 @@
 #include <string_view>
 #include <vector>
 
+#include "support/WideValues.h"
+
+#if defined(ZINS_BIG_NUMBER_REFERENCES)
+#include <mpfr.h>
+#endif
+
 namespace zins {
 namespace {
 
-constexpr long double infinity = std::numeric_limits<long double>::infinity();
-constexpr long double tooLarge = 0x1p127L;  // 1.7014118E+38
+using testing::exactly;
+using testing::hexOf;
+
+const Wide infinity = wideInfinity();
+const Wide tooLarge = exactly(0x1p127L);  // 1.7014118E+38
 
 struct Case {
+    Case(std::string t, long double e) : text(std::move(t)), expected(exactly(e)) {}
+#if defined(ZINS_SOFT_WIDE)
+    Case(std::string t, Wide e) : text(std::move(t)), expected(e) {}
+#endif
     std::string text;
-    long double expected;
+    Wide expected;
 };
 
 // The text with every byte outside printable ASCII shown as \xNN.
 std::string shown(std::string_view text) {
     std::string out;
-    for (unsigned char c : text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c >= 32 && c < 127) {
             out += static_cast<char>(c);
         } else {
@@ -40,16 +54,10 @@ std::string shown(std::string_view text) {
     return out.size() > 60 ? out.substr(0, 60) + "... (" + std::to_string(text.size()) + " bytes)" : out;
 }
 
-std::string hexOf(long double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%La", value);
-    return buffer;
-}
-
 // Same value bit for bit: -0 differs from +0.
-::testing::AssertionResult readsAs(const std::string& text, long double expected) {
-    const long double actual = textToNumber(text);
-    if (actual == expected && std::signbit(actual) == std::signbit(expected)) {
+::testing::AssertionResult readsAs(const std::string& text, Wide expected) {
+    const Wide actual = textToNumber(text);
+    if (testing::sameWide(actual, expected)) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "\"" << shown(text) << "\" reads as " << hexOf(actual)
@@ -97,7 +105,7 @@ TEST(NumberParse, DecimalPointAndStop) {
         {"-.25", -0.25L},
         {".", 0.0L},
         {"-.", 0.0L},
-        {"1.2.3", 1.2L},       // stops at the second point
+        {"1.2.3", 0x999999999999999Ap-63L},  // 1.2       // stops at the second point
         {"1,5", 1.0L},
         {"1 2", 1.0L},
         {"7%", 7.0L},
@@ -114,7 +122,7 @@ TEST(NumberParse, Exponent) {
         {"1e3", 1000.0L},
         {"1E+3", 1000.0L},
         {"1d3", 1000.0L},
-        {"1D-3", 0.001L},
+        {"1D-3", 0x83126E978D4FDF3Bp-73L},  // 0.001
         {"2.5e2x", 250.0L},
         {"1e2.5", 100.0L},     // the exponent is whole; the point ends it
         {"1e", 1.0L},          // a marker without digits counts as exponent 0
@@ -137,7 +145,7 @@ TEST(NumberParse, ExponentAbove9999CountsAs9999) {
         {"1" + zeros + "E-10005", 10.0L},
         {"1" + zeros + "E-9999", 10.0L},
         // 10^-10001 times 10^9999 = 0.01: the capped exponent brings it back.
-        {"0." + zeros + "1E+123456789", 0.01L},
+        {"0." + zeros + "1E+123456789", 0xA3D70A3D70A3D70Ap-70L},  // 0.01
         {"1E99999", tooLarge},
         {"1E-99999", 0.0L},
         {"1E" + repeated('9', 1000), tooLarge},
@@ -157,7 +165,7 @@ TEST(NumberParse, OnlyEighteenSignificantDigitsCount) {
         // Leading zeros are not significant, before or after the point.
         {"0.000000000000000000001234", 0xBA7A10115CFF45FDp-133L},
         {"000000000000000000000000001.5", 1.5L},
-        {"0.00000000000000000000000000000000000000000000000000001", 1e-53L},
+        {"0.00000000000000000000000000000000000000000000000000001", 0xF53304714D9265E0p-240L},  // 1e-53
         // Pi to 20 decimals reads as its first 18 digits.
         {"3.14159265358979323846", 0xC90FDAA22168C20Ep-62L},
     });
@@ -237,7 +245,7 @@ TEST(NumberParse, LongWholeNumbersRoundOnce) {
         {"&B" + repeated('1', 65), 0x1p65L},
         {"&O" + repeated('7', 22), 0x1p66L},                       // 66 ones
         {"&H" + repeated('F', 4095), 0x1p16380L},                  // 2^16380 - 1 rounds up
-        {"&HFFFFFFFFFFFFFFFF" + repeated('0', 4080), std::numeric_limits<long double>::max()},
+        {"&HFFFFFFFFFFFFFFFF" + repeated('0', 4080), wideLargest()},
         {"&H" + repeated('F', 4096), infinity},                    // 2^16384 - 1 rounds to infinity
         {"-&H" + repeated('F', 5000), -infinity},
     });
@@ -269,10 +277,10 @@ TEST(NumberParse, AnyByteAnywhere) {
                                           : c == '&'        ? 21.0L  // octal 25
                                           : digit           ? (c - '0') * 100.0L + 25.0L
                                                             : 0.0L;
-        EXPECT_TRUE(readsAs(front, expectedFront));
+        EXPECT_TRUE(readsAs(front, exactly(expectedFront)));
         const std::string behind = "25" + std::string(1, c) + "9";
         if (!digit && c != '.' && c != 'E' && c != 'e' && c != 'D' && c != 'd') {
-            EXPECT_TRUE(readsAs(behind, 25.0L));
+            EXPECT_TRUE(readsAs(behind, exactly(25.0L)));
         }
     }
     // A full line of 255 random bytes never fails; "7," in front of it
@@ -281,11 +289,11 @@ TEST(NumberParse, AnyByteAnywhere) {
     for (int round = 0; round < 2000; ++round) {
         std::string line(255, '\0');
         for (char& c : line) c = static_cast<char>(random() & 0xFF);
-        const long double value = textToNumber(line);
-        EXPECT_FALSE(std::isnan(value)) << shown(line);
+        const Wide value = textToNumber(line);
+        EXPECT_FALSE(isNaN(value)) << shown(line);
         line[0] = '7';
         line[1] = ',';
-        EXPECT_TRUE(readsAs(line, 7.0L));
+        EXPECT_TRUE(readsAs(line, exactly(7.0L)));
     }
 }
 
@@ -321,7 +329,7 @@ TEST(NumberParse, CorrectlyRoundedDecimalValues) {
 // on h exactly, and the tie then goes to the even float below.
 TEST(NumberParse, FiguresAreRoundedTwice) {
     const std::string text = "0.500002056360244751";
-    const long double halfway = 0x1000045p-25L;
+    const Wide halfway = exactly(0x1000045p-25L);
     EXPECT_TRUE(readsAs(text, halfway));
 
     const float stored = static_cast<float>(textToNumber(text));
@@ -349,6 +357,104 @@ TEST(NumberParse, ShortestTextOfAFloatReadsBack) {
     }
 }
 
+#if defined(ZINS_BIG_NUMBER_REFERENCES)
+// MPFR at 64 bits with the x87 exponent range (subnormals down to 2^-16445)
+// rounds a decimal string once, correctly: the reference for any figure of
+// at most 18 significant digits. Random digits over the whole exponent range,
+// and 18-digit texts next to the midpoints between neighbouring Wide values,
+// where a rounding through a wider format would go wrong.
+class MpfrReference {
+public:
+    MpfrReference() {
+        mpfr_set_emin(-16444);
+        mpfr_set_emax(16384);
+        mpfr_init2(value_, 64);
+        mpfr_init2(midpoint_, 65);
+    }
+    ~MpfrReference() {
+        mpfr_clear(value_);
+        mpfr_clear(midpoint_);
+        mpfr_set_emin(mpfr_get_emin_min());
+        mpfr_set_emax(mpfr_get_emax_max());
+    }
+    MpfrReference(const MpfrReference&) = delete;
+    MpfrReference& operator=(const MpfrReference&) = delete;
+
+    // The text's value rounded as a Wide, as its fields.
+    SoftExtended::Parts read(const std::string& text) {
+        const int ternary = mpfr_strtofr(value_, text.c_str(), nullptr, 10, MPFR_RNDN);
+        mpfr_subnormalize(value_, ternary, MPFR_RNDN);
+        SoftExtended::Parts parts;
+        parts.negative = mpfr_signbit(value_) != 0;
+        if (mpfr_inf_p(value_)) return fieldsOf(parts.negative ? -wideInfinity() : wideInfinity());
+        if (mpfr_zero_p(value_)) return parts;
+        mpz_t significand;
+        mpz_init(significand);
+        const long exponent = mpfr_get_z_2exp(significand, value_);  // value = significand x 2^exponent
+        mpz_abs(significand, significand);
+        // Normalised to 64 bits: a subnormal has trailing zero bits.
+        const long shift = 64 - static_cast<long>(mpz_sizeinbase(significand, 2));
+        mpz_mul_2exp(significand, significand, static_cast<mp_bitcnt_t>(shift));
+        long binaryExponent = exponent - shift + 63;
+        std::uint64_t bits = 0;
+        mpz_export(&bits, nullptr, -1, sizeof bits, 0, 0, significand);
+        mpz_clear(significand);
+        if (binaryExponent < -16382) {
+            bits >>= -16382 - binaryExponent;
+            binaryExponent = -16383;  // biased exponent 0
+        }
+        parts.biasedExponent = static_cast<std::uint16_t>(binaryExponent + 16383);
+        parts.significand = bits;
+        return parts;
+    }
+
+    // An 18-digit text next to the midpoint above a random 64-bit value.
+    std::string nearMidpoint(std::mt19937_64& random) {
+        const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
+        const long exponent = static_cast<long>(random() % 32000) - 16000;
+        mpfr_set_uj_2exp(midpoint_, significand, exponent, MPFR_RNDN);
+        mpfr_nextabove(midpoint_);  // at 65 bits: the midpoint at 64
+        mpfr_exp_t decimalExponent = 0;
+        char* digits = mpfr_get_str(nullptr, &decimalExponent, 10, 18, midpoint_, MPFR_RNDN);
+        std::string text = std::string("0.") + digits + "E" + std::to_string(decimalExponent);
+        mpfr_free_str(digits);
+        return text;
+    }
+
+private:
+    mpfr_t value_;
+    mpfr_t midpoint_;
+};
+
+TEST(NumberParse, RoundsAsMpfrDoes) {
+    MpfrReference reference;
+    std::mt19937_64 random(13);
+    int checked = 0;
+    for (int round = 0; round < 40000; ++round) {
+        std::string text;
+        if (round % 2 == 0) {
+            text = reference.nearMidpoint(random);
+        } else {
+            const int digitCount = 1 + static_cast<int>(random() % 18);
+            for (int i = 0; i < digitCount; ++i) text += static_cast<char>('0' + random() % 10);
+            if (text[0] == '0') text[0] = '7';
+            const long long scale = static_cast<long long>(random() % 9880) - 4950;
+            const long long decimalExponent = digitCount - 1 + scale;
+            if (decimalExponent >= 4933 || decimalExponent <= -4933) continue;
+            text += "E" + std::to_string(scale);
+        }
+        const SoftExtended::Parts expected = reference.read(text);
+        const SoftExtended::Parts actual = fieldsOf(textToNumber(text));
+        ++checked;
+        EXPECT_TRUE(expected.negative == actual.negative && expected.biasedExponent == actual.biasedExponent &&
+                    expected.significand == actual.significand)
+            << text << " reads as " << hexOf(textToNumber(text)) << ", MPFR gives "
+            << hexOf(wideOfFields(expected));
+    }
+    EXPECT_GT(checked, 30000);
+}
+#endif
+
 // "." stays the decimal point when the process runs in a German locale,
 // where the C library would read "," instead.
 TEST(NumberParse, ProcessLocaleDoesNotMatter) {
@@ -357,9 +463,9 @@ TEST(NumberParse, ProcessLocaleDoesNotMatter) {
         GTEST_SKIP() << "no German locale installed";
     }
     const bool german = std::localeconv()->decimal_point[0] == ',';
-    EXPECT_TRUE(readsAs("1.5", 1.5L));
-    EXPECT_TRUE(readsAs("1,5", 1.0L));
-    EXPECT_TRUE(readsAs("-3.5E2", -350.0L));
+    EXPECT_TRUE(readsAs("1.5", exactly(1.5L)));
+    EXPECT_TRUE(readsAs("1,5", exactly(1.0L)));
+    EXPECT_TRUE(readsAs("-3.5E2", exactly(-350.0L)));
     std::setlocale(LC_ALL, previous.c_str());
     EXPECT_TRUE(german);
 }

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/tools/PngFile.h"
-#include "app/tools/Replay.h"
+#include "app/replay/PngFile.h"
+#include "app/replay/Replay.h"
 #include "screen/Display.h"
 #include "screen/device/sdl/SdlDevice.h"
 #include "shell/StartUp.h"
@@ -83,9 +83,7 @@ TEST_F(ProgramOnSdl, ReturnTwiceEndsTheProgramShowingWhatTheHeadlessRunShows) {
 }
 
 TEST_F(ProgramOnSdl, ClosingTheWindowEndsTheProgram) {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    testing::pushEvent(testing::quitEvent());
     KeepOpen device(*device_);
     EXPECT_EQ(runProgram(device).reason, EndReason::HostClosed);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "app/tools/PngFile.h"
+#include "app/replay/PngFile.h"
 #include "screen/device/headless/KeyScript.h"
 
 namespace zins {

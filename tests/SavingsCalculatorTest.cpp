@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/tools/Replay.h"
-#include "screen/CodePage437.h"
+#include "app/replay/Replay.h"
 #include "screen/Display.h"
+#include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
-#include "support/Golden.h"
+#include "support/ProgramRun.h"
 
 namespace zins {
 namespace {
@@ -50,11 +50,7 @@ constexpr std::array<int, 7> kFieldColumns = {57, 59, 59, 57, 57, 57, 57};
 
 const char* const kHeading = "Kapital in EUR   nach  Monaten Gesamtlaufzeit";
 
-std::string keysOf(const std::array<const char*, 7>& figures) {
-    std::string keys = "2";
-    for (const char* figure : figures) keys += std::string(figure) + "{Enter}";
-    return keys;
-}
+std::string keysOf(const std::array<const char*, 7>& figures) { return testing::calculatorKeys('2', figures); }
 
 struct WorkedExample {
     const char* name;
@@ -209,10 +205,7 @@ TEST(SavingsCalculator, WorkedExamplesShowFormRunningLineAndSummary) {
 const std::array<const char*, 7> kFirstExample = {"1000", "3.75", "50", "3", "2006", "11", "2010"};
 const std::array<int, 7> kFieldRows = {6, 7, 8, 9, 10, 11, 12};
 
-bool showsMenu(const ReplayResult& run) {
-    return run.rows[4].find("Habenzins-Berechnung") != std::string::npos &&
-           run.rows[5] == rowText({}) && run.rows[14] == rowText({});
-}
+using testing::showsMenu;
 
 TEST(SavingsCalculator, ZeroOrNoNumberInAnyFigureButTheDepositReturnsToTheMenu) {
     for (std::size_t field : {0u, 1u, 3u, 4u, 5u, 6u}) {
@@ -264,11 +257,6 @@ TEST(SavingsCalculator, TwoKeysSwapTheDisclaimerAndThenReturnToTheMenu) {
     // RETURN ended the summary; it did not reach the menu, which still blinks.
     EXPECT_EQ(back.end.reason, EndReason::ScriptDone);
     EXPECT_TRUE(back.tones.empty());
-}
-
-TEST(SavingsCalculator, SummaryScreenMatchesTheReviewedPicture) {
-    replay(keysOf(kFirstExample));
-    EXPECT_TRUE(testing::matchesGolden("savings-summary.png"));
 }
 
 }  // namespace

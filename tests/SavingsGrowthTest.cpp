@@ -21,7 +21,7 @@
 namespace zins {
 namespace {
 
-using W = long double;
+using W = Wide;  // the evaluation type, as in the program
 
 // The schedule as described, every pass printed; only for counts that fit.
 void growEveryMonth(SavingsCase& s) {
@@ -54,7 +54,8 @@ struct Outcome {
 Outcome outcomeOf(const SavingsCase& s) {
     Outcome o{std::bit_cast<std::uint32_t>(s.totalMonths), std::bit_cast<std::uint32_t>(s.capital), {}, {}, cursorPosition()};
     for (int r = 1; r <= kConsoleRows; ++r) o.rows.push_back(consoleRowText(r));
-    o.pixels.assign(pixelRow(0), pixelRow(0) + kScreenWidth * kScreenHeight);
+    const Frame frame = currentFrame();
+    o.pixels.assign(frame.pixels, frame.pixels + kScreenWidth * kScreenHeight);
     return o;
 }
 
@@ -112,7 +113,7 @@ TEST_F(SavingsGrowth, LeavingOutSettledPassesChangesNeitherResultNorScreen) {
 
         EXPECT_EQ(left.totalMonths, every.totalMonths);
         EXPECT_EQ(left.capital, every.capital) << quick.capital << " vs " << full.capital;
-        for (int r = 0; r < kConsoleRows; ++r) EXPECT_EQ(left.rows[r], every.rows[r]) << "row " << r + 1;
+        for (std::size_t r = 0; r < kConsoleRows; ++r) EXPECT_EQ(left.rows[r], every.rows[r]) << "row " << r + 1;
         EXPECT_TRUE(left.pixels == every.pixels);
         EXPECT_EQ(left.cursor, every.cursor);
     }

@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
+#include "support/DiskAudio.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SdlEvents.h"
 
 namespace zins {
 namespace {
@@ -58,48 +60,22 @@ protected:
         return device.tonesPending() == 0;
     }
 
-    std::vector<std::int16_t> recordedSamples() const {
-        std::ifstream file(audioFile_, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
-        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
-        return samples;
-    }
+    std::vector<std::int16_t> recordedSamples() const { return testing::readDiskAudio(audioFile_); }
 
     ScopedEnvironment environment_;
     std::string audioFile_;
     std::unique_ptr<SdlDevice> device_;
 };
 
-void pushEvent(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-
-SDL_Event keyDown(SDL_Keycode sym, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = sym;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = modifiers;
-    return event;
-}
-
-SDL_Event textInput(const char* utf8) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
-    return event;
-}
-
-SDL_Event quitEvent() {
-    SDL_Event event{};
-    event.type = SDL_QUIT;
-    return event;
-}
+using testing::keyDown;
+using testing::pushEvent;
+using testing::quitEvent;
+using testing::textInput;
 
 std::array<Rgb, 16> testPalette(std::uint8_t shift) {
     std::array<Rgb, 16> palette{};
     for (int i = 0; i < 16; ++i) {
-        palette[i] = Rgb{static_cast<std::uint8_t>(i * 16 + shift), static_cast<std::uint8_t>(255 - i * 16),
+        palette[static_cast<std::size_t>(i)] = Rgb{static_cast<std::uint8_t>(i * 16 + shift), static_cast<std::uint8_t>(255 - i * 16),
                          static_cast<std::uint8_t>(i * 7 + shift)};
     }
     return palette;
@@ -120,9 +96,10 @@ TEST_F(SdlDeviceTest, ShowsTheFramePixelForPixel) {
     SdlDevice& device = openDevice();
     std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight);
     for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>((x ^ (y * 3)) & 15);
+        for (int x = 0; x < kScreenWidth; ++x)
+            pixels[static_cast<std::size_t>(y * kScreenWidth + x)] = static_cast<std::uint8_t>((x ^ (y * 3)) & 15);
     }
-    for (const std::uint8_t shift : {0, 5}) {
+    for (const std::uint8_t shift : {std::uint8_t{0}, std::uint8_t{5}}) {
         SCOPED_TRACE(int{shift});
         const Frame frame{pixels.data(), testPalette(shift)};
         device.present(frame);
@@ -177,10 +154,7 @@ TEST_F(SdlDeviceTest, ClosingTheWindowEndsTheProgram) {
 
 TEST_F(SdlDeviceTest, WindowCloseEventEndsTheProgram) {
     SdlDevice& device = openDevice();
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = SDL_WINDOWEVENT_CLOSE;
-    pushEvent(event);
+    pushEvent(testing::windowCloseEvent());
     EXPECT_THROW(device.waitForTick(), ProgramEnd);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/device/ScanCodes.h"
+#include "support/SdlEvents.h"
 
 namespace zins {
 
@@ -17,33 +18,16 @@ void PrintTo(const Key& key, std::ostream* out) {
 
 namespace {
 
-SDL_Event keyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint16 modifiers, Uint8 repeat = 0) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat;
-    event.key.keysym.sym = sym;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = modifiers;
-    return event;
-}
+using testing::keyEvent;
 
+// Short names, for the width of the tables below.
 SDL_Event down(SDL_Keycode sym, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE) {
-    return keyEvent(SDL_KEYDOWN, sym, scancode, modifiers);
+    return testing::keyDown(sym, scancode, modifiers);
 }
-
 SDL_Event up(SDL_Keycode sym, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE) {
-    return keyEvent(SDL_KEYUP, sym, scancode, modifiers);
+    return testing::keyUp(sym, scancode, modifiers);
 }
-
-SDL_Event text(const char* utf8) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.type = SDL_TEXTINPUT;
-    std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
-    return event;
-}
+SDL_Event text(const char* utf8) { return testing::textInput(utf8); }
 
 // A character key as the system sends it: its key-down, then its text.
 std::vector<SDL_Event> typed(SDL_Keycode sym, SDL_Scancode scancode, const char* utf8,
@@ -226,6 +210,38 @@ TEST(SdlKeys, KeypadFollowsNumLock) {
         {"KP 1 as End, off", {down(SDLK_END, SDL_SCANCODE_KP_1)},          {noCharacter(79)}},
         {"KP 1 as End, on",  typed(SDLK_END, SDL_SCANCODE_KP_1, "1", kNum), {character('1')}},
         {"KP minus",      typed(SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, "-"), {character('-')}},
+    });
+}
+
+// The keypad's decimal key types a point on every layout (the German one
+// makes it a comma, which would end a figure); the main block's comma key
+// stays a comma. The key is known by its position, and only its own text is
+// changed.
+TEST(SdlKeys, KeypadDecimalKeyTypesAPoint) {
+    expectKeys({
+        {"German KP , on",   typed(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, ",", kNum),  {character('.')}},
+        {"KP , as KP_COMMA", typed(SDLK_KP_COMMA, SDL_SCANCODE_KP_PERIOD, ",", kNum),   {character('.')}},
+        {"momayyez",         typed(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, "٫", kNum), {character('.')}},
+        {"KP , off+Shift",   typed(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, ",", KMOD_LSHIFT), {character('.')}},
+        {"held KP ,",        {down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum), text(","),
+                              keyEvent(SDL_KEYDOWN, SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum, 1), text(",")},
+                                                                                   {character('.'), character('.')}},
+        {"5,25 on keypad",   {down(SDLK_KP_5, SDL_SCANCODE_KP_5, kNum), text("5"),
+                              down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum), text(","),
+                              up(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum),
+                              down(SDLK_KP_2, SDL_SCANCODE_KP_2, kNum), text("2")},
+                                                                                   {character('5'), character('.'), character('2')}},
+        {"comma key",        typed(SDLK_COMMA, SDL_SCANCODE_COMMA, ","),               {character(',')}},
+        {"comma after KP ,", {down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum), text(","),
+                              up(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum),
+                              down(SDLK_COMMA, SDL_SCANCODE_COMMA, kNum), text(",")},
+                                                                                   {character('.'), character(',')}},
+        {"text after key-up", {down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum),
+                              up(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum), text(",")}, {character(',')}},
+        {"second text",      {down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, kNum), text(","), text(",")},
+                                                                                   {character('.'), character(',')}},
+        {"Ctrl+KP ,",        typed(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, ",", kNum | KMOD_LCTRL), {}},
+        {"KP , off",         {down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD)},           {noCharacter(83)}},
     });
 }
 

@@ -16,7 +16,7 @@ constexpr double kSamplesPerSubtick = kRateHz / (32 * 18.2065);
 // The frequency is only a label here; a divisor below 1 (an unplayable tone)
 // has none, and dividing by 0 would give infinity, which no int holds.
 Tone toneOf(int timerDivisor, std::int64_t durationSubticks) {
-    const int frequencyHz = timerDivisor >= 1 ? static_cast<int>(kTimerClockHz / timerDivisor) : 0;
+    const int frequencyHz = timerDivisor >= 1 ? kTimerClockHz / timerDivisor : 0;
     return Tone{frequencyHz, timerDivisor, durationSubticks};
 }
 
@@ -72,7 +72,7 @@ TEST(SquareWavePitch, ZeroCrossingsMatchTheTimerDivisorWithinOnePercent) {
         const std::size_t margin = 1000;  // leave out the fades
         const double seconds = static_cast<double>(samples.size() - 2 * margin) / kRateHz;
         const double measuredHz = signChanges(samples, margin, samples.size() - margin) / 2.0 / seconds;
-        EXPECT_NEAR(measuredHz, kTimerClockHz / divisor, kTimerClockHz / divisor * 0.01);
+        EXPECT_NEAR(measuredHz, double{kTimerClockHz} / divisor, double{kTimerClockHz} / divisor * 0.01);
     }
 }
 

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "screen/ProgramEnd.h"
 #include "screen/Timing.h"
 #include "screen/Tones.h"
+#include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {
@@ -40,15 +40,30 @@ TEST_F(TimingTest, PauseStartsAtTheNextTickBoundary) {
     EXPECT_EQ(device.nowSubticks(), 5 * 32);
 }
 
-TEST_F(TimingTest, ToneDivisorAndDuration) {
+TEST_F(TimingTest, ToneDivisorIsTheTimerClockDividedWithoutRounding) {
+    struct Case {
+        int frequencyHz;
+        int timerDivisor;
+    };
+    const Case cases[] = {
+        {37, 32248},      // the lowest: 32248.16
+        {440, 2711},      // 2711.78: truncated, not rounded
+        {800, 1491},      // 1491.48; the beep of code 7 keeps its own 1492
+        {596591, 2},      // exactly 2: a timer clock one lower would give 1
+        {2000000, 1},     // above the timer's rate the divisor stays 1
+    };
+    for (const Case& c : cases) playTone(c.frequencyHz, 1);
+    ASSERT_EQ(device.toneLog().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(device.toneLog()[i].tone.timerDivisor, cases[i].timerDivisor) << cases[i].frequencyHz << " Hz";
+}
+
+TEST_F(TimingTest, ToneDurationInThirtySecondTicks) {
     playTone(698, 3);
-    playTone(37, 0.01);    // the shortest: at least one 1/32 tick
-    playTone(2000000, 1);  // above the timer's rate the divisor stays 1
-    ASSERT_EQ(device.toneLog().size(), 3u);
-    EXPECT_EQ(device.toneLog()[0].timerDivisor, 1193182 / 698);
-    EXPECT_EQ(device.toneLog()[0].durationSubticks, 96);
-    EXPECT_EQ(device.toneLog()[1].durationSubticks, 1);
-    EXPECT_EQ(device.toneLog()[2].timerDivisor, 1);
+    playTone(37, 0.01);  // the shortest: at least one 1/32 tick
+    ASSERT_EQ(device.toneLog().size(), 2u);
+    EXPECT_EQ(device.toneLog()[0].tone.durationSubticks, 96);
+    EXPECT_EQ(device.toneLog()[1].tone.durationSubticks, 1);
 }
 
 TEST_F(TimingTest, ArgumentsOutOfRangeEndTheProgram) {

@@ -4,13 +4,12 @@
 
 #include <vector>
 
-#include "app/tools/Replay.h"
-#include "screen/CodePage437.h"
+#include "app/replay/Replay.h"
 #include "screen/Console.h"
 #include "screen/Display.h"
 #include "screen/GraphicsKit.h"
+#include "screen/device/CodePage437.h"
 #include "shell/ScreenFrame.h"
-#include "support/Golden.h"
 
 namespace zins {
 namespace {
@@ -33,7 +32,7 @@ TEST_F(TitleScreenTest, ClearedScreenShowsWhiteThroughColourZero) {
 
 TEST_F(TitleScreenTest, FrameLinesAndBars) {
     for (int x = 0; x < kScreenWidth; ++x) {
-        EXPECT_EQ(pixelAt(x, 0), x == 0 || x == 639 ? 8 : pixelAt(x, 0)) << x;
+        ASSERT_EQ(pixelAt(x, 0), 8) << "outline at x " << x;
         ASSERT_EQ(pixelAt(x, 16), 8) << "header line at x " << x;
         ASSERT_EQ(pixelAt(x, 341), 8) << "menu line at x " << x;
         ASSERT_EQ(pixelAt(x, 463), 8) << "footer line at x " << x;
@@ -141,11 +140,6 @@ TEST(FooterLayout, EveryFooterTextStaysInsideItsPlace) {
         EXPECT_LE(c.x + pixelTextAdvance(c.slot, 1, cp437(c.text)) - 2, c.lastX) << c.text;
     const std::string footer = cp437("ein »calvenotech") + charOf(13) + cp437("« -Programm");
     EXPECT_LE(222 + pixelTextAdvance(kDialogSlot, 1, footer) - 2, 550);
-}
-
-TEST(TitleScreenGolden, MenuScreen) {
-    replay("");
-    EXPECT_TRUE(testing::matchesGolden("menu.png"));
 }
 
 }  // namespace

@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
+#include <string>
 
 #include "screen/device/ScanCodes.h"
 
 namespace zins {
-
-// Keys print as {code, scanCode}; defined beside the window's key tests.
-void PrintTo(const Key& key, std::ostream* out);
-
 namespace {
 
 using namespace webmod;
@@ -25,9 +21,15 @@ struct Case {
     std::optional<Key> expected;
 };
 
+// A key as {code, scanCode}, so that a failure shows it.
+std::string shown(const std::optional<Key>& key) {
+    if (!key) return "none";
+    return "{" + std::to_string(key->code) + ", " + std::to_string(key->scanCode) + "}";
+}
+
 void expectKeys(std::initializer_list<Case> cases) {
     for (const Case& c : cases) {
-        EXPECT_EQ(keyOfWebKeyDown(c.event), c.expected) << c.what;
+        EXPECT_EQ(shown(keyOfWebKeyDown(c.event)), shown(c.expected)) << c.what;
     }
 }
 
@@ -122,7 +124,7 @@ TEST(WebKeys, AltEnterSwitchesFullScreenAndGivesNoKey) {
     for (const WebKeyDown event : {WebKeyDown{"Enter", "Enter", kAlt}, WebKeyDown{"Enter", "NumpadEnter", kAlt},
                                    WebKeyDown{"Enter", "Enter", kAltGraph}}) {
         EXPECT_TRUE(isFullScreenSwitch(event)) << event.code;
-        EXPECT_EQ(keyOfWebKeyDown(event), std::nullopt) << event.code;
+        EXPECT_EQ(shown(keyOfWebKeyDown(event)), "none") << event.code;
     }
     EXPECT_FALSE(isFullScreenSwitch({"Enter", "Enter", 0}));
     EXPECT_FALSE(isFullScreenSwitch({"Enter", "Enter", kCtrl}));

@@ -2,27 +2,46 @@
 // then shows what was on the screen.
 //
 //   zins-replay [--text] [--png FILE] [--tones] KEYS
+//   zins-replay --help | --version
 //
 // --text   the 30 console rows, 80 characters each, as Unicode text
 // --png    the 640 x 480 frame as shown, with the display colours
 // --tones  the tone log: start tick, frequency in Hz, duration in ticks
-// Exit status 0 for a script that ran, 2 for a bad script or bad arguments,
-// 1 when the program ended with an error report.
+// Exit status 0 for a script that ran and for --help and --version, 2 for a
+// bad script or bad arguments, 1 when the program ended with an error report.
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "app/tools/PngFile.h"
-#include "app/tools/Replay.h"
+#include "app/replay/PngFile.h"
+#include "app/replay/Replay.h"
 #include "screen/Display.h"
 
 namespace {
 
+constexpr const char* kUsage = "Aufruf: zins-replay [--text] [--png DATEI] [--tones] TASTEN\n";
+
+constexpr const char* kHelp =
+    "       zins-replay --help | --version\n"
+    "\n"
+    "Führt das Programm ohne Fenster von seinem Start an aus, tippt die\n"
+    "Tastenfolge TASTEN und zeigt, was danach auf dem Bildschirm steht.\n"
+    "\n"
+    "  --text        die 30 Bildschirmzeilen, je 80 Zeichen\n"
+    "  --png DATEI   das Bild, 640 x 480, als PNG-Datei\n"
+    "  --tones       die Töne: Start-Tick, Frequenz in Hz, Dauer in Ticks\n"
+    "  --help        diese Hilfe zeigen\n"
+    "  --version     die Version zeigen\n"
+    "\n"
+    "TASTEN: Zeichen und {Enter} {Esc} {Backspace} {Tab} {Left} {Right} {Up}\n"
+    "{Down} {Home} {End} {Ins} {Del} {PgUp} {PgDn} {F1} .. {F12}; {wait} hält\n"
+    "die Tasten danach zurück, bis das Programm alle davor genommen hat.\n"
+    "Keine Tasten: ''.\n";
+
 int usage(const std::string& why) {
-    std::cerr << "zins-replay: " << why << "\n"
-              << "Aufruf: zins-replay [--text] [--png DATEI] [--tones] TASTEN\n";
+    std::cerr << "zins-replay: " << why << "\n" << kUsage;
     return 2;
 }
 
@@ -33,6 +52,14 @@ int main(int argc, char** argv) {
     std::optional<std::string> pngPath, keys;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            std::cout << kUsage << kHelp;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "zins-replay " ZINS_VERSION "\n";
+            return 0;
+        }
         if (arg == "--text") {
             text = true;
         } else if (arg == "--tones") {

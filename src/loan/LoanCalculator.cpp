@@ -9,7 +9,7 @@ namespace zins {
 
 void runLoanCalculator() {
     LoanCase loanCase;
-    if (readLoanInput(loanCase) == LoanInputOutcome::Cancelled) return;
+    if (readLoanInput(loanCase) == FormOutcome::Cancelled) return;
     if (tabulateRepayment(loanCase) != ScheduleOutcome::SummaryFollows) return;
     showLoanSummary(loanCase);
 }

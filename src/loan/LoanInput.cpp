@@ -1,32 +1,23 @@
 #include "loan/LoanInput.h"
 
-#include <optional>
 #include <string>
 
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/GraphicsKit.h"
-#include "screen/NumberEntry.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 #include "shell/ScreenFrame.h"
 
 namespace zins {
 namespace {
 
-// Where a figure is typed and the mask its echo is shown through.
-struct FieldPlace {
-    int row;
-    int column;
-    NumberMask mask;
-};
-
-constexpr FieldPlace kDebtField{6, 57, "####### EUR"};
-constexpr FieldPlace kRateField{7, 57, " ##.## %"};
-constexpr FieldPlace kPaymentField{8, 57, "##### EUR"};
-constexpr FieldPlace kMonthField{9, 58, " ##"};
-constexpr FieldPlace kYearField{10, 58, " ####"};
+constexpr FormField kDebtField{6, 57, "####### EUR"};
+constexpr FormField kRateField{7, 57, " ##.## %"};
+constexpr FormField kPaymentField{8, 57, "##### EUR"};
+constexpr FormField kMonthField{9, 58, " ##"};
+constexpr FormField kYearField{10, 58, " ####"};
 
 constexpr int kPromptColumn = 10;
 
@@ -50,19 +41,6 @@ void paintLoanForm() {
     }
 }
 
-// Reads one figure at its field and echoes it through the field's mask.
-// Nothing when the figure is 0: the user's way out of the calculation. The
-// test is on the stored value, so that no field of a calculation holds 0.
-std::optional<float> readField(const FieldPlace& field) {
-    moveCursor(field.row, field.column);
-    const auto value = static_cast<float>(inputNumber());
-    if (value == 0) return std::nullopt;
-    moveCursor(field.row, field.column);
-    printMasked(field.mask, value);
-    endLine();
-    return value;
-}
-
 void printMinimumPaymentHint(float firstInterest) {
     moveCursor(12, 6);
     printText(cp437("Sie müssen anfangs monatlich mehr als "));
@@ -76,14 +54,15 @@ void printMinimumPaymentHint(float firstInterest) {
 
 // Reads payments until one exceeds the first month's interest. The warning
 // stays on the screen once shown; each new try starts from a cleared field.
-std::optional<float> readPayment(float firstInterest) {
+// False when the payment is typed as 0.
+bool readPayment(float firstInterest, float& payment) {
     for (;;) {
         setColour(colours.secondTextColour);
         moveCursor(kPaymentField.row, kPaymentField.column);
         printText(std::string(11, ' '));
         endLine();
-        const auto payment = readField(kPaymentField);
-        if (!payment || firstInterest < *payment) return payment;
+        if (!readFormField(kPaymentField, payment)) return false;
+        if (firstInterest < payment) return true;
         setColour(colours.alertColour);
         moveCursor(13, 10);
         printText(cp437("monatliche Rate zu klein, Schuld wächst => neue Rate eingeben !"));
@@ -93,32 +72,20 @@ std::optional<float> readPayment(float firstInterest) {
 
 }  // namespace
 
-LoanInputOutcome readLoanInput(LoanCase& loanCase) {
+FormOutcome readLoanInput(LoanCase& loanCase) {
     paintLoanForm();
-
-    const auto debt = readField(kDebtField);
-    if (!debt) return LoanInputOutcome::Cancelled;
-    loanCase.debt = *debt;
-    const auto ratePercent = readField(kRateField);
-    if (!ratePercent) return LoanInputOutcome::Cancelled;
-    loanCase.ratePercent = *ratePercent;
+    if (!readFormField(kDebtField, loanCase.debt) || !readFormField(kRateField, loanCase.ratePercent))
+        return FormOutcome::Cancelled;
 
     // The fraction is dropped only after both divisions.
-    loanCase.firstInterest = static_cast<float>(
-        truncateNumber(static_cast<Wide>(loanCase.ratePercent) * static_cast<Wide>(loanCase.debt) / 100 / 12));
+    loanCase.firstInterest =
+        static_cast<float>(truncateNumber(wide(loanCase.ratePercent) * wide(loanCase.debt) / 100 / 12));
     printMinimumPaymentHint(loanCase.firstInterest);
 
-    const auto payment = readPayment(loanCase.firstInterest);
-    if (!payment) return LoanInputOutcome::Cancelled;
-    loanCase.payment = *payment;
-
-    const auto month = readField(kMonthField);
-    if (!month) return LoanInputOutcome::Cancelled;
-    loanCase.month = *month;
-    const auto year = readField(kYearField);
-    if (!year) return LoanInputOutcome::Cancelled;
-    loanCase.year = *year;
-    return LoanInputOutcome::Complete;
+    if (!readPayment(loanCase.firstInterest, loanCase.payment) || !readFormField(kMonthField, loanCase.month) ||
+        !readFormField(kYearField, loanCase.year))
+        return FormOutcome::Cancelled;
+    return FormOutcome::Complete;
 }
 
 }  // namespace zins

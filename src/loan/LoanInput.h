@@ -7,14 +7,12 @@
 #pragma once
 
 #include "loan/LoanCase.h"
+#include "shell/FormField.h"
 
 namespace zins {
 
-enum class LoanInputOutcome {
-    Complete,   // all five figures are in the LoanCase
-    Cancelled,  // a figure was typed as 0: the calculation is abandoned
-};
-
-LoanInputOutcome readLoanInput(LoanCase& loanCase);
+// Reads debt, rate, payment, start month and year into a fresh LoanCase.
+// Cancelled, at once, when a figure is stored as 0.
+[[nodiscard]] FormOutcome readLoanInput(LoanCase& loanCase);
 
 }  // namespace zins

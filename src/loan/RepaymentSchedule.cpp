@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "screen/Console.h"
-#include "screen/Display.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
 
@@ -20,7 +19,13 @@ constexpr int kRowColumn = 6;
 constexpr std::string_view kHeading = "Schuld EUR             Monate     Tilgungsbetrag u. Zinsen in EUR";
 
 // 1 + the monthly rate: the rate divided by 100, then by 12, then 1 added.
-Wide monthFactor(float ratePercent) { return static_cast<Wide>(ratePercent) / 100 / 12 + 1; }
+Wide monthFactor(float ratePercent) { return wide(ratePercent) / 100 / 12 + 1; }
+
+// The balance after one month: the payment subtracted first, interest at
+// ratePercent / 12 percent charged on the remainder.
+float balanceAfterMonth(float ratePercent, float payment, float balance) {
+    return static_cast<float>(monthFactor(ratePercent) * (wide(balance) - wide(payment)));
+}
 
 void printFinalRow(const LoanCase& loanCase) {
     moveCursor(kMonthRow, kRowColumn);
@@ -44,7 +49,7 @@ std::optional<float> lowestKeptBalance(float ratePercent, float payment) {
     if (!(factor >= 0 && factor < 1 && payment < 0)) return std::nullopt;
     // The level the balance approaches, then lower ones until a month is seen
     // to keep it: the month's rounding may lower the level itself a little.
-    const Wide level = factor * -static_cast<Wide>(payment) / (1 - factor);
+    const Wide level = factor * -wide(payment) / (1 - factor);
     float x = level < std::numeric_limits<float>::max() ? static_cast<float>(level) : std::numeric_limits<float>::max();
     while (x > 0) {
         if (balanceAfterMonth(ratePercent, payment, x) >= x) return x;
@@ -92,30 +97,24 @@ private:
 }  // namespace
 
 Wide repaidInTotal(const LoanCase& loanCase) {
-    return truncateNumber(loanCase.balance) + static_cast<Wide>(loanCase.paidSoFar);
-}
-
-float balanceAfterMonth(float ratePercent, float payment, float balance) {
-    return static_cast<float>(monthFactor(ratePercent) * (static_cast<Wide>(balance) - static_cast<Wide>(payment)));
+    return truncateNumber(loanCase.balance) + wide(loanCase.paidSoFar);
 }
 
 void advanceMonth(LoanCase& loanCase) {
     // The interest on what remains after the payment: the difference first,
     // times the rate, divided by 100, then by 12.
     const Wide newInterestSoFar =
-        static_cast<Wide>(loanCase.interestSoFar) + static_cast<Wide>(loanCase.ratePercent) *
-                                                         (static_cast<Wide>(loanCase.balance) -
-                                                          static_cast<Wide>(loanCase.payment)) /
-                                                         100 / 12;
+        wide(loanCase.interestSoFar) +
+        wide(loanCase.ratePercent) * (wide(loanCase.balance) - wide(loanCase.payment)) / 100 / 12;
     loanCase.balance = balanceAfterMonth(loanCase.ratePercent, loanCase.payment, loanCase.balance);
-    loanCase.monthCount = static_cast<float>(static_cast<Wide>(loanCase.monthCount) + 1);
-    loanCase.paidSoFar = static_cast<float>(static_cast<Wide>(loanCase.payment) * static_cast<Wide>(loanCase.monthCount));
-    loanCase.month = static_cast<float>(static_cast<Wide>(loanCase.month) + 1);
+    loanCase.monthCount = static_cast<float>(wide(loanCase.monthCount) + 1);
+    loanCase.paidSoFar = static_cast<float>(wide(loanCase.payment) * wide(loanCase.monthCount));
+    loanCase.month = static_cast<float>(wide(loanCase.month) + 1);
     loanCase.interestSoFar = static_cast<float>(newInterestSoFar);
     // A month that never equals 13 (above 12, or with a fraction) never rolls over.
     if (loanCase.month == 13) {
         loanCase.month = 1;
-        loanCase.year = static_cast<float>(static_cast<Wide>(loanCase.year) + 1);
+        loanCase.year = static_cast<float>(wide(loanCase.year) + 1);
     }
 }
 

@@ -39,10 +39,6 @@ void advanceMonth(LoanCase& loanCase);
 // paid as stored.
 void printMonthRow(const LoanCase& loanCase);
 
-// The balance after one month: the payment subtracted first, interest at
-// ratePercent / 12 percent charged on the remainder.
-float balanceAfterMonth(float ratePercent, float payment, float balance);
-
 // The amount really repaid once the balance is zero or below: the whole
 // euros the last payment overshot come off the payments. Not rounded to
 // float, so a fraction of the stored paidSoFar shows with its binary digits.

@@ -9,7 +9,7 @@ namespace zins {
 
 void runSavingsCalculator() {
     SavingsCase savings;
-    if (!readSavingsInput(savings)) return;
+    if (readSavingsInput(savings) == FormOutcome::Cancelled) return;
     growSavings(savings);
     showSavingsSummary(savings);
 }

@@ -2,11 +2,9 @@
 
 #include <array>
 
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/GraphicsKit.h"
-#include "screen/NumberEntry.h"
-#include "screen/NumberPrint.h"
+#include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 #include "shell/ScreenFrame.h"
 
@@ -31,25 +29,15 @@ constexpr std::array<Prompt, 7> kPrompts = {{
     {12, 10, "             => Jahr       z.B.   2010:  --->  "},
 }};
 
-struct Field {
-    float SavingsCase::*figure;
-    int row;
-    int column;
-    bool zeroCancels;
-    NumberMask echoMask;
-};
-
 // Rate and deposit are read two columns further right, so that all echoes
 // end their digits in column 63 (months in 61) and the units start in 64.
-constexpr std::array<Field, 7> kFields = {{
-    {&SavingsCase::initialCapital, 6, 57, true, "####### EUR"},
-    {&SavingsCase::ratePercent, 7, 59, true, "##.## %"},
-    {&SavingsCase::deposit, 8, 59, false, "##### EUR"},
-    {&SavingsCase::startMonth, 9, 57, true, "   ##"},
-    {&SavingsCase::startYear, 10, 57, true, "   ####"},
-    {&SavingsCase::endMonth, 11, 57, true, "   ##"},
-    {&SavingsCase::endYear, 12, 57, true, "   ####"},
-}};
+constexpr FormField kCapitalField{6, 57, "####### EUR"};
+constexpr FormField kRateField{7, 59, "##.## %"};
+constexpr FormField kDepositField{8, 59, "##### EUR", ZeroFigure::IsTaken};
+constexpr FormField kStartMonthField{9, 57, "   ##"};
+constexpr FormField kStartYearField{10, 57, "   ####"};
+constexpr FormField kEndMonthField{11, 57, "   ##"};
+constexpr FormField kEndYearField{12, 57, "   ####"};
 
 void paintForm() {
     clearScreen();
@@ -65,21 +53,14 @@ void paintForm() {
 
 }  // namespace
 
-bool readSavingsInput(SavingsCase& savings) {
-    savings = SavingsCase{};
+FormOutcome readSavingsInput(SavingsCase& savings) {
     paintForm();
-    for (const Field& field : kFields) {
-        moveCursor(field.row, field.column);
-        // Stored first: the zero test looks at the float, so a value too
-        // small for it counts as 0 as well.
-        const auto value = static_cast<float>(inputNumber());
-        if (field.zeroCancels && value == 0) return false;
-        savings.*field.figure = value;
-        moveCursor(field.row, field.column);
-        printMasked(field.echoMask, value);
-        endLine();
-    }
-    return true;
+    if (!readFormField(kCapitalField, savings.initialCapital) || !readFormField(kRateField, savings.ratePercent) ||
+        !readFormField(kDepositField, savings.deposit) || !readFormField(kStartMonthField, savings.startMonth) ||
+        !readFormField(kStartYearField, savings.startYear) || !readFormField(kEndMonthField, savings.endMonth) ||
+        !readFormField(kEndYearField, savings.endYear))
+        return FormOutcome::Cancelled;
+    return FormOutcome::Complete;
 }
 
 }  // namespace zins

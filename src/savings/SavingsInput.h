@@ -5,13 +5,14 @@
 #pragma once
 
 #include "savings/SavingsCase.h"
+#include "shell/FormField.h"
 
 namespace zins {
 
 // Paints the form and reads capital, rate, deposit, start month and year, end
-// month and year in this order. Returns false, at once and without drawing
-// anything more, when a figure other than the deposit is stored as 0: the
-// user's way back to the menu.
-[[nodiscard]] bool readSavingsInput(SavingsCase& savings);
+// month and year in this order into a fresh SavingsCase. Cancelled, at once
+// and without drawing anything more, when a figure other than the deposit is
+// stored as 0: the user's way back to the menu.
+[[nodiscard]] FormOutcome readSavingsInput(SavingsCase& savings);
 
 }  // namespace zins

@@ -1,11 +1,10 @@
 #include "savings/SavingsSummary.h"
 
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/GraphicsKit.h"
-#include "screen/Keyboard.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 #include "shell/ScreenFrame.h"
 
@@ -15,13 +14,12 @@ namespace {
 constexpr int kSentenceColumn = 5;
 
 void workOutAmounts(SavingsCase& savings) {
-    const auto totalMonths = static_cast<Wide>(savings.totalMonths);
+    const Wide totalMonths = wide(savings.totalMonths);
     savings.fullYears = static_cast<float>(floorNumber(totalMonths / 12));
-    savings.extraMonths = static_cast<float>(totalMonths - 12 * static_cast<Wide>(savings.fullYears));
-    savings.ownContribution = static_cast<float>(static_cast<Wide>(savings.deposit) * totalMonths +
-                                                 static_cast<Wide>(savings.initialCapital));
-    savings.interestEarned = static_cast<float>(truncateNumber(static_cast<Wide>(savings.capital)) -
-                                                static_cast<Wide>(savings.ownContribution));
+    savings.extraMonths = static_cast<float>(totalMonths - 12 * wide(savings.fullYears));
+    savings.ownContribution = static_cast<float>(wide(savings.deposit) * totalMonths + wide(savings.initialCapital));
+    savings.interestEarned =
+        static_cast<float>(truncateNumber(wide(savings.capital)) - wide(savings.ownContribution));
 }
 
 // The sentences. A row that runs past column 80 goes on at column 1 of the
@@ -41,7 +39,7 @@ void printSentences(const SavingsCase& savings) {
     printText("Jahren und ");
     printNumber(savings.extraMonths);
     printText("Monaten auf ");
-    printPreciseNumber(truncateNumber(static_cast<Wide>(savings.capital)));
+    printPreciseNumber(truncateNumber(wide(savings.capital)));
     printText("EUR angewachsen.");
     endLine();
 
@@ -57,14 +55,10 @@ void printSentences(const SavingsCase& savings) {
     endLine();
 }
 
-void drawNotesAndFooter() {
+void drawNotes() {
     drawPixelText(428, 20, colours.textColour, kDialogSlot, 1,
                   cp437("Abzuziehen davon sind Gebühren (Preisabrechnungen) des Anlageinstituts."));
     drawPixelText(440, 20, colours.textColour, kDialogSlot, 1, "und die steuerlichen Abgaben an den Fiskus.");
-    // The stroke parts the disclaimer (later the maker line) from the way back.
-    drawLine(555, 464, 555, 478, colours.textColour);
-    drawPixelText(kFooterTextY, 4, colours.textColour, kLabelSlot, 1, cp437("ohne Gewähr und Haftung"));
-    drawPixelText(kFooterTextY, 560, colours.textColour, kDialogSlot, 1, cp437("<┘ = z.Menü"));
 }
 
 }  // namespace
@@ -72,10 +66,8 @@ void drawNotesAndFooter() {
 void showSavingsSummary(SavingsCase& savings) {
     workOutAmounts(savings);
     printSentences(savings);
-    drawNotesAndFooter();
-    waitForKeyAndDrain();
-    drawFooter();
-    waitForKeyAndDrain();
+    drawNotes();
+    showSummaryFooter();
 }
 
 }  // namespace zins

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "screen/EmbeddedFiles.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {

@@ -5,20 +5,19 @@
 #include <cmath>
 #include <cstring>
 
+#include "screen/ActiveDevice.h"
 #include "screen/BitmapFont.h"
 #include "screen/Display.h"
-#include "screen/ProgramEnd.h"
 #include "screen/Tones.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {
 
-constexpr int kCellWidth = 8;
-constexpr int kCellHeight = 16;
 constexpr std::int16_t kNoCharacter = -1;
 
 // What a cell was last drawn with. While no other pixel change came since
-// (the display's pixel epoch), the cell still shows exactly that, and drawing
+// (the display's pixelEpoch), the cell still shows exactly that, and drawing
 // the same character in the same colour again can be skipped: the running
 // rows of the schedules rewrite mostly unchanged cells many times a second.
 struct DrawnCell {
@@ -63,37 +62,14 @@ std::int16_t& cellAt(int row, int column) {
     return console.cells[static_cast<std::size_t>((row - 1) * kConsoleColumns + column - 1)];
 }
 
-// The eight pixels of a glyph row as bytes 0xFF (glyph) and 0 (background),
-// leftmost pixel first, for every bit pattern of the row.
-const std::array<std::uint64_t, 256>& glyphRowMasks() {
-    static const std::array<std::uint64_t, 256> masks = [] {
-        std::array<std::uint64_t, 256> result{};
-        for (int bits = 0; bits < 256; ++bits) {
-            std::array<std::uint8_t, kCellWidth> bytes{};
-            for (int x = 0; x < kCellWidth; ++x) bytes[static_cast<std::size_t>(x)] = (bits >> (7 - x)) & 1 ? 0xFF : 0;
-            std::memcpy(&result[static_cast<std::size_t>(bits)], bytes.data(), kCellWidth);
-        }
-        return result;
-    }();
-    return masks;
-}
-
 void drawCell(int row, int column, std::uint8_t code) {
     const auto fg = static_cast<std::uint8_t>(console.foreground);
     DrawnCell& drawn = console.drawn[static_cast<std::size_t>((row - 1) * kConsoleColumns + column - 1)];
     cellAt(row, column) = code;
-    if (drawn.epoch == detail::pixelEpoch && drawn.code == code && drawn.foreground == fg) return;
-    drawn = {code, fg, detail::pixelEpoch};
-    const auto& glyphRows = cellFont().rows[code];
-    const auto& masks = glyphRowMasks();
-    const std::uint64_t foregroundBytes = fg * 0x0101010101010101ULL;
-    const int x0 = (column - 1) * kCellWidth;
-    const int y0 = (row - 1) * kCellHeight;
-    for (int y = 0; y < kCellHeight; ++y) {
-        const std::uint64_t pixels = masks[glyphRows[static_cast<std::size_t>(y)]] & foregroundBytes;
-        std::memcpy(pixelRow(y0 + y) + x0, &pixels, kCellWidth);
-    }
-    markCellsRedrawn();
+    const std::uint64_t epoch = pixelEpoch();
+    if (drawn.epoch == epoch && drawn.code == code && drawn.foreground == fg) return;
+    drawn = {code, fg, epoch};
+    writeGlyphCell((column - 1) * kCellWidth, (row - 1) * kCellHeight, cellFont().rows[code], fg);
 }
 
 // Codes that act instead of printing a glyph.
@@ -108,10 +84,11 @@ void writeRunInRow(std::string_view text) {
     int column = console.cursor.column;
     const auto fg = static_cast<std::uint8_t>(console.foreground);
     auto index = static_cast<std::size_t>((row - 1) * kConsoleColumns + column - 1);
+    const std::uint64_t epoch = pixelEpoch();
     for (const char c : text) {
         const auto code = static_cast<std::uint8_t>(c);
         const DrawnCell& drawn = console.drawn[index];
-        if (drawn.epoch == detail::pixelEpoch && drawn.code == code && drawn.foreground == fg) {
+        if (drawn.epoch == epoch && drawn.code == code && drawn.foreground == fg) {
             console.cells[index] = code;
         } else {
             drawCell(row, column, code);
@@ -309,8 +286,7 @@ void setGraphicsScreen() {
 }
 
 void clearScreen() {
-    std::fill(pixelRow(0), pixelRow(0) + kScreenWidth * kScreenHeight, std::uint8_t{0});
-    markDisplayChanged();
+    clearPixels();
     console.cells.fill(kNoCharacter);
     console.cursor = {};
 }
@@ -438,6 +414,8 @@ std::optional<std::uint8_t> cellCharacter(int row, int column) {
     if (code == kNoCharacter) return std::nullopt;
     return static_cast<std::uint8_t>(code);
 }
+
+void keepDisplayAlive() { presentIfFrameDue(); }
 
 std::string consoleRowText(int row) {
     std::string text;

@@ -72,4 +72,8 @@ std::optional<std::uint8_t> cellCharacter(int row, int column);
 // character as blanks (a written code 0 stays 0).
 std::string consoleRowText(int row);
 
+// In long computations: lets the host's events through and presents the
+// screen at display rate; cheap to call often.
+void keepDisplayAlive();
+
 }  // namespace zins

@@ -7,12 +7,19 @@
 #include <limits>
 #include <optional>
 
-#include "screen/ProgramEnd.h"
+#include "screen/BigNatural.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
+// The fraction of the quick path: 128 bits where the compiler has them, two
+// 64-bit words elsewhere.
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 Fraction;
+#else
+#define ZINS_NO_INT128 1
+#endif
 
 // Rounds collected digits to 18 with ties to even: next is the 19th digit,
 // sticky tells whether anything non-zero follows it.
@@ -36,15 +43,15 @@ void roundCollected(DecimalDigits& result, int next, bool sticky) {
 // program prints all the time: the 64-bit significand split into its whole
 // part and a binary fraction, the fraction's digits made by multiplying by
 // ten in 128-bit integers. Far quicker than a general conversion.
-std::optional<DecimalDigits> quickDigitsOf(long double magnitude) {
-    // The x87 extended format: a 64-bit significand with its leading bit, then
-    // 15 bits of biased exponent; magnitude = significand / 2^64 x 2^binaryExponent.
-    static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended long double");
-    std::uint64_t significand = 0;
-    std::uint16_t signAndExponent = 0;
-    std::memcpy(&significand, &magnitude, sizeof significand);
-    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&magnitude) + 8, sizeof signAndExponent);
-    const int biasedExponent = signAndExponent & 0x7FFF;
+std::optional<DecimalDigits> quickDigitsOf(Wide magnitude) {
+#if defined(ZINS_NO_INT128)
+    static_cast<void>(magnitude);
+    return std::nullopt;
+#else
+    // magnitude = significand / 2^64 x 2^binaryExponent, from the format's fields.
+    const SoftExtended::Parts parts = fieldsOf(magnitude);
+    const std::uint64_t significand = parts.significand;
+    const int biasedExponent = parts.biasedExponent;
     if (biasedExponent == 0 || (significand >> 63) == 0) return std::nullopt;  // subnormal
     const int binaryExponent = biasedExponent - 16382;
     if (binaryExponent > 64 || binaryExponent < -59) return std::nullopt;
@@ -66,8 +73,8 @@ std::optional<DecimalDigits> quickDigitsOf(long double magnitude) {
     };
 
     const std::uint64_t whole = shift >= 64 ? 0 : significand >> shift;
-    Wide rest = shift == 0 ? 0 : static_cast<Wide>(significand) & ((Wide{1} << shift) - 1);
-    const Wide one = Wide{1} << shift;
+    Fraction rest = shift == 0 ? 0 : static_cast<Fraction>(significand) & ((Fraction{1} << shift) - 1);
+    const Fraction one = Fraction{1} << shift;
     if (whole != 0) {
         char buffer[24];
         int length = 0;
@@ -91,12 +98,44 @@ std::optional<DecimalDigits> quickDigitsOf(long double magnitude) {
     sticky |= rest != 0;
     roundCollected(result, next, sticky);
     return result;
+#endif
 }
+
+#if defined(ZINS_SOFT_WIDE)
+// The exact expansion of any finite non-zero magnitude: significand x 2^e
+// is a whole number for e >= 0, and significand x 5^-e / 10^-e below; the
+// whole number's decimal digits, then the power of ten.
+DecimalDigits exactDigitsOf(Wide magnitude) {
+    const SoftExtended::Parts parts = fieldsOf(magnitude);
+    const int binaryExponent =
+        (parts.biasedExponent == 0 ? 1 : parts.biasedExponent) - SoftExtended::kExponentBias - 63;
+    BigNatural whole(parts.significand);
+    int tenths = 0;  // the value is whole / 10^tenths
+    if (binaryExponent >= 0) {
+        whole.shiftLeft(binaryExponent);
+    } else {
+        whole.multiplyByPowerOfFive(-binaryExponent);
+        tenths = -binaryExponent;
+    }
+    const std::string text = whole.decimalDigits();
+    DecimalDigits result;
+    result.exponent = static_cast<int>(text.size()) - tenths;
+    for (int i = 0; i < kDecimalDigitCount; ++i) {
+        result.digits[static_cast<std::size_t>(i)] =
+            static_cast<std::size_t>(i) < text.size() ? text[static_cast<std::size_t>(i)] : '0';
+    }
+    const int next = text.size() > kDecimalDigitCount ? text[kDecimalDigitCount] - '0' : 0;
+    const bool sticky = text.size() > kDecimalDigitCount + 1 &&
+                        text.find_first_not_of('0', kDecimalDigitCount + 1) != std::string::npos;
+    roundCollected(result, next, sticky);
+    return result;
+}
+#endif
 
 }  // namespace
 
-DecimalDigits decimalDigitsOf(long double value) {
-    if (!std::isfinite(value)) failProgram("decimalDigitsOf: value is not finite");
+DecimalDigits decimalDigitsOf(Wide value) {
+    if (!isFinite(value)) failProgram("decimalDigitsOf: value is not finite");
 
     DecimalDigits result;
     if (value == 0) {
@@ -105,7 +144,11 @@ DecimalDigits decimalDigitsOf(long double value) {
         return result;
     }
 
-    if (const auto quick = quickDigitsOf(std::fabs(value))) return *quick;
+    if (const auto quick = quickDigitsOf(magnitude(value))) return *quick;
+
+#if defined(ZINS_SOFT_WIDE)
+    return exactDigitsOf(magnitude(value));
+#else
 
     // glibc's printf converts the exact binary value and rounds it correctly in
     // the current rounding mode; the program never leaves round-to-nearest, so
@@ -139,6 +182,7 @@ DecimalDigits decimalDigitsOf(long double value) {
     // d.ddd x 10^power is 0.dddd x 10^(power + 1).
     result.exponent = (negativeExponent ? -power : power) + 1;
     return result;
+#endif
 }
 
 }  // namespace zins

@@ -1,10 +1,12 @@
 // DecimalDigits: the decimal expansion that every printed number starts from.
 //
 // Owns the step from a binary value to decimal digits: the exact value of a
-// long double rounded to 18 significant digits, ties to even. The number
+// Wide rounded to 18 significant digits, ties to even. The number
 // formats (NumberFormat.h) round these digits further; this file never
 // formats, never looks at the sign and never handles infinities or NaN.
 #pragma once
+
+#include "screen/NumberTypes.h"
 
 #include <array>
 #include <cstddef>
@@ -28,9 +30,9 @@ struct DecimalDigits {
 };
 
 // The magnitude of a finite value (the sign is ignored), rounded to 18
-// significant digits with ties to even. Exact for every finite long double,
+// significant digits with ties to even. Exact for every finite Wide,
 // subnormals and the largest values included. Ends the program with an error
 // report for an infinite or NaN value.
-DecimalDigits decimalDigitsOf(long double value);
+DecimalDigits decimalDigitsOf(Wide value);
 
 }  // namespace zins

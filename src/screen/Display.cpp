@@ -3,20 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "screen/ProgramEnd.h"
-
 namespace zins {
-
-namespace detail {
-std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
-std::uint64_t changeCount = 0;
-std::uint64_t pixelEpoch = 0;
-}  // namespace detail
-
 namespace {
 
-Device* activeDevice = nullptr;
+std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
 int colourZeroValue = 0;
+std::uint64_t changeCount = 0;
+std::uint64_t epoch = 0;
 std::uint64_t presentedChangeCount = ~std::uint64_t{0};
 
 // The standard 16-colour set; colour 0 is replaced by its display value.
@@ -27,60 +20,104 @@ constexpr std::array<Rgb, 16> kStandardColours = {{
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 }};
 
+std::uint8_t* rowAt(int y) { return pixels.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth; }
+
+std::uint8_t colourNumber(int colour) { return static_cast<std::uint8_t>(colour & 15); }
+
+// The eight pixels of a glyph row as bytes 0xFF (glyph) and 0 (background),
+// leftmost pixel first, for every bit pattern of the row.
+const std::array<std::uint64_t, 256>& glyphRowMasks() {
+    static const std::array<std::uint64_t, 256> masks = [] {
+        std::array<std::uint64_t, 256> result{};
+        for (unsigned bits = 0; bits < 256; ++bits) {
+            std::array<std::uint8_t, kCellWidth> bytes{};
+            for (unsigned x = 0; x < kCellWidth; ++x) bytes[x] = (bits >> (7 - x)) & 1 ? 0xFF : 0;
+            std::memcpy(&result[bits], bytes.data(), kCellWidth);
+        }
+        return result;
+    }();
+    return masks;
+}
+
 void changed() {
-    ++detail::changeCount;
-    ++detail::pixelEpoch;
+    ++changeCount;
+    ++epoch;
 }
 
 }  // namespace
 
-void attachDevice(Device* device) { activeDevice = device; }
-
-Device& device() {
-    if (activeDevice == nullptr) failProgram("kein Gerät angeschlossen");
-    return *activeDevice;
-}
-
 void resetDisplay() {
-    detail::pixels.fill(0);
+    pixels.fill(0);
     colourZeroValue = 0;
     presentedChangeCount = ~std::uint64_t{0};
     changed();
 }
 
-std::uint8_t pixelAt(int x, int y) { return pixelRow(y)[x]; }
+void clearPixels() {
+    pixels.fill(0);
+    changed();
+}
+
+std::uint8_t pixelAt(int x, int y) { return rowAt(y)[x]; }
 
 void setPixel(int x, int y, int colour) {
-    pixelRow(y)[x] = static_cast<std::uint8_t>(colour & 15);
+    rowAt(y)[x] = colourNumber(colour);
     changed();
 }
 
 void fillPixelSpan(int y, int x0, int x1, int colour) {
-    std::memset(pixelRow(y) + x0, colour & 15, static_cast<std::size_t>(x1 - x0 + 1));
+    std::memset(rowAt(y) + x0, colourNumber(colour), static_cast<std::size_t>(x1 - x0 + 1));
+    changed();
+}
+
+void paintPixelMask(int y, int x0, std::span<const std::uint8_t> mask, int colour) {
+    std::uint8_t* row = rowAt(y) + x0;
+    const std::uint8_t c = colourNumber(colour);
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        if (mask[i] != 0) row[i] = c;
+    }
     changed();
 }
 
 void scrollPixelsUp(int rowsOfPixels) {
     const auto moved = static_cast<std::size_t>((kScreenHeight - rowsOfPixels) * kScreenWidth);
-    std::memmove(detail::pixels.data(), pixelRow(rowsOfPixels), moved);
-    std::memset(detail::pixels.data() + moved, 0, detail::pixels.size() - moved);
+    std::memmove(pixels.data(), rowAt(rowsOfPixels), moved);
+    std::memset(pixels.data() + moved, 0, pixels.size() - moved);
     changed();
 }
 
 void invertPixels(int x0, int y0, int x1, int y1) {
     for (int y = y0; y <= y1; ++y) {
-        std::uint8_t* row = pixelRow(y);
+        std::uint8_t* row = rowAt(y);
         for (int x = x0; x <= x1; ++x) row[x] = static_cast<std::uint8_t>(15 - row[x]);
     }
     changed();
 }
 
+void writeGlyphCell(int x0, int y0, const std::array<std::uint8_t, kCellHeight>& glyphRows, int foreground) {
+    const auto& masks = glyphRowMasks();
+    const std::uint64_t foregroundBytes = colourNumber(foreground) * 0x0101010101010101ULL;
+    for (int y = 0; y < kCellHeight; ++y) {
+        const std::uint64_t cellRow = masks[glyphRows[static_cast<std::size_t>(y)]] & foregroundBytes;
+        std::memcpy(rowAt(y0 + y) + x0, &cellRow, kCellWidth);
+    }
+    ++changeCount;
+}
+
+void blitCellPixels(int x0, int y0, int width, std::span<const std::uint8_t> colours) {
+    const auto rowBytes = static_cast<std::size_t>(width);
+    const std::size_t rows = colours.size() / rowBytes;
+    for (std::size_t r = 0; r < rows; ++r)
+        std::memcpy(rowAt(y0 + static_cast<int>(r)) + x0, colours.data() + r * rowBytes, rowBytes);
+    ++changeCount;
+}
+
+std::uint64_t pixelEpoch() { return epoch; }
+
 void setColourZeroDisplay(int sixBitValue) {
     colourZeroValue = sixBitValue & 63;
     changed();
 }
-
-int colourZeroDisplay() { return colourZeroValue; }
 
 Rgb rgbOfDisplayValue(int v) {
     const auto level = [](bool strong, bool weak) {
@@ -95,20 +132,14 @@ std::array<Rgb, 16> currentPalette() {
     return palette;
 }
 
-void markDisplayChanged() { changed(); }
+Frame currentFrame() { return Frame{pixels.data(), currentPalette()}; }
 
-void markCellsRedrawn() { ++detail::changeCount; }
-
-Frame currentFrame() { return Frame{detail::pixels.data(), currentPalette()}; }
-
-void presentIfChanged() {
-    if (presentedChangeCount == detail::changeCount) return;
-    presentedChangeCount = detail::changeCount;
-    device().present(currentFrame());
+std::optional<Frame> takeChangedFrame() {
+    if (presentedChangeCount == changeCount) return std::nullopt;
+    presentedChangeCount = changeCount;
+    return currentFrame();
 }
 
-void keepDisplayAlive() {
-    if (device().frameDue()) presentIfChanged();
-}
+std::uint64_t displayChangeCount() { return changeCount; }
 
 }  // namespace zins

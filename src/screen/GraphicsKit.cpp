@@ -1,14 +1,16 @@
 #include "screen/GraphicsKit.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "screen/Console.h"
 #include "screen/Display.h"
 #include "screen/Keyboard.h"
-#include "screen/ProgramEnd.h"
 #include "screen/Tones.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {
@@ -16,8 +18,9 @@ namespace {
 constexpr std::size_t kLeastBufferBytes = 1024;
 
 std::map<FontSlot, const BitmapFont*> fontSlots;
-// The kit's working buffer: the kit keeps its state here, as the fonts need
-// none beyond their own storage.
+// The kit's working buffer. Nothing is kept in it (the fonts live in their own
+// storage); it is only set up, so that a buffer too small to have fails at
+// start-up.
 std::unique_ptr<std::byte[]> workingBuffer;
 
 const BitmapFont* fontIn(FontSlot slot) {
@@ -49,26 +52,28 @@ void registerFont(FontSlot slot, const BitmapFont& font) { fontSlots[slot] = &fo
 void drawPixelText(int y, int x, int colour, FontSlot slot, int spacing, std::string_view text) {
     const BitmapFont* font = fontIn(slot);
     if (font == nullptr) return;
-    const auto c = static_cast<std::uint8_t>(colour & 15);
-    bool drewAny = false;
+    std::vector<std::uint8_t> mask;
     for (const char byte : text) {
         const auto code = static_cast<std::uint8_t>(byte);
         if (code > font->lastCode()) continue;
         const Glyph& glyph = font->glyphs[code];
-        for (int row = 0; row < glyph.height; ++row) {
+        // The glyph's columns that fall on the screen.
+        const int first = std::max(0, -x);
+        const int last = std::min(glyph.width, kScreenWidth - x);
+        for (int row = 0; row < glyph.height && first < last; ++row) {
             const int py = y + row;
             if (py < 0 || py >= kScreenHeight) continue;
-            std::uint8_t* line = pixelRow(py);
-            for (int column = 0; column < glyph.width; ++column) {
-                const int px = x + column;
-                if (px < 0 || px >= kScreenWidth || !glyph.pixel(column, row)) continue;
-                line[px] = c;
-                drewAny = true;
+            mask.clear();
+            bool any = false;
+            for (int column = first; column < last; ++column) {
+                const bool set = glyph.pixel(column, row);
+                mask.push_back(set ? 1 : 0);
+                any = any || set;
             }
+            if (any) paintPixelMask(py, x + first, mask, colour);
         }
         x += glyph.width + spacing;
     }
-    if (drewAny) markDisplayChanged();
 }
 
 int pixelTextAdvance(FontSlot slot, int spacing, std::string_view text) {

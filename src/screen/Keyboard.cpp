@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "screen/Display.h"
+#include "screen/ActiveDevice.h"
 
 namespace zins {
 namespace {
@@ -19,14 +19,14 @@ std::optional<Key> takeKey() {
     return device().nextKey();
 }
 
-}  // namespace
-
-void resetKeyboard() { pendingKey.reset(); }
-
 std::string textOfKey(const Key& key) {
     if (key.code != 0) return std::string(1, static_cast<char>(key.code));
     return std::string{'\0', static_cast<char>(key.scanCode)};
 }
+
+}  // namespace
+
+void resetKeyboard() { pendingKey.reset(); }
 
 std::string pollKey() {
     const auto key = takeKey();
@@ -41,16 +41,12 @@ bool keyWaiting() {
 Key readKey() {
     for (;;) {
         if (const auto key = takeKey()) return *key;
-        presentIfChanged();
-        device().waitForKey();
+        presentThenWaitForKey();
     }
 }
 
 void waitForKeyAndDrain() {
-    while (!keyWaiting()) {
-        presentIfChanged();
-        device().waitForKey();
-    }
+    while (!keyWaiting()) presentThenWaitForKey();
     while (!pollKey().empty()) {
     }
 }

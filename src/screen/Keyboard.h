@@ -24,6 +24,4 @@ Key readKey();
 // Waits until a key is waiting, then consumes every key typed so far.
 void waitForKeyAndDrain();
 
-std::string textOfKey(const Key& key);
-
 }  // namespace zins

@@ -21,7 +21,7 @@ void eraseLastCharacter(std::string& line) {
 
 }  // namespace
 
-long double inputNumber() {
+Wide inputNumber() {
     writeCharacter('?');
     std::string line;
     for (;;) {

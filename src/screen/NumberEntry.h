@@ -7,12 +7,14 @@
 // number at the start of the line (0 when there is none).
 #pragma once
 
+#include "screen/NumberTypes.h"
+
 #include <string>
 
 namespace zins {
 
 inline constexpr std::size_t kLongestInputLine = 255;
 
-long double inputNumber();
+Wide inputNumber();
 
 }  // namespace zins

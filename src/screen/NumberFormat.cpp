@@ -5,23 +5,36 @@
 #include <cmath>
 #include <cstdint>
 #include <cstddef>
+#include <optional>
 
 #include "screen/DecimalDigits.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {
 
 // 10^0 .. 10^18, exact in a 64-bit significand.
-constexpr std::array<long double, kDecimalDigitCount + 1> kPowersOfTen = [] {
-    std::array<long double, kDecimalDigitCount + 1> powers{};
-    long double power = 1;
+constexpr std::array<std::uint64_t, kDecimalDigitCount + 1> kPowersOfTen = [] {
+    std::array<std::uint64_t, kDecimalDigitCount + 1> powers{};
+    std::uint64_t power = 1;
     for (auto& p : powers) {
         p = power;
         power *= 10;
     }
     return powers;
 }();
+
+// The magnitude of a value as a whole number, if it is one below 2^64:
+// read from its fields, so that it needs no conversion of the format.
+std::optional<std::uint64_t> wholeMagnitude(Wide value) {
+    const SoftExtended::Parts parts = fieldsOf(value);
+    if (parts.biasedExponent == 0) return parts.significand == 0 ? std::optional<std::uint64_t>(0) : std::nullopt;
+    const int exponent = parts.biasedExponent - SoftExtended::kExponentBias;
+    if (exponent < 0 || exponent > 63) return std::nullopt;
+    const int fractionBits = 63 - exponent;
+    if (fractionBits > 0 && (parts.significand & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return std::nullopt;
+    return parts.significand >> fractionBits;
+}
 
 // Adds one unit in the last place of a digit string; a carry out of the first
 // digit puts a "1" in front. Returns whether it did.
@@ -38,9 +51,9 @@ bool incrementDigits(std::string& digits) {
 }
 
 // The name of an infinite or NaN value; NaN carries no sign.
-std::string nonFiniteText(long double value) {
-    if (std::isnan(value)) return "NaN";
-    return std::signbit(value) ? "-Inf" : "Inf";
+std::string nonFiniteText(Wide value) {
+    if (isNaN(value)) return "NaN";
+    return signBit(value) ? "-Inf" : "Inf";
 }
 
 // The parts of a NumberMask.
@@ -84,24 +97,23 @@ MaskParts splitMask(std::string_view mask) {
 
 }  // namespace
 
-std::string formatPlain(long double value, int significantDigits) {
+std::string formatPlain(Wide value, int significantDigits) {
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) {
         failProgram("formatPlain: significant digits out of range: " +
                     std::to_string(significantDigits));
     }
     if (value == 0) return " 0 ";  // -0 too
-    const char sign = std::signbit(value) && !std::isnan(value) ? '-' : ' ';
-    if (!std::isfinite(value)) return sign + nonFiniteText(std::fabs(value)) + ' ';
+    const char sign = signBit(value) && !isNaN(value) ? '-' : ' ';
+    if (!isFinite(value)) return sign + nonFiniteText(magnitude(value)) + ' ';
 
     // A whole number of at most N digits prints as itself: the expansion and
     // the rounding below would give the same. The running rows of the
     // schedules print such numbers all the time.
-    const long double magnitude = std::fabs(value);
-    if (magnitude < kPowersOfTen[static_cast<std::size_t>(significantDigits)] && magnitude == std::trunc(magnitude)) {
+    const std::optional<std::uint64_t> whole = wholeMagnitude(value);
+    if (whole && *whole < kPowersOfTen[static_cast<std::size_t>(significantDigits)]) {
         char buffer[24];
         buffer[0] = sign;
-        const auto [end, error] = std::to_chars(buffer + 1, buffer + sizeof buffer - 1,
-                                                static_cast<std::uint64_t>(magnitude));
+        const auto [end, error] = std::to_chars(buffer + 1, buffer + sizeof buffer - 1, *whole);
         *end = ' ';
         return std::string(buffer, end + 1);
     }
@@ -151,12 +163,12 @@ std::string formatPlain(long double value, int significantDigits) {
     return text;
 }
 
-std::string formatMasked(std::string_view mask, long double value) {
+std::string formatMasked(std::string_view mask, Wide value) {
     const MaskParts parts = splitMask(mask);
     const std::size_t width = parts.width();
 
     std::string field;
-    if (!std::isfinite(value)) {
+    if (!isFinite(value)) {
         field = nonFiniteText(value);
     } else {
         // The sign is taken before rounding: -0.004 stays negative as "-0.00".
@@ -203,8 +215,8 @@ std::string formatMasked(std::string_view mask, long double value) {
     return text;
 }
 
-long double truncateNumber(long double value) { return std::trunc(value); }
+Wide truncateNumber(Wide value) { return truncated(value); }
 
-long double floorNumber(long double value) { return std::floor(value); }
+Wide floorNumber(Wide value) { return floored(value); }
 
 }  // namespace zins

@@ -7,6 +7,8 @@
 // console; the print operations hand these texts to printText.
 #pragma once
 
+#include "screen/NumberTypes.h"
+
 #include <string>
 #include <string_view>
 
@@ -18,7 +20,10 @@ namespace zins {
 // 12345678 gives " 1.234568E+7 " with 7 digits. Zero (also -0) gives " 0 ";
 // infinities give " Inf " and "-Inf ", NaN gives " NaN ". Ends the program
 // with an error report for a digit count outside 1 to 18.
-std::string formatPlain(long double value, int significantDigits);
+std::string formatPlain(Wide value, int significantDigits);
+
+// A NumberMask: prefix, field of "#" with an optional ".", suffix.
+using NumberMask = std::string_view;
 
 // The value through a NumberMask: prefix, a field of "#" digit positions with
 // an optional "." and further "#", then the suffix. The value is rounded half
@@ -27,14 +32,14 @@ std::string formatPlain(long double value, int significantDigits);
 // formatMasked(" ##.## %", 99.999f) gives " %100.00 %". Infinities and NaN
 // stand as "Inf", "-Inf" and "NaN" in the field. Ends the program with an
 // error report for a mask without a "#".
-std::string formatMasked(std::string_view mask, long double value);
+std::string formatMasked(NumberMask mask, Wide value);
 
 // The value rounded toward zero: 2.7 gives 2, -2.7 gives -2. Exact for every
-// long double; infinities and NaN come back unchanged.
-long double truncateNumber(long double value);
+// Wide; infinities and NaN come back unchanged.
+Wide truncateNumber(Wide value);
 
 // The largest whole number not greater than the value: 2.7 gives 2, -2.3
-// gives -3. Exact for every long double; infinities and NaN come back unchanged.
-long double floorNumber(long double value);
+// gives -3. Exact for every Wide; infinities and NaN come back unchanged.
+Wide floorNumber(Wide value);
 
 }  // namespace zins

@@ -1,13 +1,10 @@
 #include "screen/NumberParse.h"
 
-#include "screen/ProgramEnd.h"
+#include "screen/BigNatural.h"
 
-#include <charconv>
-#include <cmath>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <locale.h>
 
 namespace zins {
 
@@ -22,7 +19,9 @@ constexpr long long overflowExponent = 4933;
 constexpr long long countLimit = 1'000'000;
 
 // 2^127, the value given for a number too large to be read.
-constexpr long double tooLargeValue = 0x1p127L;
+Wide tooLargeValue() {
+    return wideOfFields({false, static_cast<std::uint16_t>(SoftExtended::kExponentBias + 127), std::uint64_t{1} << 63});
+}
 
 // Reads the text from its front, one byte at a time; -1 past the end.
 struct Reader {
@@ -57,7 +56,7 @@ void saturatingIncrement(long long& count) {
 // A whole number in base 2, 8 or 16 (bitsPerDigit 1, 3 or 4). The first 64
 // significant bits are kept exactly; the bit after them and whether any later
 // bit is set decide the one rounding to the 64-bit significand.
-long double readWholeNumber(Reader& reader, int bitsPerDigit) {
+Wide readWholeNumber(Reader& reader, int bitsPerDigit) {
     const int base = 1 << bitsPerDigit;
     std::uint64_t top = 0;
     int topBits = 0;
@@ -92,21 +91,48 @@ long double readWholeNumber(Reader& reader, int bitsPerDigit) {
             saturatingIncrement(droppedBits);
         }
     }
-    // droppedBits is at most countLimit, so it fits an int; ldexp gives
-    // infinity for a value past the long double range.
-    return std::ldexp(static_cast<long double>(top), static_cast<int>(droppedBits));
+    // droppedBits is at most countLimit, so it fits an int; a value past the
+    // range becomes infinity.
+    if (top == 0) return 0;
+    const int shift = std::countl_zero(top);
+    return roundToWide(false, 63 - shift + static_cast<int>(droppedBits), top << shift, 0);
 }
 
-// The "C" locale for strtold_l, so that "." is the decimal point whatever
-// locale the process runs in.
-locale_t cLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-    if (locale == locale_t{}) failProgram("textToNumber: no C locale");
-    return locale;
+// digits x 10^scale rounded once to the nearest Wide: exact big-integer
+// arithmetic, then one rounding of the leading bits with everything below
+// them as the sticky bit. For scale < 0 the quotient digits x 2^k / 10^-scale
+// is taken with 128 or 129 bits by long division, and the remainder joins
+// the sticky bit.
+Wide scaledDecimal(std::uint64_t digits, long long scale) {
+    BigNatural value(digits);
+    std::uint64_t high = 0, low = 0;
+    if (scale >= 0) {
+        value.multiplyByPowerOfFive(static_cast<int>(scale));
+        value.topBits(high, low);
+        return roundToWide(false, value.bitLength() - 1 + static_cast<int>(scale), high, low);
+    }
+    const int tenths = static_cast<int>(-scale);
+    BigNatural divisor(1);
+    divisor.multiplyByPowerOfFive(tenths);
+    const int k = divisor.bitLength() - value.bitLength() + 128;
+    value.shiftLeft(k);
+    // Restoring division, one quotient bit at a time from bit 128 down.
+    divisor.shiftLeft(128);
+    BigNatural quotient;
+    for (int bit = 128; bit >= 0; --bit) {
+        const bool set = compare(value, divisor) >= 0;
+        if (set) value.subtract(divisor);
+        quotient.shiftLeft(1);
+        if (set) quotient.setLowestBit();
+        divisor.shiftRightByOne();
+    }
+    quotient.topBits(high, low);
+    if (!value.isZero()) low |= 1;
+    return roundToWide(false, quotient.bitLength() - 1 - k - tenths, high, low);
 }
 
 // The value of a decimal number; positioned after the sign.
-long double readDecimalNumber(Reader& reader) {
+Wide readDecimalNumber(Reader& reader) {
     char digits[significantDigitLimit];
     int digitCount = 0;
     bool anyDigit = false;
@@ -135,7 +161,7 @@ long double readDecimalNumber(Reader& reader) {
             if (digitCount < significantDigitLimit) digits[digitCount++] = static_cast<char>(c);
         }
     }
-    if (!anyDigit) return 0.0L;
+    if (!anyDigit) return 0;
 
     int exponent = 0;
     const int marker = reader.peek();
@@ -153,29 +179,22 @@ long double readDecimalNumber(Reader& reader) {
         }
         if (negativeExponent) exponent = -exponent;
     }
-    if (!significant) return 0.0L;
+    if (!significant) return 0;
 
     const long long decimalExponent =
         (integerPlaces > 0 ? integerPlaces - 1 : -(zerosAfterPoint + 1)) + exponent;
-    if (decimalExponent >= overflowExponent) return tooLargeValue;
-    if (decimalExponent <= -overflowExponent) return 0.0L;
+    if (decimalExponent >= overflowExponent) return tooLargeValue();
+    if (decimalExponent <= -overflowExponent) return 0;
 
-    // The digits as a whole number times a power of ten: "ddd...e-nnnn".
-    // The exponent lies within +-(4933 + 17), so the text fits easily.
-    char canonical[significantDigitLimit + 16];
-    char* end = canonical;
-    for (int i = 0; i < digitCount; ++i) *end++ = digits[i];
-    *end++ = 'e';
-    const long long scale = decimalExponent - (digitCount - 1);
-    end = std::to_chars(end, canonical + sizeof canonical - 1, scale).ptr;
-    *end = '\0';
-    // strtold rounds correctly to nearest; on overflow it gives infinity.
-    return strtold_l(canonical, nullptr, cLocale());
+    std::uint64_t whole = 0;
+    for (int i = 0; i < digitCount; ++i) whole = whole * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+    // The exponent lies within +-(4933 + 17).
+    return scaledDecimal(whole, decimalExponent - (digitCount - 1));
 }
 
 }  // namespace
 
-long double textToNumber(std::string_view text) {
+Wide textToNumber(std::string_view text) {
     Reader reader{text};
     while (reader.peek() == ' ' || reader.peek() == '\t' || reader.peek() == '\n') reader.skip();
 
@@ -185,7 +204,7 @@ long double textToNumber(std::string_view text) {
         reader.skip();
     }
 
-    long double value = 0.0L;
+    Wide value = 0;
     if (reader.peek() == '&') {
         reader.skip();
         switch (reader.peek()) {
@@ -209,7 +228,7 @@ long double textToNumber(std::string_view text) {
         value = readDecimalNumber(reader);
     }
 
-    if (value == 0.0L) return 0.0L;  // never -0
+    if (value == 0) return 0;  // never -0
     return negative ? -value : value;
 }
 

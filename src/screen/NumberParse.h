@@ -8,6 +8,8 @@
 // the value.
 #pragma once
 
+#include "screen/NumberTypes.h"
+
 #include <string_view>
 
 namespace zins {
@@ -29,14 +31,14 @@ namespace zins {
 // of the number in scientific notation (1234.5 = 1.2345E3 has 3). From 4933 on
 // the result is 2^127 (1.7014118E+38) with the number's sign; from -4933 down
 // it is 0. Otherwise the value of the digits is rounded once to the nearest
-// long double (64-bit significand, ties to even); a value beyond the largest
-// long double becomes infinity with the number's sign.
+// Wide (64-bit significand, ties to even); a value beyond the largest
+// Wide becomes infinity with the number's sign.
 //
 // Whole numbers after "&" are exact until they are rounded once to the nearest
-// long double; beyond its range they become infinity. The sign in front
+// Wide; beyond its range they become infinity. The sign in front
 // applies to them too ("-&H10" is -16).
 //
 // A zero result is always +0, never -0.
-long double textToNumber(std::string_view text);
+Wide textToNumber(std::string_view text);
 
 }  // namespace zins

@@ -5,10 +5,10 @@
 
 namespace zins {
 
-void printNumber(long double value) { printText(formatPlain(value, 7)); }
+void printNumber(Wide value) { printText(formatPlain(value, 7)); }
 
-void printPreciseNumber(long double value) { printText(formatPlain(value, 15)); }
+void printPreciseNumber(Wide value) { printText(formatPlain(value, 15)); }
 
-void printMasked(NumberMask mask, long double value) { printText(formatMasked(mask, value)); }
+void printMasked(NumberMask mask, Wide value) { printText(formatMasked(mask, value)); }
 
 }  // namespace zins

@@ -3,15 +3,12 @@
 // format of a NumberMask. The texts themselves come from NumberFormat.h.
 #pragma once
 
-#include <string_view>
+#include "screen/NumberFormat.h"
 
 namespace zins {
 
-// A NumberMask: prefix, field of "#" with an optional ".", suffix.
-using NumberMask = std::string_view;
-
-void printNumber(long double value);
-void printPreciseNumber(long double value);
-void printMasked(NumberMask mask, long double value);
+void printNumber(Wide value);
+void printPreciseNumber(Wide value);
+void printMasked(NumberMask mask, Wide value);
 
 }  // namespace zins

@@ -6,20 +6,95 @@
 // to float only when it is stored. wide() lifts a stored figure into Wide
 // exactly, so that a formula reads like its rule.
 //
-// On x86 Wide is the native long double (the x87 extended format).
+// On x86 Wide is the native long double (the x87 extended format); elsewhere
+// (and with ZINS_SOFT_WIDE, for tests and benchmarks) it is SoftExtended, the
+// same format in software, so that every platform gives the same figures.
+// The functions below work on either: the standard library's only on the
+// native type.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+
+#include "screen/SoftExtended.h"
+
+#if !defined(ZINS_SOFT_WIDE) && !(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384)
+#define ZINS_SOFT_WIDE 1
+#endif
 
 namespace zins {
 
+#if defined(ZINS_SOFT_WIDE)
+
+using Wide = SoftExtended;
+
+inline bool isNaN(Wide value) { return value.isNaN(); }
+inline bool isInfinite(Wide value) { return value.isInfinite(); }
+inline bool isFinite(Wide value) { return value.isFinite(); }
+inline bool signBit(Wide value) { return value.signBit(); }
+inline Wide magnitude(Wide value) { return value.magnitude(); }
+inline Wide truncated(Wide value) { return value.truncated(); }
+inline Wide floored(Wide value) { return value.floored(); }
+inline SoftExtended::Parts fieldsOf(Wide value) { return value.parts(); }
+inline Wide wideOfFields(SoftExtended::Parts parts) { return Wide::fromParts(parts); }
+inline Wide wideInfinity() { return Wide::infinity(); }
+inline Wide wideNaN() { return Wide::quietNaN(); }
+inline Wide wideLargest() { return Wide::largest(); }
+inline Wide wideSmallestSubnormal() { return Wide::smallestSubnormal(); }
+
+#else
+
 static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384,
-              "Wide needs the x87 extended format: build on x86 or x86-64");
+              "native Wide needs the x87 extended format");
 
 using Wide = long double;
 
+inline bool isNaN(Wide value) { return std::isnan(value); }
+inline bool isInfinite(Wide value) { return std::isinf(value); }
+inline bool isFinite(Wide value) { return std::isfinite(value); }
+inline bool signBit(Wide value) { return std::signbit(value); }
+inline Wide magnitude(Wide value) { return std::fabs(value); }
+inline Wide truncated(Wide value) { return std::trunc(value); }
+inline Wide floored(Wide value) { return std::floor(value); }
+
+// The fields of the x87 layout in memory: the 64-bit significand, then the
+// sign and the 15-bit biased exponent (little-endian).
+inline SoftExtended::Parts fieldsOf(Wide value) {
+    SoftExtended::Parts parts;
+    std::uint16_t signAndExponent = 0;
+    std::memcpy(&parts.significand, &value, sizeof parts.significand);
+    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8, sizeof signAndExponent);
+    parts.negative = (signAndExponent & 0x8000) != 0;
+    parts.biasedExponent = static_cast<std::uint16_t>(signAndExponent & 0x7FFF);
+    return parts;
+}
+
+inline Wide wideOfFields(SoftExtended::Parts parts) {
+    Wide value = 0;
+    const auto signAndExponent = static_cast<std::uint16_t>((parts.negative ? 0x8000 : 0) | parts.biasedExponent);
+    std::memcpy(&value, &parts.significand, sizeof parts.significand);
+    std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signAndExponent, sizeof signAndExponent);
+    return value;
+}
+
+inline Wide wideInfinity() { return std::numeric_limits<Wide>::infinity(); }
+inline Wide wideNaN() { return std::numeric_limits<Wide>::quiet_NaN(); }
+inline Wide wideLargest() { return std::numeric_limits<Wide>::max(); }
+inline Wide wideSmallestSubnormal() { return std::numeric_limits<Wide>::denorm_min(); }
+
+#endif
+
 // A stored figure as the evaluation type; exact for every float.
-constexpr Wide wide(float value) { return value; }
+inline Wide wide(float value) { return value; }
+
+// The value rounded once to the format from a wider exact result (see
+// SoftExtended::roundFrom): the same rounding on both types.
+inline Wide roundToWide(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
+    return wideOfFields(SoftExtended::roundFrom(negative, exponent, high, low).parts());
+}
 
 }  // namespace zins

@@ -3,20 +3,16 @@
 #include <cmath>
 #include <string>
 
-#include "screen/Display.h"
-#include "screen/ProgramEnd.h"
+#include "screen/ActiveDevice.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {
 
-constexpr int kTimerHz = 1193182;
 constexpr double kLongestToneTicks = 67108864;
 
 void enqueue(const Tone& tone) {
-    while (device().tonesPending() >= kToneQueueCapacity) {
-        presentIfChanged();
-        device().waitForTick();
-    }
+    while (device().tonesPending() >= kToneQueueCapacity) presentThenWaitForTick();
     device().queueTone(tone);
 }
 
@@ -33,17 +29,22 @@ void playTone(int frequencyHz, double durationTicks) {
     }
     const auto subticks = static_cast<std::int64_t>(std::nearbyint(durationTicks * kSubticksPerTick));
     // Above 1,193,182 Hz the divisor would be 0; the timer's fastest is 1.
-    const int divisor = std::max(1, kTimerHz / frequencyHz);
+    const int divisor = std::max(1, kTimerClockHz / frequencyHz);
     enqueue(Tone{frequencyHz, divisor, std::max<std::int64_t>(1, subticks)});
 }
 
 void queueBeep() { enqueue(Tone{800, 1492, 144}); }
 
 void waitForTonesToFinish() {
-    while (device().tonesPending() > 0) {
-        presentIfChanged();
-        device().waitForTick();
-    }
+    while (device().tonesPending() > 0) presentThenWaitForTick();
+}
+
+void endProgram() {
+    waitForTonesToFinish();
+    device().silenceTones();
+    presentIfChanged();
+    device().close();
+    throw ProgramEnd{EndReason::Finished, {}};
 }
 
 }  // namespace zins

@@ -26,4 +26,9 @@ void queueBeep();
 // Waits until every queued tone has been played.
 void waitForTonesToFinish();
 
+// The orderly end after the exit question: lets every queued tone finish,
+// silences the speaker, presents the last frame, gives the display back and
+// ends the run (throws ProgramEnd Finished).
+[[noreturn]] void endProgram();
+
 }  // namespace zins

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/GraphicsKit.h"
 #include "screen/Keyboard.h"
-#include "screen/ProgramEnd.h"
 #include "screen/Timing.h"
 #include "screen/Tones.h"
+#include "screen/device/CodePage437.h"
+#include "screen/device/ProgramEnd.h"
 #include "shell/ColourSet.h"
 #include "shell/NoteTable.h"
 

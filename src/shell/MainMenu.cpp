@@ -4,12 +4,12 @@
 
 #include "loan/LoanCalculator.h"
 #include "savings/SavingsCalculator.h"
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/Keyboard.h"
 #include "screen/NumberParse.h"
 #include "screen/NumberPrint.h"
 #include "screen/Timing.h"
+#include "screen/device/CodePage437.h"
 #include "shell/ExitQuestion.h"
 #include "shell/ScreenFrame.h"
 
@@ -31,8 +31,8 @@ void printMenuLines() {
     endLine();
 }
 
-}  // namespace
-
+// Blinks the prompt until a key comes, echoes the key's numeric value in
+// row 4, column 68, and returns it.
 float readMenuChoice() {
     const std::string questionMark = "?";
     const std::string invertedQuestionMark = cp437("¿");
@@ -51,6 +51,8 @@ float readMenuChoice() {
         return menuChoice;
     }
 }
+
+}  // namespace
 
 void runMainMenu() {
     for (;;) {

@@ -9,8 +9,4 @@ namespace zins {
 
 [[noreturn]] void runMainMenu();
 
-// Blinks the prompt until a key comes, echoes the key's numeric value in
-// row 4, column 68, and returns it.
-float readMenuChoice();
-
 }  // namespace zins

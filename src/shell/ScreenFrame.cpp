@@ -1,11 +1,18 @@
 #include "shell/ScreenFrame.h"
 
-#include "screen/CodePage437.h"
 #include "screen/Console.h"
 #include "screen/GraphicsKit.h"
+#include "screen/Keyboard.h"
+#include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 
 namespace zins {
+namespace {
+
+// Parts the disclaimer (later the maker line) from the way back.
+constexpr int kFooterStrokeX = 555;
+
+}  // namespace
 
 std::string stampText;
 
@@ -38,6 +45,15 @@ void drawFooter() {
     fillBox(1, 464, 550, 478, colours.paperColour);
     drawPixelText(kFooterTextY, 222, colours.textColour, kDialogSlot, 1,
                   cp437("ein »calvenotech") + charOf(13) + cp437("« -Programm"));
+}
+
+void showSummaryFooter() {
+    drawLine(kFooterStrokeX, 464, kFooterStrokeX, 478, colours.textColour);
+    drawPixelText(kFooterTextY, 4, colours.textColour, kLabelSlot, 1, cp437("ohne Gewähr und Haftung"));
+    drawPixelText(kFooterTextY, 560, colours.textColour, kDialogSlot, 1, cp437("<┘ = z.Menü"));
+    waitForKeyAndDrain();
+    drawFooter();
+    waitForKeyAndDrain();
 }
 
 }  // namespace zins

@@ -1,8 +1,8 @@
 // ScreenFrame: the layout every screen of the program shares, in pixels of the
 // 640 x 480 screen: the outline, the header line with the title strip above
 // it, the footer line with the footer strip below it, and the title screen's
-// painting (drawTitleScreen) and the footer repaint of the calculators'
-// summaries (drawFooter).
+// painting (drawTitleScreen) and the footer of the calculators' summaries
+// (showSummaryFooter, drawFooter).
 #pragma once
 
 #include <string>
@@ -31,5 +31,11 @@ void drawTitleScreen();
 // Repaints x 1..550 of the footer strip and writes the maker line there;
 // touches neither the cursor nor the colours.
 void drawFooter();
+
+// The end of both calculators' summaries: the stroke at x 555, the disclaimer
+// and the way back in the footer strip; the first key swaps the disclaimer
+// for the maker line (drawFooter), the second one leaves. Each wait consumes
+// every key typed before it.
+void showSummaryFooter();
 
 }  // namespace zins

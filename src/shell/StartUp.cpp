@@ -2,7 +2,7 @@
 
 #include "screen/BitmapFont.h"
 #include "screen/Console.h"
-#include "screen/Display.h"
+#include "screen/ActiveDevice.h"
 #include "screen/GraphicsKit.h"
 #include "screen/Keyboard.h"
 #include "shell/ColourSet.h"

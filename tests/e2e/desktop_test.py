@@ -198,19 +198,35 @@ def case_window(case):
 
 
 def case_german_keys(case):
-    """With the German layout the keys of ä ö ü ß (and with Shift Ä Ö Ü) reach
-    the program as their code page 437 codes: typed into a number entry, the
-    echo shows them as the headless run of the same characters does."""
+    """With the German layout the keypad's decimal key, which the layout makes
+    a comma, types the decimal point: 5, that key and 25 are the figure 5.25,
+    as the headless run of "5.25" shows. The keys of ä ö ü ß (and with Shift
+    Ä Ö Ü) reach the program as their code page 437 codes: typed into a number
+    entry, the echo shows them as the headless run of the same characters
+    does."""
     server = case.start_server()
     command(["setxkbmap", "de"], env=server.env)
     layout = command(["setxkbmap", "-query"], env=server.env).stdout.decode()
     if not re.search(r"^layout:\s+de$", layout, re.M):
         raise Failure(f"setxkbmap de did not take: {layout}")
+    # The German keypad's decimal key is KP_Separator with NumLock on; xdotool
+    # presses that very key and turns NumLock on around it. (KP_Decimal is on
+    # no key here: xdotool would type it on a borrowed key.)
+    keymap = command(["xkbcomp", "-xkb", server.display, "-"], env=server.env).stdout.decode()
+    if not re.search(r"key <KPDL> \{[^}]*KP_Separator", keymap):
+        raise Failure("the German keymap has no KP_Separator on the keypad's decimal key")
     program = case.start_program()
     journey = Journey(case, program)
     case.expect_screen(program, "the menu", "")
     journey.step("2", "the savings form", steady=True)
-    journey.step("äöüß", "ä ö ü ß echoed in the first figure", steady=True)
+    journey.step("5", "5 echoed in the first figure", steady=True)
+    # The keypad's key is typed outside the journey; the headless run of the
+    # same step types "." in its place.
+    command(["xdotool", "key", "--delay", "40", "KP_Separator"], env=server.env)
+    journey.steps[-1] += "."
+    case.expect_screen(program, "the point of the keypad's decimal key echoed", journey.keys(), steady=True)
+    journey.step("25{Enter}", "the first figure taken as 5.25", steady=True)
+    journey.step("äöüß", "ä ö ü ß echoed in the second figure", steady=True)
     journey.step("ÄÖÜ", "Ä Ö Ü echoed after them", steady=True)
 
 

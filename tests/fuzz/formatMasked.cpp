@@ -21,7 +21,7 @@
 #include "FuzzInput.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberParse.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace {
 

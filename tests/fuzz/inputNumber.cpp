@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "FuzzInput.h"
+#include "screen/ActiveDevice.h"
 #include "screen/Console.h"
-#include "screen/Display.h"
 #include "screen/Keyboard.h"
 #include "screen/NumberEntry.h"
 #include "screen/NumberParse.h"
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 #include "screen/device/ScanCodes.h"
 #include "screen/device/headless/HeadlessDevice.h"
 

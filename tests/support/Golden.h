@@ -1,22 +1,39 @@
 // Golden pictures: the frame on the screen compared pixel for pixel with a
-// reviewed PNG in tests/golden. Run the tests with ZINS_UPDATE_GOLDEN=1 to
-// write the pictures anew (then look at every changed one before committing).
-// A mismatch leaves the frame as seen in build/golden-actual/ for a look.
+// reviewed picture. The pictures are the README's, docs/screens/NAME.png, each
+// made from the key script beside it (NAME.keys) by tools/screenshots.sh. Run
+// the tests with ZINS_UPDATE_GOLDEN=1 to write them anew (then look at every
+// changed one before committing). A mismatch leaves the frame as seen in
+// build/golden-actual/ for a look.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
-#include "app/tools/PngFile.h"
+#include "app/replay/PngFile.h"
 #include "screen/Display.h"
 
 namespace zins::testing {
 
+inline const std::string kScreensDir = std::string(ZINS_SOURCE_DIR) + "/docs/screens";
+
+// A .keys file as one key script: its lines joined, lines starting with # left
+// out (as tools/screenshots.sh reads it).
+inline std::string keyScriptOfFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::string script, line;
+    while (std::getline(file, line)) {
+        if (!line.starts_with('#')) script += line;
+    }
+    return script;
+}
+
 inline ::testing::AssertionResult matchesGolden(const std::string& name) {
-    const std::string goldenPath = std::string(ZINS_SOURCE_DIR) + "/tests/golden/" + name;
+    const std::string goldenPath = kScreensDir + "/" + name;
     const Frame frame = currentFrame();
     std::string problem;
     if (const char* update = std::getenv("ZINS_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "screen/ActiveDevice.h"
 #include "screen/Console.h"
 #include "screen/Display.h"
 #include "screen/Keyboard.h"

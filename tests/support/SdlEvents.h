@@ -1,19 +1,59 @@
-// SdlEvents: key events pushed into SDL's queue, as the window would deliver
-// them, for tests that drive the real SDL device.
+// SdlEvents: SDL events as the window would deliver them, for tests that feed
+// the SDL key translation or push events into the real SDL device's queue.
 #pragma once
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace zins::testing {
 
-inline void pushReturn() {
+inline SDL_Event keyEvent(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE,
+                          Uint8 repeat = 0) {
     SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = SDLK_RETURN;
-    event.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = sym;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = modifiers;
+    return event;
 }
+
+inline SDL_Event keyDown(SDL_Keycode sym, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE) {
+    return keyEvent(SDL_KEYDOWN, sym, scancode, modifiers);
+}
+
+inline SDL_Event keyUp(SDL_Keycode sym, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE) {
+    return keyEvent(SDL_KEYUP, sym, scancode, modifiers);
+}
+
+// The text a key typed, UTF-8 (cut to what the event holds).
+inline SDL_Event textInput(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+    return event;
+}
+
+inline SDL_Event quitEvent() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    return event;
+}
+
+inline SDL_Event windowCloseEvent() {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    return event;
+}
+
+inline void pushEvent(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+inline void pushReturn() { pushEvent(keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN)); }
 
 }  // namespace zins::testing

@@ -11,7 +11,7 @@
 // Every wait of the program happens inside a device call, so that a backend can
 // hand control to its host there.
 //
-// Any call may throw ProgramEnd (see ProgramEnd.h) when the host ends the run:
+// Any call may throw ProgramEnd (ProgramEnd.h) when the host ends the run:
 // the window was closed, or a headless script has run out.
 #pragma once
 
@@ -20,14 +20,24 @@
 #include <cstdint>
 #include <optional>
 
+#include "screen/device/ProgramEnd.h"
+
 namespace zins {
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
 
-// The PC timer: 1,193,182 Hz divided by 65536 gives 18.2065 ticks a second.
-inline constexpr double kTicksPerSecond = 18.2065;
+// The PC timer. Its input clock drives the speaker (a tone's pitch is the
+// clock divided by the tone's timer divisor); divided by 65536 it gives the
+// clock tick, taken as 18.2065 a second: 182,065 ticks in 10,000 seconds. The
+// program counts every duration in these ticks, tones in 1/32 of them.
+inline constexpr int kTimerClockHz = 1193182;
+inline constexpr std::int64_t kTicksPer10000Seconds = 182065;
+inline constexpr double kTicksPerSecond = static_cast<double>(kTicksPer10000Seconds) / 10000;
 inline constexpr std::int64_t kSubticksPerTick = 32;
+static_assert(kTimerClockHz / 65536.0 - kTicksPerSecond < 0.00005 &&
+                  kTicksPerSecond - kTimerClockHz / 65536.0 < 0.00005,
+              "the tick rate is the timer clock / 65536 to four decimals");
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;

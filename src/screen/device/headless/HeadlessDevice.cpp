@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 
@@ -52,7 +52,7 @@ void HeadlessDevice::waitForTick() { nowSubticks_ = (nowSubticks_ / kSubticksPer
 void HeadlessDevice::queueTone(const Tone& tone) {
     const std::int64_t start = std::max(nowSubticks_, lastToneEnd_);
     lastToneEnd_ = start + tone.durationSubticks;
-    toneLog_.push_back({start, tone.frequencyHz, tone.timerDivisor, tone.durationSubticks});
+    toneLog_.push_back({start, tone});
     pendingToneEnds_.push_back(lastToneEnd_);
 }
 

@@ -19,11 +19,10 @@
 
 namespace zins {
 
+// A tone of the log: when it started on the virtual clock, and the tone.
 struct ToneRecord {
     std::int64_t startSubticks = 0;
-    int frequencyHz = 0;
-    int timerDivisor = 0;
-    std::int64_t durationSubticks = 0;
+    Tone tone;
 };
 
 class HeadlessDevice final : public Device {

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "screen/CodePage437.h"
+#include "screen/device/CodePage437.h"
 #include "screen/device/ScanCodes.h"
 
 namespace zins {

@@ -13,7 +13,7 @@
 #include <span>
 #include <thread>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 #include "screen/device/sdl/SdlKeys.h"
 #include "screen/device/sdl/SquareWave.h"
 #include "screen/device/sdl/TickClock.h"
@@ -236,7 +236,7 @@ void SdlDevice::State::uploadFrame() {
     if (texture == nullptr || SDL_LockTexture(texture, nullptr, &target, &pitch) != 0) return;
     for (int y = 0; y < kScreenHeight; ++y) {
         std::memcpy(static_cast<Uint8*>(target) + std::ptrdiff_t{pitch} * y,
-                    framePixels.data() + std::size_t{kScreenWidth} * y, kScreenWidth * sizeof(Uint32));
+                    framePixels.data() + std::size_t{kScreenWidth} * static_cast<std::size_t>(y), kScreenWidth * sizeof(Uint32));
     }
     SDL_UnlockTexture(texture);
 }
@@ -422,7 +422,7 @@ std::vector<Rgb> SdlDevice::readPresentedPixels() {
     SDL_RenderGetScale(state.renderer, &scaleX, &scaleY);
     const int scale = std::max(1, static_cast<int>(std::lround(scaleX)));
     const int width = kScreenWidth * scale;
-    std::vector<Uint32> shown(static_cast<std::size_t>(width) * kScreenHeight * scale);
+    std::vector<Uint32> shown(static_cast<std::size_t>(width * kScreenHeight * scale));
     const bool read = SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
                                            width * static_cast<int>(sizeof(Uint32))) == 0;
     SDL_RenderPresent(state.renderer);
@@ -430,7 +430,7 @@ std::vector<Rgb> SdlDevice::readPresentedPixels() {
     frame.reserve(kFramePixelCount);
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x) {
-            frame.push_back(rgbOf(shown[static_cast<std::size_t>(y) * scale * width + std::size_t(x) * scale]));
+            frame.push_back(rgbOf(shown[static_cast<std::size_t>(y * scale * width + x * scale)]));
         }
     }
     return frame;

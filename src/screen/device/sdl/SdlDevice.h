@@ -1,8 +1,10 @@
 // SdlDevice: the program's screen, keyboard, clock and speaker through SDL 2.
 //
-// PLATFORM      Any desktop SDL 2 runs on (X11, Wayland, Windows, macOS).
-//               Checked under Xvfb and with SDL's dummy video and disk audio
-//               drivers.
+// PLATFORM      A desktop SDL 2 runs on, on x86 or x86-64 with POSIX: the
+//               core needs the x87 extended long double (NumberTypes.h) and
+//               POSIX locales (newlocale, for reading numbers). Checked on
+//               Debian 12 x86-64 under X11 (Xvfb) and with SDL's dummy video
+//               and disk audio drivers.
 // Implemented   A resizable window "Zins - Berechnungen" showing the 640 x 480
 //               frame with nearest-neighbour integer scaling, letterboxed in
 //               black, HiDPI-aware; Alt+Enter switches to desktop full screen

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "screen/CodePage437.h"
+#include "screen/device/CodePage437.h"
 #include "screen/device/ScanCodes.h"
 
 namespace zins {
@@ -147,11 +147,21 @@ std::vector<Key> SdlKeyReader::read(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN: {
         modifiers_ = event.key.keysym.mod;
+        keypadPointDown_ = event.key.keysym.scancode == SDL_SCANCODE_KP_PERIOD;
         if (const std::optional<Key> key = keyOfKeyDown(event.key)) return {*key};
         return {};
     }
-    case SDL_KEYUP: modifiers_ = event.key.keysym.mod; return {};
-    case SDL_TEXTINPUT: return keysOfText(event.text.text, modifiers_);
+    case SDL_KEYUP:
+        modifiers_ = event.key.keysym.mod;
+        keypadPointDown_ = false;
+        return {};
+    case SDL_TEXTINPUT: {
+        // The keypad's decimal key types a point, whatever character the
+        // layout gives it. Later text without a key-down is taken as it is.
+        const bool keypadPoint = keypadPointDown_ && event.text.text[0] != '\0';
+        keypadPointDown_ = false;
+        return keysOfText(keypadPoint ? "." : event.text.text, modifiers_);
+    }
     default: return {};
     }
 }

@@ -9,6 +9,9 @@
 //   code page lacks are dropped. Text typed with Ctrl or Alt held is dropped
 //   (Alt+x also produces the text "x"), except with AltGr (KMOD_MODE, or the
 //   right Alt key, which most layouts that have AltGr use for it).
+// - The keypad's decimal key types the decimal point "." on every layout: a
+//   figure reads only up to a comma, and layouts such as the German one make
+//   that key a comma. The main block's comma key stays a comma.
 // - Key-downs: Enter and keypad Enter 13, Esc 27, Backspace 8, Tab 9,
 //   Shift+Tab 0+15; Ctrl+A .. Ctrl+Z 1..26 by the layout's letter; left Alt
 //   with a letter or digit 0 + the key's PC scan code (Alt+Q 0+16, Alt+1
@@ -43,8 +46,8 @@ std::optional<Key> keyOfKeyDown(const SDL_KeyboardEvent& event);
 std::vector<Key> keysOfText(const char* utf8, Uint16 modifiers);
 
 // Follows the event stream. A text event does not say which modifiers were
-// held, so the reader remembers those of the latest key event, which is the
-// key-down that produced the text.
+// held or which key produced it, so the reader remembers both from the latest
+// key event, which is the key-down that produced the text.
 class SdlKeyReader {
 public:
     // The keys the event gives (none for events other than key-downs and
@@ -53,6 +56,7 @@ public:
 
 private:
     Uint16 modifiers_ = KMOD_NONE;
+    bool keypadPointDown_ = false;  // the latest key event: the keypad's decimal key went down
 };
 
 }  // namespace zins

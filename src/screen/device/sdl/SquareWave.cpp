@@ -70,7 +70,7 @@ void SquareWave::startNextTone() {
         if (samples == 0) continue;
         Sounding next{samples, std::nullopt};
         if (tone.timerDivisor >= 1) {
-            const double step = kTimerClockHz / tone.timerDivisor / sampleRateHz_;
+            const double step = double{kTimerClockHz} / tone.timerDivisor / sampleRateHz_;
             // Above a quarter of the rate the two band-limited edges of a cycle
             // would overlap; such pitches are inaudible on a speaker anyway.
             if (step < 0.25) next.phaseStep = step;

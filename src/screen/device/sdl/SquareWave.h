@@ -27,14 +27,11 @@
 
 namespace zins {
 
-// The PC timer's input clock; a tone's pitch is this divided by its divisor.
-inline constexpr double kTimerClockHz = 1193182.0;
-
 // The number of whole samples a tone of durationSubticks lasts at
 // sampleRateHz, with the fraction of a sample carried in and out (carry is in
 // units of 1 / kSubtickSamplesDivisor of a sample). Exact: no drift however
 // many tones follow one another.
-inline constexpr std::int64_t kSubtickSamplesDivisor = 32 * 182065;  // 32 * 18.2065 * 10^4
+inline constexpr std::int64_t kSubtickSamplesDivisor = kSubticksPerTick * kTicksPer10000Seconds;
 std::int64_t toneSampleCount(std::int64_t durationSubticks, int sampleRateHz,
                              std::int64_t& carry);
 

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 
+#include "screen/device/Device.h"
+
 namespace zins {
 
-inline constexpr std::int64_t kClockPeriodTicks = 182065;
+inline constexpr std::int64_t kClockPeriodTicks = kTicksPer10000Seconds;
 inline constexpr std::int64_t kClockPeriodNanoseconds = 10'000'000'000'000;
 
 // Whole ticks that have passed after elapsedNs (>= 0) nanoseconds.

@@ -25,7 +25,6 @@ namespace zins {
 namespace {
 
 constexpr std::size_t kFramePixelCount = std::size_t{kScreenWidth} * kScreenHeight;
-constexpr double kTimerClockHz = 1193182.0;
 constexpr double kSubticksPerSecond = 32 * kTicksPerSecond;
 
 // Display rate for frameDue; the clock is read only on every this many calls,
@@ -104,7 +103,7 @@ void WebDevice::queueTone(const Tone& tone) {
     lastToneEndMs_ = startMs + seconds * 1000;
     toneEndsMs_.push_back(lastToneEndMs_);
     // Divisors below 1 and inaudible pitches pass as silence of their length.
-    const double frequencyHz = tone.timerDivisor >= 1 ? kTimerClockHz / tone.timerDivisor : 0;
+    const double frequencyHz = tone.timerDivisor >= 1 ? double{kTimerClockHz} / tone.timerDivisor : 0;
     zins_web_tone(frequencyHz, seconds, follows ? 1 : 0);
 }
 

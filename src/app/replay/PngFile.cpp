@@ -1,6 +1,8 @@
-#include "app/tools/PngFile.h"
+#include "app/replay/PngFile.h"
 
+#if !defined(ZINS_WITHOUT_PNG)
 #include <png.h>
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -8,6 +10,18 @@
 
 namespace zins {
 
+#if defined(ZINS_WITHOUT_PNG)
+// A headless-only build has no libpng: PNG files can be neither written nor read.
+bool writePng(const std::string&, const Frame&, std::string& problem) {
+    problem = "ohne PNG-Unterstützung gebaut";
+    return false;
+}
+
+std::optional<std::vector<Rgb>> readPng(const std::string&, std::string& problem) {
+    problem = "ohne PNG-Unterstützung gebaut";
+    return std::nullopt;
+}
+#else
 bool writePng(const std::string& path, const Frame& frame, std::string& problem) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) {
@@ -45,12 +59,15 @@ bool writePng(const std::string& path, const Frame& frame, std::string& problem)
     return true;
 }
 
+#endif
+
 std::vector<Rgb> rgbOfFrame(const Frame& frame) {
     std::vector<Rgb> rgb(static_cast<std::size_t>(kScreenWidth * kScreenHeight));
     for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = frame.palette[frame.pixels[i] & 15];
     return rgb;
 }
 
+#if !defined(ZINS_WITHOUT_PNG)
 std::optional<std::vector<Rgb>> readPng(const std::string& path, std::string& problem) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -73,5 +90,7 @@ std::optional<std::vector<Rgb>> readPng(const std::string& path, std::string& pr
     for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = {bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
     return rgb;
 }
+
+#endif
 
 }  // namespace zins

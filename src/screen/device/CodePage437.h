@@ -3,7 +3,9 @@
 // Every text of the program is a std::string of code page 437 bytes, one byte a
 // character (ä is 132, ─ is 196). This file maps between those codes and
 // Unicode: for the source texts written in UTF-8, for characters typed on a
-// modern keyboard, and for showing the console as Unicode text.
+// modern keyboard, and for showing the console as Unicode text. It sits with
+// the device contract, which speaks of keys in these codes, so that the
+// backends turn typed characters into codes without reaching above it.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 #include "screen/device/headless/HeadlessDevice.h"
 
 namespace zins {
@@ -20,10 +20,11 @@ struct ReplayResult {
     std::size_t keysTaken = 0;
 };
 
-// Runs the program on a HeadlessDevice with the script; the screen stays in
-// the program's state (Display.h) for further looks.
+// Runs the program on a HeadlessDevice with the script; the screen stays as
+// the run left it (currentFrame and the console's rows) for further looks.
 ReplayResult replay(const KeyScript& script);
-// The same from script text; ends the test program if the text is malformed.
+// The same from script text; throws std::invalid_argument, with the parser's
+// report, when the text is malformed.
 ReplayResult replay(std::string_view keys);
 
 // The tone log as zins-replay --tones prints it: a line a tone, its start

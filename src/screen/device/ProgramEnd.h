@@ -1,9 +1,11 @@
-// ProgramEnd: how a run of the program stops.
+// ProgramEnd: how a run of the program stops, as the device contract says it.
 //
 // The program ends in three ways, all of which unwind the one program thread
-// back to runProgram (src/shell/StartUp.h): endProgram after the exit question,
-// the host ending the run (window closed, headless script used up), and an
-// argument out of range, which ends the program with a short error report.
+// back to runProgram (src/shell/StartUp.h) as a thrown ProgramEnd: the exit
+// question's orderly end (endProgram, src/screen/Tones.h), the host ending the
+// run (any Device call may throw it: window closed, headless script used up),
+// and an argument out of range, which ends the program with a short error
+// report (failProgram).
 #pragma once
 
 #include <string>
@@ -22,11 +24,7 @@ struct ProgramEnd {
     std::string message;  // the error report, for EndReason::Error
 };
 
-// Ends the program with a short error report (thrown as ProgramEnd).
-[[noreturn]] void failProgram(const std::string& report);
-
-// The orderly end: lets every queued tone finish, silences the speaker,
-// gives the display back and ends the run (thrown as ProgramEnd).
-[[noreturn]] void endProgram();
+// Ends the program with a short error report.
+[[noreturn]] inline void failProgram(const std::string& report) { throw ProgramEnd{EndReason::Error, report}; }
 
 }  // namespace zins

@@ -1,8 +1,8 @@
-#include "screen/CodePage437.h"
+#include "screen/device/CodePage437.h"
 
 #include <array>
 
-#include "screen/ProgramEnd.h"
+#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {
@@ -49,11 +49,11 @@ char32_t unicodeOfCode(std::uint8_t code) { return kUnicodeOfCode[code]; }
 
 std::optional<std::uint8_t> codeOfUnicode(char32_t character) {
     if (character < 0x80) return static_cast<std::uint8_t>(character);
-    for (int code = 0x80; code < 256; ++code) {
+    for (std::size_t code = 0x80; code < 256; ++code) {
         if (kUnicodeOfCode[code] == character) return static_cast<std::uint8_t>(code);
     }
     // The glyphs of codes 1..31 and 127, for texts that spell them out.
-    for (int code = 1; code < 32; ++code) {
+    for (std::size_t code = 1; code < 32; ++code) {
         if (kUnicodeOfCode[code] == character) return static_cast<std::uint8_t>(code);
     }
     if (character == kUnicodeOfCode[127]) return std::uint8_t{127};

@@ -1,0 +1,37 @@
+#include "screen/ActiveDevice.h"
+
+#include "screen/Display.h"
+
+namespace zins {
+namespace {
+
+Device* activeDevice = nullptr;
+
+}  // namespace
+
+void attachDevice(Device* device) { activeDevice = device; }
+
+Device& device() {
+    if (activeDevice == nullptr) failProgram("kein Gerät angeschlossen");
+    return *activeDevice;
+}
+
+void presentIfChanged() {
+    if (const auto frame = takeChangedFrame()) device().present(*frame);
+}
+
+void presentIfFrameDue() {
+    if (device().frameDue()) presentIfChanged();
+}
+
+void presentThenWaitForTick() {
+    presentIfChanged();
+    device().waitForTick();
+}
+
+void presentThenWaitForKey() {
+    presentIfChanged();
+    device().waitForKey();
+}
+
+}  // namespace zins

@@ -1,0 +1,29 @@
+// ActiveDevice: the device every screen service talks to, and the waits.
+//
+// Holds the one attached Device. Every wait of the program goes through here
+// and presents the screen first when it changed, so that what the user sees
+// is always the frame the program is waiting on. The Device interface itself
+// is src/screen/device/Device.h; this unit is the only one that hands it frames.
+#pragma once
+
+#include "screen/device/Device.h"
+
+namespace zins {
+
+// Set by runProgram before start-up (tests and tools attach their own).
+void attachDevice(Device* device);
+// The attached device; ends the program with an error report when none is.
+Device& device();
+
+// Presents the screen if anything changed since it was last presented.
+void presentIfChanged();
+// In long computations: lets the host's events through and presents at
+// display rate; cheap to call often.
+void presentIfFrameDue();
+
+// Present, then sleep until the next tick boundary.
+void presentThenWaitForTick();
+// Present, then sleep until a key is buffered.
+void presentThenWaitForKey();
+
+}  // namespace zins

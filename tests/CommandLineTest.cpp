@@ -1,0 +1,81 @@
+// The command lines of zins and zins-replay: --help and --version print and
+// exit 0 without starting anything, an unknown argument prints the usage on
+// stderr and exits 2.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace zins {
+namespace {
+
+struct CommandRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs a binary of the build without a display. Were an option to start the
+// program, it would wait for keys on SDL's dummy video driver: the time limit
+// turns that into status 124 instead of a hung test.
+CommandRun run(const std::string& program, const std::string& arguments) {
+    const std::string stem = ::testing::TempDir() + "zins-command-line";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                                "timeout 60 " + std::string(ZINS_BINARY_DIR) + "/" + program + " " + arguments +
+                                " >" + stem + ".out 2>" + stem + ".err";
+    const int status = std::system(command.c_str());
+    CommandRun result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = fileText(stem + ".out");
+    result.err = fileText(stem + ".err");
+    return result;
+}
+
+bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+TEST(CommandLine, HelpVersionAndUnknownArguments) {
+    struct Case {
+        const char* program;
+        const char* arguments;
+        int status;
+        const char* outStart;  // stdout starts with this ("" : stdout is empty)
+        const char* errStart;  // stderr starts with this ("" : stderr is empty)
+    };
+    const std::string zinsVersion = "zins " ZINS_VERSION "\n";
+    const std::string replayVersion = "zins-replay " ZINS_VERSION "\n";
+    const Case cases[] = {
+        {"zins", "--help", 0, "Aufruf: zins [--help | --version]\n", ""},
+        {"zins", "--version", 0, zinsVersion.c_str(), ""},
+        {"zins", "--version --frei", 0, zinsVersion.c_str(), ""},
+        {"zins", "--frei", 2, "", "zins: unbekanntes Argument --frei\nAufruf: zins"},
+        {"zins", "-h", 2, "", "zins: unbekanntes Argument -h\nAufruf: zins"},
+        {"zins", "datei", 2, "", "zins: unbekanntes Argument datei\nAufruf: zins"},
+        {"zins", "''", 2, "", "zins: unbekanntes Argument \nAufruf: zins"},
+        {"zins-replay", "--help", 0, "Aufruf: zins-replay [--text] [--png DATEI] [--tones] TASTEN\n", ""},
+        {"zins-replay", "--text --help", 0, "Aufruf: zins-replay", ""},
+        {"zins-replay", "--version", 0, replayVersion.c_str(), ""},
+        {"zins-replay", "--frei ''", 2, "", "zins-replay: unbekannte Option --frei\nAufruf: zins-replay"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.program) + " " + c.arguments;
+        const CommandRun r = run(c.program, c.arguments);
+        EXPECT_EQ(r.status, c.status) << what << "\nstderr: " << r.err;
+        if (*c.outStart == '\0') EXPECT_EQ(r.out, "") << what;
+        else EXPECT_TRUE(startsWith(r.out, c.outStart)) << what << "\nstdout: " << r.out;
+        if (*c.errStart == '\0') EXPECT_EQ(r.err, "") << what;
+        else EXPECT_TRUE(startsWith(r.err, c.errStart)) << what << "\nstderr: " << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace zins
