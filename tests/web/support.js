@@ -81,6 +81,7 @@ export async function launch(options = {}) {
     context,
     page,
     problems,
+    profile,
     close: async () => {
       await context.close();
       fs.rmSync(profile, { recursive: true, force: true });
