@@ -10,12 +10,14 @@ add_executable(zins-web src/app/web.cpp ${ZINS_WEB_DEVICE_SOURCES})
 target_link_libraries(zins-web PRIVATE zins_core)
 set_target_properties(zins-web PROPERTIES OUTPUT_NAME zins SUFFIX .js
                       LINK_DEPENDS ${ZINS_WEB_HOST_LIBRARY})
-# ASYNCIFY: the program's waits return to the browser and resume later. The
+# ASYNCIFY: the program's waits return to the browser and resume later (its
+# stack, saved meanwhile, gets room for the deepest wait of the program). The
 # end of the program is an exception, so exceptions are on everywhere (set in
 # the preset's flags for the core too).
 target_link_options(zins-web PRIVATE
   -fexceptions
   -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
   "-sASYNCIFY_IMPORTS=['zins_web_wait','zins_web_yield']"
   -sMODULARIZE -sEXPORT_NAME=createZins
   -sENVIRONMENT=web

@@ -73,20 +73,26 @@ describe('the canvas shows what zins-replay shows', () => {
 });
 
 // Records what the page asks of Web Audio: each oscillator's type, start,
-// stop (the last call counts) and pitch changes. Installed before the page
-// loads.
+// stop (the last call counts) and pitch changes, and the automation of the
+// gain it is connected to. Installed before the page loads.
 function recordAudio() {
   window.zinsOscillators = [];
+  const recordOf = new WeakMap();
   const createOscillator = AudioContext.prototype.createOscillator;
   AudioContext.prototype.createOscillator = function () {
     const oscillator = createOscillator.call(this);
-    const record = { type: null, start: null, stop: null, pitches: [] };
+    const record = { type: null, start: null, stop: null, pitches: [], gain: null };
     window.zinsOscillators.push(record);
+    recordOf.set(oscillator, record);
     const frequency = oscillator.frequency;
     const setValueAtTime = frequency.setValueAtTime;
     frequency.setValueAtTime = function (value, time) {
       record.pitches.push([value, time]);
       return setValueAtTime.call(this, value, time);
+    };
+    frequency.cancelScheduledValues = function (time) {
+      record.pitches = record.pitches.filter(([, at]) => at < time);
+      return AudioParam.prototype.cancelScheduledValues.call(this, time);
     };
     const start = oscillator.start;
     oscillator.start = function (time) {
@@ -101,6 +107,57 @@ function recordAudio() {
     };
     return oscillator;
   };
+  // A gain's automation as events [kind, value, time]; cancelling drops the
+  // events from its time on (holding keeps the value reached there).
+  const automationOf = new WeakMap();
+  const createGain = AudioContext.prototype.createGain;
+  AudioContext.prototype.createGain = function () {
+    const node = createGain.call(this);
+    const events = [];
+    automationOf.set(node, events);
+    const param = node.gain;
+    for (const [name, kind] of [['setValueAtTime', 'set'], ['linearRampToValueAtTime', 'ramp']]) {
+      const original = param[name];
+      param[name] = function (value, time) {
+        events.push([kind, value, time]);
+        return original.call(this, value, time);
+      };
+    }
+    for (const name of ['cancelScheduledValues', 'cancelAndHoldAtTime']) {
+      const original = param[name];
+      if (!original) continue;
+      param[name] = function (time) {
+        const kept = events.filter(([, , at]) => at < time);
+        events.length = 0;
+        events.push(...kept);
+        return original.call(this, time);
+      };
+    }
+    return node;
+  };
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const record = recordOf.get(this);
+    if (record && automationOf.has(target)) record.gain = automationOf.get(target);
+    return connect.call(this, target, ...rest);
+  };
+}
+
+// The value of recorded gain automation at a time: each set holds from its
+// time, each ramp runs linearly from the event before it.
+function gainAt(events, time) {
+  const sorted = [...events].sort((a, b) => a[2] - b[2]);
+  let value = 1;  // a gain's default
+  let from = [0, 1];
+  for (const [kind, target, at] of sorted) {
+    if (at > time) {
+      if (kind === 'ramp') value = from[1] + (target - from[1]) * (time - from[0]) / (at - from[0]);
+      return value;
+    }
+    value = target;
+    from = [at, target];
+  }
+  return value;
 }
 
 // The tones in the order they sound: each pitch lasts until the next pitch
@@ -138,6 +195,16 @@ describe('the end of the program', () => {
       const expected = [[698, 3], [440, 3], [1046, 5], [1046, 3], [440, 3], [698, 5]];
       const tones = tonesOf(await page.evaluate(() => window.zinsOscillators));
       assert.equal(tones.length, expected.length, JSON.stringify(tones));
+      // No clicks: every melody fades in from silence and out to it over
+      // about 2 ms.
+      for (const oscillator of await page.evaluate(() => window.zinsOscillators)) {
+        assert.ok(oscillator.gain, 'the oscillator sounds through a gain');
+        assert.equal(gainAt(oscillator.gain, oscillator.start), 0, 'silent as it starts');
+        assert.equal(gainAt(oscillator.gain, oscillator.stop), 0, 'silent as it stops');
+        assert.ok(gainAt(oscillator.gain, oscillator.start + 0.001) < 0.25 &&
+                  gainAt(oscillator.gain, oscillator.stop - 0.001) < 0.25, 'faded in and out');
+        assert.equal(gainAt(oscillator.gain, (oscillator.start + oscillator.stop) / 2), 0.25, 'a quarter of full scale');
+      }
       tones.forEach((tone, index) => {
         const [hz, ticks] = expected[index];
         assert.ok(Math.abs(tone.frequencyHz - pitch(hz)) < 1e-9, `tone ${index + 1}: ${tone.frequencyHz} Hz`);
