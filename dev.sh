@@ -144,15 +144,15 @@ packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user-static emscripten nodejs)
 
 cross_platform_tests() {
   local plans=${ZINS_CROSS_PLANS:-3000}
-  [ -f build-soft/CMakeCache.txt ] || cmake --preset soft-wide
+  [ -f build-soft/CMakeCache.txt ] || cmake --preset soft-wide -DZINS_WERROR=ON
   cmake --build build-soft
   ctest --test-dir build-soft -LE '^(e2e|packaging)$' -j "$(nproc)" --output-on-failure
-  [ -f build-aarch64/CMakeCache.txt ] || cmake --preset aarch64
+  [ -f build-aarch64/CMakeCache.txt ] || cmake --preset aarch64 -DZINS_WERROR=ON
   cmake --build build-aarch64
   ctest --preset aarch64 -j "$(nproc)"
   tests/cross_replay_diff.py --plans "$plans" --jobs "$(nproc)" \
     --other 'qemu-aarch64-static -L /usr/aarch64-linux-gnu build-aarch64/zins-replay'
-  [ -f build-wasm/CMakeCache.txt ] || cmake --preset wasm
+  [ -f build-wasm/CMakeCache.txt ] || cmake --preset wasm -DZINS_WERROR=ON
   cmake --build build-wasm --target zins-replay
   NODE_PATH=/usr/share/nodejs tests/cross_replay_diff.py --plans "$plans" --jobs "$(nproc)" \
     --other 'node --no-experimental-fetch build-wasm/zins-replay.js'
@@ -171,9 +171,9 @@ command -v node >/dev/null || web_packages+=(nodejs)
 command -v npm >/dev/null || web_packages+=(npm)
 packages+=("${web_packages[@]}")
 
-build_web() {
+build_web() {  # extra cmake arguments for a first configure
   export NODE_PATH=/usr/share/nodejs
-  [ -f build-web/CMakeCache.txt ] || cmake --preset web
+  [ -f build-web/CMakeCache.txt ] || cmake --preset web "$@"
   cmake --build --preset web
 }
 
@@ -185,7 +185,7 @@ serve_web() {
 
 # Needs build/zins-replay, whose pictures the canvas must show.
 web_tests() {
-  build_web
+  build_web -DZINS_WERROR=ON
   (
     cd tests/web
     # npm ci only when the lock file changed since the last install.
