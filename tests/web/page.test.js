@@ -304,3 +304,37 @@ describe('the screen on the page', () => {
     }
   });
 });
+
+describe('robustness', () => {
+  // Keys as fast as the browser takes them, in every state the program can
+  // reach without ending (no RETURN, j or J): waits are cut short by keys at
+  // any moment. The page must neither fail nor end.
+  test('2000 random keys: no error, no end', async () => {
+    const browser = await launch();
+    try {
+      const { page } = browser;
+      await page.addInitScript(() => {
+        window.zinsPresents = 0;
+        const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+        CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+          ++window.zinsPresents;
+          return putImageData.apply(this, args);
+        };
+      });
+      await page.goto(server.url);
+      await new Journey(page).start();
+      const keys = ['0', '1', '2', '3', '5', '9', 'n', 'N', 'x', '.', '-', 'E', ' ', 'Backspace', 'Escape',
+                    'ArrowLeft', 'F1', 'Tab', 'Shift+Tab', 'Alt+q', 'Control+a'];
+      let seed = 14;
+      const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+      for (let i = 0; i < 2000; ++i) await page.keyboard.press(keys[next() % keys.length]);
+      // Still running: it goes on presenting frames.
+      const presents = await page.evaluate(() => window.zinsPresents);
+      await page.waitForFunction((before) => window.zinsPresents >= before + 2, presents, { timeout: kLimitMs });
+      assert.equal(await page.locator('#ended').isVisible(), false);
+      assert.deepEqual(browser.problems, []);
+    } finally {
+      await browser.close();
+    }
+  });
+});

@@ -47,10 +47,10 @@ mergeInto(LibraryManager.library, {
       ZinsHost.channel.port2.postMessage(0);
     },
 
+    // Resumes a program waiting in zins_web_wait, in a task of its own (not
+    // inside the event handler that calls this).
     wakeProgram: function() {
-      var waker = ZinsHost.waker;
-      ZinsHost.waker = null;
-      if (waker) ZinsHost.soon(waker);
+      if (ZinsHost.waker) ZinsHost.soon(ZinsHost.waker);
     },
 
     listen: function(target, type, handler, options) {
@@ -273,14 +273,18 @@ mergeInto(LibraryManager.library, {
   zins_web_wait__deps: ['$ZinsHost'],
   zins_web_wait: function(timeoutMs) {
     Asyncify.handleSleep(function(wakeUp) {
-      var timer = setTimeout(function() {
-        ZinsHost.waker = null;
-        wakeUp();
-      }, timeoutMs);
-      ZinsHost.waker = function() {
+      // Once only: the timer and a key may both come before the program
+      // runs again, and a second resume would run a stale stack.
+      var woken = false;
+      var wake = function() {
+        if (woken) return;
+        woken = true;
         clearTimeout(timer);
+        if (ZinsHost.waker === wake) ZinsHost.waker = null;
         wakeUp();
       };
+      var timer = setTimeout(wake, timeoutMs);
+      ZinsHost.waker = wake;
     });
   },
 
