@@ -8,8 +8,7 @@
 //
 // The page provides Module.canvas (the canvas element, sized by the page's
 // style) and may provide Module.onEnded(report) for the end of the program;
-// it gets Module.switchFullScreen() for its button and Module.frameRect(),
-// where the frame lies on the canvas, in device pixels.
+// it gets Module.switchFullScreen() for its button.
 
 mergeInto(LibraryManager.library, {
   $ZinsHost: {
@@ -253,7 +252,6 @@ mergeInto(LibraryManager.library, {
     } catch (error) {
       ZinsHost.resizeObserver.observe(canvas);
     }
-    Module.frameRect = ZinsHost.frameRect;
     ZinsHost.listen(window, 'keydown', ZinsHost.onKeyDown, true);
     ZinsHost.listen(window, 'pointerdown', ZinsHost.startAudio, true);
     Module.switchFullScreen = function() {
