@@ -16,7 +16,9 @@
 //               to the browser (ASYNCIFY), and long computations let it in at
 //               display rate, so the page keeps answering.
 // Missing       No mouse input. The letterbox is always black. The page cannot
-//               be closed from the program: its end shows the ended page.
+//               be closed from the program: its end shows the ended page. In
+//               a background tab browsers wake timers about once a second, so
+//               pauses and blinks last longer there.
 // DEPENDENCIES  emscripten (Debian: emscripten) and the JavaScript side of
 //               this device, WebHost.js, linked in as a library. Nothing of
 //               the browser leaves src/screen/device/web/.
