@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <sys/wait.h>
 
 namespace zins {
@@ -29,7 +30,9 @@ std::string fileText(const std::string& path) {
 // program, it would wait for keys on SDL's dummy video driver: the time limit
 // turns that into status 124 instead of a hung test.
 CommandRun run(const std::string& program, const std::string& arguments) {
-    const std::string stem = ::testing::TempDir() + "zins-command-line";
+    // The process id keeps suites of several build folders, run side by side,
+    // out of each other's files.
+    const std::string stem = ::testing::TempDir() + "zins-command-line-" + std::to_string(getpid());
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
                                 "timeout 60 " + std::string(ZINS_BINARY_DIR) + "/" + program + " " + arguments +
                                 " >" + stem + ".out 2>" + stem + ".err";
