@@ -9,15 +9,6 @@
 namespace zins {
 namespace {
 
-// The PC scan codes of the letter keys A..Z by position.
-constexpr std::uint8_t kLetterScanCodes[26] = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A .. M
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N .. Z
-};
-// Alt with the digits 1..9, 0 of the main block, then minus and equals.
-constexpr std::uint8_t kAltDigitScanCode1 = 120;
-constexpr std::uint8_t kAltMinusScanCode = 130;
-constexpr std::uint8_t kAltEqualsScanCode = 131;
 constexpr std::uint8_t kDecimalPoint = '.';
 
 constexpr std::array<std::pair<std::string_view, std::uint8_t>, 12> kNamedScanCodes{{
@@ -62,14 +53,14 @@ std::uint8_t namedKeyScanCode(std::string_view key) {
 // Alt with a letter or digit key, by position, or 0.
 std::uint8_t altScanCode(std::string_view code) {
     if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z') {
-        return kLetterScanCodes[code[3] - 'A'];
+        return scan::kAltLetters[code[3] - 'A'];
     }
     if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9') {
         const int position = code[5] == '0' ? 9 : code[5] - '1';  // 1..9, then 0
-        return static_cast<std::uint8_t>(kAltDigitScanCode1 + position);
+        return static_cast<std::uint8_t>(scan::kAltDigit1 + position);
     }
-    if (code == "Minus") return kAltMinusScanCode;
-    if (code == "Equal") return kAltEqualsScanCode;
+    if (code == "Minus") return scan::kAltMinus;
+    if (code == "Equal") return scan::kAltEquals;
     return 0;
 }
 
