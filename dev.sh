@@ -7,6 +7,8 @@
 #                    sanitizers, and the fuzz targets briefly)
 #   ./dev.sh fuzz [seconds]   each fuzz target for longer (default 600 s)
 #   ./dev.sh monkey [keys]    the monkey test with more keys (default 10,000,000)
+#   ./dev.sh web     builds the web page (build-web/) and serves it on
+#                    http://localhost:8000/
 # All are idempotent: with everything in place they only build what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -157,6 +159,45 @@ cross_platform_tests() {
 }
 # --- end of other platforms --------------------------------------------------
 
+# --- The web page: WebAssembly, a canvas, Web Audio (build-web/) -----------
+# The page built with Debian's emscripten (preset web) and its tests in
+# Debian's headless Chromium, driven by playwright-core from npm (tests/web/,
+# installed with npm ci from its lock file; no browser is downloaded). See
+# README.md, "In a browser".
+web_packages=(emscripten chromium python3)
+# A Node.js and npm already on PATH serve (some machines have another
+# distribution's, which Debian's npm package would conflict with).
+command -v node >/dev/null || web_packages+=(nodejs)
+command -v npm >/dev/null || web_packages+=(npm)
+packages+=("${web_packages[@]}")
+
+build_web() {  # extra cmake arguments for a first configure
+  export NODE_PATH=/usr/share/nodejs
+  [ -f build-web/CMakeCache.txt ] || cmake --preset web "$@"
+  cmake --build --preset web
+}
+
+# Python's http.server, on the loopback address only.
+serve_web() {
+  echo "dev.sh: the page is on http://localhost:8000/ (Ctrl+C ends)"
+  exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web
+}
+
+# Needs build/zins-replay, whose pictures the canvas must show.
+web_tests() {
+  build_web -DZINS_WERROR=ON
+  (
+    cd tests/web
+    # npm ci only when the lock file changed since the last install.
+    if ! cmp -s package-lock.json node_modules/.zins-installed-lock.json; then
+      npm ci --no-audit --no-fund
+      cp package-lock.json node_modules/.zins-installed-lock.json
+    fi
+    ZINS_REPLAY="$PWD/../../build/zins-replay" ZINS_WEB_DIR="$PWD/../../build-web" node --test
+  )
+}
+# --- end of the web page ------------------------------------------------------
+
 case "${1:-}" in
   start)
     install_missing "${program_packages[@]}"
@@ -168,6 +209,7 @@ case "${1:-}" in
     german_locale
     build -DZINS_WERROR=ON  # the suite's build treats warnings as errors
     ctest --test-dir build --output-on-failure -j "$(nproc)"
+    web_tests
     cross_platform_tests
     sanitizer_tests
     run_fuzzers "${ZINS_FUZZ_SECONDS:-20}"
@@ -180,8 +222,13 @@ case "${1:-}" in
     install_missing "${packages[@]}"
     run_monkey "${2:-10000000}"
     ;;
+  web)
+    install_missing cmake ninja-build "${web_packages[@]}"
+    build_web
+    serve_web
+    ;;
   *)
-    echo "usage: ./dev.sh start | test | fuzz [seconds] | monkey [keys]" >&2
+    echo "usage: ./dev.sh start | test | fuzz [seconds] | monkey [keys] | web" >&2
     exit 2
     ;;
 esac

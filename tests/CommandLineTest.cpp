@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <sys/wait.h>
 
 namespace zins {
 namespace {
@@ -30,7 +30,8 @@ std::string fileText(const std::string& path) {
 // program, it would wait for keys on SDL's dummy video driver: the time limit
 // turns that into status 124 instead of a hung test.
 CommandRun run(const std::string& program, const std::string& arguments) {
-    // The process id keeps runs of other builds on the same machine apart.
+    // The process id keeps suites of several build folders, run side by side,
+    // out of each other's files.
     const std::string stem = ::testing::TempDir() + "zins-command-line-" + std::to_string(getpid());
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
                                 "timeout 60 " + std::string(ZINS_BINARY_DIR) + "/" + program + " " + arguments +

@@ -3,12 +3,24 @@
 // how schedules end whose balance never reaches zero.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "loan/LoanCase.h"
 #include "loan/RepaymentSchedule.h"
+#include "screen/Console.h"
+#include "screen/Display.h"
+#include "screen/NumberFormat.h"
+#include "screen/NumberPrint.h"
+#include "screen/RunningRow.h"
 #include "screen/device/CodePage437.h"
+#include "support/FrameRecorder.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {
@@ -161,6 +173,176 @@ TEST_F(RepaymentSchedule, EndsWhenTheMonthCountCannotCountFurther) {
     EXPECT_EQ(tabulateRepayment(loanCase), ScheduleOutcome::LongerThan500Months);
     EXPECT_EQ(loanCase.monthCount, 16777216);
     EXPECT_EQ(loanCase.balance, 999998);
+}
+
+// The schedule leaves unchanged pieces of the running row unwritten and
+// formats a figure only when it changed. Compared here with writing the whole
+// row every month: the loan's figures, all 30 rows, every pixel and the
+// cursor, on rows whose texts shrink (a wider earlier text leaves characters
+// behind), change form, or push the interest onto row 17.
+struct ScheduleScreen {
+    std::vector<std::uint32_t> figures;
+    std::vector<std::string> rows;
+    std::vector<std::uint8_t> pixels;
+    CursorPosition cursor;
+    bool operator==(const ScheduleScreen&) const = default;
+};
+
+ScheduleScreen screenOf(const LoanCase& c) {
+    ScheduleScreen s;
+    for (const float f : {c.balance, c.interestSoFar, c.monthCount, c.paidSoFar, c.month, c.year})
+        s.figures.push_back(std::bit_cast<std::uint32_t>(f));
+    for (int r = 1; r <= kConsoleRows; ++r) s.rows.push_back(consoleRowText(r));
+    s.pixels.assign(currentFrame().pixels, currentFrame().pixels + kScreenWidth * kScreenHeight);
+    s.cursor = cursorPosition();
+    return s;
+}
+
+// months months, each row written whole, then the final row if one follows.
+void tabulateEveryMonth(LoanCase& c, float months, ScheduleOutcome outcome) {
+    c.balance = c.debt;
+    c.interestSoFar = 0;
+    while (c.monthCount < months) tabulateMonth(c);
+    if (outcome != ScheduleOutcome::SummaryFollows) return;
+    moveCursor(16, 6);
+    printText("    0");
+    nextPrintZone();
+    nextPrintZone();
+    printNumber(c.monthCount);
+    nextPrintZone();
+    printPreciseNumber(repaidInTotal(c));
+    nextPrintZone();
+    printPreciseNumber(truncateNumber(c.interestSoFar));
+    endLine();
+}
+
+std::vector<LoanCase> exactnessCases() {
+    std::vector<LoanCase> cases = {
+        loanOf(10000, 6, 500),
+        loanOf(1e6f, 12, 30000),     // seven digits down to a negative balance
+        loanOf(9900, 5, 41.5f),      // fractional amounts paid
+        loanOf(3e38f, 5, 2e36f),     // exponent forms, the amount paid infinite
+        loanOf(3.4e38f, 30, 1e37f),  // the interest pushed onto row 17
+        loanOf(-100, 2400, -150),
+        loanOf(kInf, -5, kInf),
+    };
+    // Near the month count's end, where it prints in exponent form: 1.677722E+7,
+    // 1.6777E+7 and so on; a balance that never falls, and one that does.
+    LoanCase late = loanOf(3.4e38f, -0.001f, 1);
+    late.monthCount = 16777216 - 3000;
+    cases.push_back(late);
+    late = loanOf(1e6f, -0.01f, 1000);
+    late.monthCount = 9999000;
+    cases.push_back(late);
+    // Random debts, rates and payments of every size.
+    std::mt19937 random(1511);
+    std::uniform_real_distribution<float> exponent(-2, 38), unit(-1, 1);
+    for (int i = 0; i < 300; ++i) {
+        const float debt = std::pow(10.0f, exponent(random)) * (i % 5 == 0 ? -1.0f : 1.0f);
+        const float rate = i % 3 == 0 ? std::pow(10.0f, exponent(random) / 10) * unit(random) : 20 * unit(random);
+        const float payment = debt * std::pow(10.0f, -3 * std::abs(unit(random))) * (i % 7 == 0 ? -1.0f : 1.0f);
+        cases.push_back(loanOf(debt, rate, payment, 1 + static_cast<float>(i % 12)));
+    }
+    // Whole euros, whose rows are kept until a frame: balances that lose
+    // digits and turn negative, amounts paid that gain them.
+    for (int i = 0; i < 100; ++i) {
+        const auto debt = static_cast<float>(std::pow(10.0f, static_cast<float>(random() % 9)) + static_cast<float>(random() % 100));
+        const auto payment = std::max(1.0f, std::round(debt / static_cast<float>(1 + random() % 3000)));
+        const float rate = i % 2 == 0 ? 1e-30f : -static_cast<float>(random() % 5);
+        cases.push_back(loanOf(debt, rate, payment));
+    }
+    return cases;
+}
+
+// A schedule is written only when a frame is due; the rows left unwritten
+// are the fault this looks for.
+TEST_F(RepaymentSchedule, LeavingOutUnchangedPiecesChangesNeitherFiguresNorScreen) {
+    const std::vector<LoanCase> cases = exactnessCases();
+    int compared = 0;
+    for (const LoanCase& start : cases) {
+        SCOPED_TRACE(std::to_string(start.debt) + " at " + std::to_string(start.ratePercent) + " % paying " +
+                     std::to_string(start.payment));
+        setGraphicsScreen();
+        LoanCase quick = start;
+        const ScheduleOutcome outcome = tabulateRepayment(quick);
+        if (quick.monthCount - start.monthCount > 20000) continue;
+        const ScheduleScreen left = screenOf(quick);
+
+        setGraphicsScreen();
+        LoanCase every = start;
+        tabulateEveryMonth(every, quick.monthCount, outcome);
+        const ScheduleScreen whole = screenOf(every);
+        EXPECT_EQ(left.figures, whole.figures);
+        for (std::size_t r = 0; r < kConsoleRows; ++r) EXPECT_EQ(left.rows[r], whole.rows[r]) << "row " << r + 1;
+        EXPECT_TRUE(left.pixels == whole.pixels);
+        EXPECT_EQ(left.cursor, whole.cursor);
+        ++compared;
+    }
+    EXPECT_GT(compared, 300);
+}
+
+// Every frame shown while the schedule runs is the screen of its month as
+// writing every row gives.
+TEST_F(RepaymentSchedule, EveryPresentedFrameIsTheScreenOfItsMonth) {
+    for (const int every : {1, 3, 50}) {
+        for (const LoanCase& start : exactnessCases()) {
+            SCOPED_TRACE(std::to_string(start.debt) + " at " + std::to_string(start.ratePercent) + " % paying " +
+                         std::to_string(start.payment) + ", a frame every " + std::to_string(every) + " months");
+            testing::FrameRecorder quick(every);
+            attachDevice(&quick);
+            setGraphicsScreen();
+            LoanCase figures = start;
+            tabulateRepayment(figures);
+            attachDevice(&device);
+            if (figures.monthCount - start.monthCount > 20000) continue;
+
+            setGraphicsScreen();
+            LoanCase c = start;
+            c.balance = c.debt;
+            c.interestSoFar = 0;
+            long long month = 0;
+            for (const auto& [shownMonth, pixels] : quick.frames) {
+                while (month < shownMonth) tabulateMonth(c), ++month;
+                EXPECT_EQ(pixels, testing::FrameRecorder::hashOf(currentFrame().pixels)) << "month " << month;
+            }
+        }
+    }
+}
+
+// The cells a month's row covers, worked out from the lengths of its texts,
+// against the console writing texts of those lengths: every length the
+// plain formats give (3 to 22 with 15 digits, 3 to 14 with 7).
+TEST_F(RepaymentSchedule, CellsOfARowFollowFromTheLengthsOfItsTexts) {
+    int checked = 0;
+    for (int balance = 3; balance <= 22; ++balance)
+        for (int months = 3; months <= 14; ++months)
+            for (int paid = 3; paid <= 14; ++paid)
+                for (int interest = 3; interest <= 22; interest += (paid % 3 == 0 ? 1 : 19)) {
+                    const int widths[] = {balance, kZonePiece, kZonePiece, months, kZonePiece, paid, kZonePiece, interest};
+                    const auto cells = cellsWritten(16, 6, widths);
+                    ASSERT_TRUE(cells);
+                    for (int r = 16; r <= 18; ++r) {
+                        moveCursor(r, 1);
+                        printText(std::string(79, '\x01'));
+                        writeCharacter(1);
+                    }
+                    moveCursor(16, 6);
+                    for (const int width : widths) {
+                        if (width == kZonePiece) {
+                            nextPrintZone();
+                        } else {
+                            printText(std::string(static_cast<std::size_t>(width), 'X'));
+                        }
+                    }
+                    endLine();
+                    RowCells written;
+                    for (int r = 16; r <= 18; ++r)
+                        for (int column = 1; column <= kConsoleColumns; ++column)
+                            if (cellCharacter(r, column) != 1) written.add(r - 16, column);
+                    ASSERT_EQ(written.bits, cells->bits) << balance << " " << months << " " << paid << " " << interest;
+                    ++checked;
+                }
+    EXPECT_GT(checked, 10000);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ using testing::exactly;
 using testing::hexOf;
 using testing::WideValue;
 
+constexpr float kInfF = std::numeric_limits<float>::infinity();
+
 const Wide kInf = wideInfinity();
 const Wide kNaN = wideNaN();
 
@@ -343,9 +345,59 @@ TEST(Rounding, TruncateTowardZeroAndFloorTowardMinusInfinity) {
         EXPECT_TRUE(testing::sameWide(truncateNumber(c.value), c.truncated)) << hexOf(c.value);
         EXPECT_TRUE(testing::sameWide(floorNumber(c.value), c.floored)) << hexOf(c.value);
     }
+    // Every binade, signs and subnormals included, against the type's own rounding.
+    std::mt19937_64 random(19);
+    for (int i = 0; i < 200000; ++i) {
+        SoftExtended::Parts fields;
+        fields.significand = random() | (i % 7 == 0 ? 0 : 1ull << 63);
+        fields.negative = (random() & 1) != 0;
+        fields.biasedExponent = static_cast<std::uint16_t>(i % 5 == 0 ? random() % 0x7FFF : 16383 - 4 + random() % 72);
+        if (fields.biasedExponent != 0 && (fields.significand >> 63) == 0) continue;  // not a valid encoding
+        const Wide value = wideOfFields(fields);
+        ASSERT_TRUE(testing::sameWide(truncateNumber(value), truncated(value))) << hexOf(value);
+        ASSERT_TRUE(testing::sameWide(floorNumber(value), floored(value))) << hexOf(value);
+    }
     EXPECT_TRUE(signBit(truncateNumber(exactly(-0.5L))));
     EXPECT_TRUE(isNaN(truncateNumber(kNaN)));
     EXPECT_TRUE(isNaN(floorNumber(kNaN)));
+}
+
+// The running rows' ways to a figure's text, straight from the float's bits,
+// against the general ones: random bit patterns of every kind, whole numbers
+// near powers of ten, and the edges of the binades.
+TEST(FigureFormat, AgreesWithTheFormatOfTheWideValue) {
+    std::mt19937 random(2411);
+    std::vector<float> values = {0.0f, -0.0f, 1.0f, 9.0f, 10.0f, 99.0f, 100.0f, 9999999.0f, 10000000.0f,
+                                 16777216.0f, 1e15f, 999999986991104.0f, std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::denorm_min(), kInfF, -kInfF,
+                                 std::numeric_limits<float>::quiet_NaN()};
+    for (int i = 0; i < 300000; ++i) {
+        const auto bits = static_cast<std::uint32_t>(random());
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+        // Whole numbers and their neighbours around powers of ten.
+        const float power = std::pow(10.0f, static_cast<float>(random() % 19));
+        const float whole = std::round(power + static_cast<float>(static_cast<int>(random() % 21) - 10));
+        values.push_back(i % 2 == 0 ? whole : -whole);
+        values.push_back(std::nextafter(whole, 0.0f));
+    }
+    for (const float value : values) {
+        for (const int digits : {1, 7, 15, 18}) {
+            const std::string text = formatPlain(f(value), digits);
+            ASSERT_EQ(formatPlainFigure(value, digits), text) << value;
+            const auto width = plainFigureWidth(value, digits);
+            ASSERT_TRUE(width) << value;
+            ASSERT_EQ(static_cast<std::size_t>(*width), text.size()) << value << " with " << digits << " digits";
+        }
+        const float truncatedFigure = truncateFigure(value);
+        const Wide truncatedWide = truncateNumber(f(value));
+        ASSERT_TRUE((isNaN(truncatedWide) && std::isnan(truncatedFigure)) ||
+                    (f(truncatedFigure) == truncatedWide && std::signbit(truncatedFigure) == signBit(truncatedWide)))
+            << value;
+    }
+    EXPECT_FALSE(plainFigureWidth(1, 0));
+    EXPECT_FALSE(plainFigureWidth(1, 19));
 }
 
 #if defined(ZINS_BIG_NUMBER_REFERENCES)
@@ -551,6 +603,16 @@ std::vector<Sample> randomSamples() {
         if (i % 3 == 1) integer = (e17 + integer % (9 * e17)) * 10 + 5;
         if (i % 3 == 2) integer = (e17 + integer % (e17 / 10 * 8)) * 100 + 50;
         samples.push_back({Wide(integer), "integer"});
+    }
+    // Values of 2^60 to 2^130 with all 64 significand bits random: whole
+    // numbers past 2^64 have their digits made in 128-bit integers, those
+    // past 2^128 by the general conversion.
+    for (int i = 0; i < 9000; ++i) {
+        SoftExtended::Parts fields;
+        fields.significand = random() | (1ull << 63);
+        fields.biasedExponent = static_cast<std::uint16_t>(16383 + 60 + random() % 71);
+        fields.negative = (random() & 1) != 0;
+        samples.push_back({wideOfFields(fields), "wide whole"});
     }
     return samples;
 }

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
+#include <string_view>
+#include <utility>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "screen/Display.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "support/FrameRecorder.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {
@@ -96,10 +101,81 @@ const std::vector<SettlingCase> kCases = {
     {"three passes", figures(1000, -2400, 50, 4, 2000)},
 };
 
+// Steady stretches, whose passes move the capital by the same number of
+// units in the last place and are counted instead of run: around the edges
+// of binades, of the moves, of the line's widths and of the float range.
+const std::vector<SettlingCase> kSteadyCases = {
+    {"one unit a pass from 1 EUR", figures(1, 0.0001f, 1, 1, 2250)},
+    {"across 2^24, where the unit doubles", figures(16777216 - 1500, 0.0001f, 1, 1, 2250)},
+    {"into exponent form", figures(1e15f - 6.7e10f, 0.00008f, 0, 1, 2250)},
+    {"to infinity a few units a pass", figures(3e38f, 0.01f, 1, 1, 3400)},
+    {"shrinking through 1000", figures(1050, -0.012f, 0, 1, 2500)},
+    {"negative, growing in size", figures(-1e20f, 0.0001f, -5, 1, 2250)},
+    // 500 passes of one unit ending on 1.048576E+16 (5^10 x 2^30), whose
+    // short text leaves the end of the longer ones before it standing.
+    {"ending on a short exponent form", figures(9765124 * 0x1p30f, 0.00012288f, 0, 9, 2041)},
+    // A growth factor just below -1 or above it: the sign turns every pass.
+    {"turning sign, growing", figures(1e6f, -2400.0003f, 0, 1, 2250)},
+    {"turning sign, shrinking through 1000", figures(1003, -2399.988f, 0, 1, 2250)},
+    {"turning sign with a deposit", figures(5e9f, -2400.0006f, 3, 1, 2250)},
+    {"turning sign in exponent form", figures(2e20f, -2400.0003f, 1e10f, 1, 2250)},
+    {"turning sign to infinity", figures(3e38f, -2400.01f, 0, 1, 2400)},
+    // The deposit outweighs the interest: the size swings up and down.
+    {"swinging size, turning sign", figures(2e6f, -2399.9997f, 1, 1, 2250)},
+    {"swinging size across 1000", figures(1001, -2399.9997f, 0.01f, 1, 2250)},
+    {"swinging size, the deposit keeping the sign", figures(-3e5f, -2400.0003f, -1e6f, 1, 2250)},
+    // A move of 1 unit turning into 2 where q crosses 1.5 in mid-binade.
+    {"a move of 1.5 units", figures((12582912 - 1000) * 131072.0f, 0.000143f, 0, 1, 2250)},
+};
+
+// Random steady stretches that cross a half unit of move: binades of every
+// size, moves of 1 to 5 units, small deposits of both signs.
+std::vector<SettlingCase> randomSteadyCases() {
+    std::mt19937 random(2024);
+    std::vector<SettlingCase> cases;
+    for (int i = 0; i < 100; ++i) {
+        const int binade = static_cast<int>(random() % 120);
+        const double move = 1.5 + static_cast<double>(random() % 5);
+        const double crossing = 8388608.0 + 3000 + static_cast<double>(random() % 8000000);
+        const double start = crossing - 1000 * move;
+        const auto capital = static_cast<float>(std::ldexp(start, binade - 23));
+        // Every third with a factor below -1 instead: the sign turns.
+        const auto rate = static_cast<float>(i % 3 == 2 ? -2400 - move / crossing * 1200 : move / crossing * 1200);
+        // Every fifth with a deposit that outweighs the interest's change.
+        const double units = i % 5 == 4 ? static_cast<double>(random() % 64) - 32 : static_cast<double>(random() % 5) - 2;
+        const float deposit = static_cast<float>(std::ldexp(units, binade - 23));
+        cases.push_back({"random steady", figures(i % 4 == 0 ? -capital : capital, rate, i % 4 == 0 ? -deposit : deposit, 1, 2250)});
+    }
+    return cases;
+}
+
+// Random periods of up to 3000 passes near the edges of the line's widths:
+// capitals around powers of ten and in exponent form, growing, shrinking,
+// alternating, with deposits of both signs.
+std::vector<SettlingCase> randomCases() {
+    std::mt19937 random(1115);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    std::vector<SettlingCase> cases;
+    for (int i = 0; i < 200; ++i) {
+        const float capital = std::pow(10.0f, static_cast<float>(random() % 19)) * (1 + unit(random) / 50);
+        const float rates[] = {20 * unit(random), -1199.9f + unit(random), -2400 - 100 * unit(random),
+                               -1300 + 200 * unit(random), 0.5f * unit(random)};
+        const float rate = rates[random() % 5];
+        const float deposit = capital * std::pow(10.0f, -4 * std::abs(unit(random))) * unit(random);
+        const float endYear = 2000 + static_cast<float>(random() % 250);
+        cases.push_back({"random", figures(capital, rate, deposit, 1 + static_cast<float>(random() % 12), endYear)});
+    }
+    return cases;
+}
+
 class SavingsGrowth : public testing::ScreenFixture {};
 
 TEST_F(SavingsGrowth, LeavingOutSettledPassesChangesNeitherResultNorScreen) {
-    for (const SettlingCase& c : kCases) {
+    std::vector<SettlingCase> cases = kCases;
+    for (const SettlingCase& c : randomCases()) cases.push_back(c);
+    for (const SettlingCase& c : kSteadyCases) cases.push_back(c);
+    for (const SettlingCase& c : randomSteadyCases()) cases.push_back(c);
+    for (const SettlingCase& c : cases) {
         SCOPED_TRACE(c.name);
         setGraphicsScreen();
         SavingsCase quick = c.figures;
@@ -116,6 +192,62 @@ TEST_F(SavingsGrowth, LeavingOutSettledPassesChangesNeitherResultNorScreen) {
         for (std::size_t r = 0; r < kConsoleRows; ++r) EXPECT_EQ(left.rows[r], every.rows[r]) << "row " << r + 1;
         EXPECT_TRUE(left.pixels == every.pixels);
         EXPECT_EQ(left.cursor, every.cursor);
+    }
+}
+
+// The running line is written only when a frame is due: every frame shown
+// is the screen of the pass it comes after, as writing every line gives.
+TEST_F(SavingsGrowth, EveryPresentedFrameIsTheScreenOfItsPass) {
+    // The random periods with a frame after every pass and less often; the
+    // long settling ones less often only.
+    std::vector<std::pair<SettlingCase, std::vector<int>>> runs;
+    for (const SettlingCase& c : randomCases()) runs.push_back({c, {1, 2, 7, 64}});
+    for (const SettlingCase& c : kCases) runs.push_back({c, {7, 64}});
+    for (const SettlingCase& c : kSteadyCases) runs.push_back({c, {1, 7, 64}});
+    for (const SettlingCase& c : randomSteadyCases()) runs.push_back({c, {1, 64}});
+    for (const auto& [c, everies] : runs) {
+        SCOPED_TRACE(c.name);
+        // Every pass written, and the screen after each.
+        setGraphicsScreen();
+        SavingsCase s = c.figures;
+        const auto a = static_cast<float>(12 - W(s.startMonth));
+        const auto b = static_cast<float>(12 * (W(s.endYear) - W(s.startYear) - 1));
+        s.totalMonths = static_cast<float>(W(b) + W(a) + W(s.endMonth));
+        s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * W(s.initialCapital));
+        moveCursor(15, 6);
+        printText("Kapital in EUR   nach  Monaten Gesamtlaufzeit");
+        endLine();
+        std::vector<std::size_t> screens;
+        const long long passes = s.totalMonths >= 1 ? static_cast<long long>(std::trunc(s.totalMonths)) : 0;
+        for (long long pass = 0; pass < passes && pass < 40000; ++pass) {
+            s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * (W(s.deposit) + W(s.capital)));
+            moveCursor(16, 10);
+            printPreciseNumber(truncateNumber(s.capital));
+            nextPrintZone();
+            printNumber(s.totalMonths);
+            endLine();
+            screens.push_back(testing::FrameRecorder::hashOf(currentFrame().pixels));
+        }
+        for (const int every : everies) {
+            SCOPED_TRACE("a frame every " + std::to_string(every) + " calls");
+            testing::FrameRecorder quick(every);
+            attachDevice(&quick);
+            setGraphicsScreen();
+            SavingsCase figuresQuick = c.figures;
+            growSavings(figuresQuick);
+            attachDevice(&device);
+            // Passes counted in a steady stretch ask for one frame for all
+            // of them: each frame shown must be the screen after some pass,
+            // later than the one the frame before showed.
+            std::size_t next = 0;
+            for (const auto& [calls, pixels] : quick.frames) {
+                while (next < screens.size() && screens[next] != pixels) ++next;
+                EXPECT_LT(next, screens.size()) << "a frame after " << calls << " calls is no pass's screen";
+            }
+            if (every == 1) {
+                EXPECT_FALSE(quick.frames.empty());
+            }
+        }
     }
 }
 

@@ -1,14 +1,19 @@
 #include "loan/RepaymentSchedule.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "screen/Console.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "screen/RunningRow.h"
+#include "screen/WideParts.h"
 
 namespace zins {
 namespace {
@@ -77,21 +82,23 @@ public:
         bool certain = false;
         if (keepsOrder_) {
             certain = (last_ > 0 && balance >= last_) || (keptBalance_ && balance >= *keptBalance_);
-        } else if (beforeLast_) {
-            const float low = std::min(*beforeLast_, last_);
-            const float high = std::max(*beforeLast_, last_);
+        } else if (monthsSeen_ > 0) {
+            const float low = std::min(beforeLast_, last_);
+            const float high = std::max(beforeLast_, last_);
             certain = low > 0 && balance >= low && balance <= high;
         }
         beforeLast_ = last_;
         last_ = balance;
+        ++monthsSeen_;
         return certain;
     }
 
 private:
     bool keepsOrder_;
     std::optional<float> keptBalance_;
-    std::optional<float> beforeLast_;  // none before the second month
-    float last_;                       // the balance before this month (the debt at first)
+    int monthsSeen_ = 0;      // beforeLast_ holds a balance from the second month on
+    float beforeLast_ = 0;
+    float last_;              // the balance before this month (the debt at first)
 };
 
 }  // namespace
@@ -118,20 +125,122 @@ void advanceMonth(LoanCase& loanCase) {
     }
 }
 
+namespace {
+
+// The four figures a month's row shows.
+struct ShownFigures {
+    float balance;  // in whole euros
+    float monthCount;
+    float paidSoFar;
+    float interest;  // in whole euros
+};
+
+ShownFigures shownFigures(const LoanCase& loanCase) {
+    return {truncateFigure(loanCase.balance), loanCase.monthCount, loanCase.paidSoFar,
+            truncateFigure(loanCase.interestSoFar)};
+}
+
+// The running row through row: pieces unchanged since the month before are
+// not written again.
+void writeMonthRow(const ShownFigures& shown, RunningRow& row) {
+    row.start(kHeadingRow, kRowColumn);
+    row.text(0, kHeading);
+    endLine();
+    row.start(kMonthRow, kRowColumn);
+    row.figure(1, shown.balance, 15);
+    row.zone(2);
+    row.zone(3);
+    row.figure(4, shown.monthCount, 7);
+    row.zone(5);
+    row.figure(6, shown.paidSoFar, 7);
+    row.zone(7);
+    row.figure(8, shown.interest, 15);
+    endLine();
+}
+
+// The month rows of a schedule, written only when a frame is shown or the
+// schedule ends. A month's row covers cells that follow from the lengths of
+// its four texts; a row left unwritten matters only where no later row
+// reaches. So of the rows not yet written, a row is dropped once a later one
+// covers all its cells, and those left are written in their order at the
+// next frame: the screen is then the one that writing every month gives. A
+// row whose lengths are not known without its texts (a fraction, an
+// exponent form) is written at once, after the rows kept.
+class MonthRows {
+public:
+    void show(const LoanCase& loanCase) {
+        const ShownFigures shown = shownFigures(loanCase);
+        const std::optional<RowCells> cells = cellsOf(shown);
+        if (!cells) {
+            flush();
+            writeMonthRow(shown, row_);
+            return;
+        }
+        while (!kept_.empty() && kept_.back().cells.within(*cells)) kept_.pop_back();
+        if (kept_.size() == kMostKept) flush();
+        kept_.push_back({shown, *cells});
+    }
+
+    void flush() {
+        for (const Kept& kept : kept_) writeMonthRow(kept.shown, row_);
+        kept_.clear();
+    }
+
+private:
+    static constexpr std::size_t kMostKept = 64;
+
+    struct Kept {
+        ShownFigures shown;
+        RowCells cells;
+    };
+
+    std::optional<RowCells> cellsOf(const ShownFigures& shown) {
+        const auto balance = balanceWidth_.of(shown.balance, 15);
+        const auto months = monthsWidth_.of(shown.monthCount, 7);
+        const auto paid = paidWidth_.of(shown.paidSoFar, 7);
+        const auto interest = interestWidth_.of(shown.interest, 15);
+        if (!balance || !months || !paid || !interest) return std::nullopt;
+        const std::array<int, 8> widths = {*balance, kZonePiece, kZonePiece, *months,
+                                           kZonePiece, *paid, kZonePiece, *interest};
+        // A few combinations of lengths come back again and again.
+        const auto slot = static_cast<std::size_t>(*balance * 7 + *months * 5 + *paid * 3 + *interest) % kLayouts;
+        Layout& layout = layouts_[slot];
+        if (layout.widths != widths) layout = {widths, cellsWritten(kMonthRow, kRowColumn, widths)};
+        return layout.cells;
+    }
+
+    // A field's text length, worked out again only when its figure changed.
+    struct FieldWidth {
+        std::optional<int> of(float value, int significantDigits) {
+            if (!(known && bitsOfFigure(value) == bits)) {
+                known = true;
+                bits = bitsOfFigure(value);
+                width = plainFigureWidth(value, significantDigits);
+            }
+            return width;
+        }
+        bool known = false;
+        std::uint32_t bits = 0;
+        std::optional<int> width;
+    };
+
+    struct Layout {
+        std::array<int, 8> widths{};
+        std::optional<RowCells> cells;
+    };
+    static constexpr std::size_t kLayouts = 64;
+
+    FieldWidth balanceWidth_, monthsWidth_, paidWidth_, interestWidth_;
+    std::array<Layout, kLayouts> layouts_{};
+    RunningRow row_;
+    std::vector<Kept> kept_;
+};
+
+}  // namespace
+
 void printMonthRow(const LoanCase& loanCase) {
-    moveCursor(kHeadingRow, kRowColumn);
-    printText(kHeading);
-    endLine();
-    moveCursor(kMonthRow, kRowColumn);
-    printPreciseNumber(truncateNumber(loanCase.balance));
-    nextPrintZone();
-    nextPrintZone();
-    printNumber(loanCase.monthCount);
-    nextPrintZone();
-    printNumber(loanCase.paidSoFar);
-    nextPrintZone();
-    printPreciseNumber(truncateNumber(loanCase.interestSoFar));
-    endLine();
+    RunningRow everything;
+    writeMonthRow(shownFigures(loanCase), everything);
 }
 
 void tabulateMonth(LoanCase& loanCase) {
@@ -143,20 +252,33 @@ ScheduleOutcome tabulateRepayment(LoanCase& loanCase) {
     loanCase.balance = loanCase.debt;
     loanCase.interestSoFar = 0;
     RepaymentWatch watch(loanCase);
-    for (;;) {
-        tabulateMonth(loanCase);
-        keepDisplayAlive();
+    MonthRows rows;
+    std::optional<ScheduleOutcome> ended;
+    while (!ended) {
+        advanceMonth(loanCase);
+        rows.show(loanCase);
+        if (frameDue()) {
+            rows.flush();
+            presentFrame();
+        }
         // NaN (from inf - inf, or 0 x inf) stays NaN in every later month.
-        if (std::isnan(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
-        if (!(loanCase.balance > 0)) break;
-        if (watch.neverFallsToZero(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
-        // The month count is a float: at 2^24 months one more month no longer
-        // changes it, and the schedule cannot be counted further. The balance
-        // may still be falling (a huge debt at a tiny negative rate takes some
-        // 10^9 months), but the repayment is far beyond 500 months either way.
-        if (static_cast<float>(static_cast<Wide>(loanCase.monthCount) + 1) == loanCase.monthCount)
-            return ScheduleOutcome::LongerThan500Months;
+        if (std::isnan(loanCase.balance)) {
+            ended = ScheduleOutcome::NeverRepaid;
+        } else if (!(loanCase.balance > 0)) {
+            ended = ScheduleOutcome::SummaryFollows;
+        } else if (watch.neverFallsToZero(loanCase.balance)) {
+            ended = ScheduleOutcome::NeverRepaid;
+        } else if (static_cast<float>(static_cast<Wide>(loanCase.monthCount) + 1) == loanCase.monthCount) {
+            // The month count is a float: at 2^24 months one more month no
+            // longer changes it, and the schedule cannot be counted further.
+            // The balance may still be falling (a huge debt at a tiny negative
+            // rate takes some 10^9 months), but the repayment is far beyond
+            // 500 months either way.
+            ended = ScheduleOutcome::LongerThan500Months;
+        }
     }
+    rows.flush();
+    if (*ended != ScheduleOutcome::SummaryFollows) return *ended;
     if (loanCase.monthCount > kLongestSummarisedMonths) return ScheduleOutcome::LongerThan500Months;
     printFinalRow(loanCase);
     return ScheduleOutcome::SummaryFollows;

@@ -3,8 +3,8 @@
 // A font maps the codes 0 .. lastCode to glyphs. Every glyph has its own
 // width (its advance) and the font's height, as rows of ceil(width / 8) bytes
 // with the leftmost pixel in the top bit, top-aligned in the font's height.
-// The fonts come from the BDF files in data/fonts, built into the program
-// (EmbeddedFiles.h) and parsed once when first used.
+// The fonts come from the BDF files in data/fonts, built into the program as
+// glyph tables (FontTables.h) and as the files themselves (EmbeddedFiles.h).
 #pragma once
 
 #include <cstdint>
@@ -40,8 +40,14 @@ struct BitmapFont {
 // a reason in problem.
 std::optional<BitmapFont> parseBdf(std::string_view bytes, std::string* problem = nullptr);
 
-// A font built into the program, by file name ("console-8x16.bdf"); parsed on
-// first use. A missing or malformed built-in font ends the program.
+// A font built into the program, by file name ("console-8x16.bdf"): from its
+// glyph table (FontTables.h), made from the BDF file at build time, or else
+// parsed from the embedded file on first use. A missing or malformed
+// built-in font ends the program.
 const BitmapFont& builtInFont(std::string_view fileName);
+
+struct FontTable;
+// The font of a glyph table.
+BitmapFont fontOfTable(const FontTable& table);
 
 }  // namespace zins

@@ -45,11 +45,13 @@ const CellFont& cellFont() {
         const BitmapFont& source = builtInFont("console-8x16.bdf");
         for (int code = 0; code <= std::min(255, source.lastCode()); ++code) {
             const Glyph& glyph = source.glyphs[static_cast<std::size_t>(code)];
+            // The first byte of each glyph row holds the cell's eight pixels;
+            // those past the glyph's width are not its own.
+            const int width = std::min(kCellWidth, glyph.width);
+            if (width == 0) continue;
+            const auto keep = static_cast<std::uint8_t>(0xFF << (kCellWidth - width));
             for (int y = 0; y < std::min(kCellHeight, glyph.height); ++y) {
-                std::uint8_t bits = 0;
-                for (int x = 0; x < std::min(kCellWidth, glyph.width); ++x) {
-                    if (glyph.pixel(x, y)) bits |= static_cast<std::uint8_t>(0x80 >> x);
-                }
+                const std::uint8_t bits = glyph.rows[static_cast<std::size_t>(y * glyph.bytesPerRow())] & keep;
                 result.rows[static_cast<std::size_t>(code)][static_cast<std::size_t>(y)] = bits;
             }
         }
@@ -96,7 +98,9 @@ void writeRunInRow(std::string_view text) {
         ++index;
         ++column;
     }
-    console.cursor.column = column;
+    // The whole position in one store: a read of the position right after a
+    // store of the column alone would wait for it.
+    console.cursor = {row, column, false};
 }
 
 // The text window moves up one row; the bottom row is emptied.
@@ -404,6 +408,10 @@ void overwriteCursorCell(std::uint8_t code) {
     resolvePendingWrap();
     drawCell(console.cursor.row, console.cursor.column, code);
 }
+
+bool frameDue() { return device().frameDue(); }
+
+void presentFrame() { presentIfChanged(); }
 
 CursorPosition cursorPosition() { return console.cursor; }
 

@@ -57,6 +57,12 @@ bool stepCursorBack();
 // Writes a character into the cursor cell without moving the cursor.
 void overwriteCursorCell(std::uint8_t code);
 
+// For long computations that write the screen only when a frame is shown:
+// whether one is due now (at display rate; it also lets the device handle
+// the host's events), and showing the screen as it stands.
+bool frameDue();
+void presentFrame();
+
 struct CursorPosition {
     int row = 1;
     int column = 1;

@@ -39,10 +39,44 @@ void roundCollected(DecimalDigits& result, int next, bool sticky) {
     ++result.exponent;
 }
 
-// The exact expansion for magnitudes from 2^-60 to below 2^64, the values the
-// program prints all the time: the 64-bit significand split into its whole
-// part and a binary fraction, the fraction's digits made by multiplying by
-// ten in 128-bit integers. Far quicker than a general conversion.
+#if !defined(ZINS_NO_INT128)
+// The decimal digits of a whole number below 2^128, most significant first,
+// into buffer (40 places); returns their count. Three chunks of at most 19
+// digits above 2^64, so that only two divisions work on 128 bits.
+int wholeDigits(Fraction whole, char* buffer) {
+    if (whole >> 64 == 0) {
+        char reversed[20];
+        int length = 0;
+        for (auto w = static_cast<std::uint64_t>(whole); w != 0; w /= 10) reversed[length++] = static_cast<char>(w % 10);
+        for (int i = 0; i < length; ++i) buffer[i] = reversed[length - 1 - i];
+        return length;
+    }
+    constexpr std::uint64_t kChunk = 10000000000000000000u;  // 10^19
+    std::uint64_t chunks[3] = {0, 0, static_cast<std::uint64_t>(whole % kChunk)};
+    const Fraction upper = whole / kChunk;
+    chunks[1] = static_cast<std::uint64_t>(upper % kChunk);
+    chunks[0] = static_cast<std::uint64_t>(upper / kChunk);
+    int length = 0;
+    bool leading = true;
+    for (int c = 0; c < 3; ++c) {
+        char digits[19];
+        std::uint64_t w = chunks[c];
+        for (int i = 18; i >= 0; --i, w /= 10) digits[i] = static_cast<char>(w % 10);
+        for (const char d : digits) {
+            if (leading && d == 0) continue;
+            leading = false;
+            buffer[length++] = d;
+        }
+    }
+    return length;
+}
+#endif
+
+// The exact expansion for magnitudes from 2^-60 to below 2^128, the values the
+// program prints all the time (every finite float among them): the 64-bit
+// significand split into its whole part and a binary fraction, the
+// fraction's digits made by multiplying by ten in 128-bit integers. Far
+// quicker than a general conversion.
 std::optional<DecimalDigits> quickDigitsOf(Wide magnitude) {
 #if defined(ZINS_NO_INT128)
     static_cast<void>(magnitude);
@@ -54,8 +88,9 @@ std::optional<DecimalDigits> quickDigitsOf(Wide magnitude) {
     const int biasedExponent = parts.biasedExponent;
     if (biasedExponent == 0 || (significand >> 63) == 0) return std::nullopt;  // subnormal
     const int binaryExponent = biasedExponent - 16382;
-    if (binaryExponent > 64 || binaryExponent < -59) return std::nullopt;
-    const int shift = 64 - binaryExponent;  // magnitude = significand / 2^shift, 0..123
+    if (binaryExponent > 128 || binaryExponent < -59) return std::nullopt;
+    // magnitude = significand / 2^shift, shift from -64 to 123.
+    const int shift = 64 - binaryExponent;
 
     DecimalDigits result;
     int count = 0;
@@ -72,15 +107,16 @@ std::optional<DecimalDigits> quickDigitsOf(Wide magnitude) {
         }
     };
 
-    const std::uint64_t whole = shift >= 64 ? 0 : significand >> shift;
-    Fraction rest = shift == 0 ? 0 : static_cast<Fraction>(significand) & ((Fraction{1} << shift) - 1);
-    const Fraction one = Fraction{1} << shift;
+    const Fraction whole = shift >= 64  ? 0
+                           : shift <= 0 ? static_cast<Fraction>(significand) << -shift
+                                        : static_cast<Fraction>(significand >> shift);
+    Fraction rest = shift <= 0 ? 0 : static_cast<Fraction>(significand) & ((Fraction{1} << shift) - 1);
+    const Fraction one = shift <= 0 ? 1 : Fraction{1} << shift;
     if (whole != 0) {
-        char buffer[24];
-        int length = 0;
-        for (std::uint64_t w = whole; w != 0; w /= 10) buffer[length++] = static_cast<char>(w % 10);
+        char buffer[40];
+        const int length = wholeDigits(whole, buffer);
         result.exponent = length;
-        for (int i = length - 1; i >= 0; --i) take(buffer[i]);
+        for (int i = 0; i < length; ++i) take(buffer[i]);
     } else {
         result.exponent = 0;
         // Leading zeros of the fraction only move the exponent.

@@ -1,6 +1,7 @@
 #include "screen/NumberFormat.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -8,13 +9,14 @@
 #include <optional>
 
 #include "screen/DecimalDigits.h"
+#include "screen/WideParts.h"
 #include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {
 
-// 10^0 .. 10^18, exact in a 64-bit significand.
-constexpr std::array<std::uint64_t, kDecimalDigitCount + 1> kPowersOfTen = [] {
+// 10^0 .. 10^18 as integers.
+constexpr std::array<std::uint64_t, kDecimalDigitCount + 1> kIntegerPowersOfTen = [] {
     std::array<std::uint64_t, kDecimalDigitCount + 1> powers{};
     std::uint64_t power = 1;
     for (auto& p : powers) {
@@ -23,18 +25,6 @@ constexpr std::array<std::uint64_t, kDecimalDigitCount + 1> kPowersOfTen = [] {
     }
     return powers;
 }();
-
-// The magnitude of a value as a whole number, if it is one below 2^64:
-// read from its fields, so that it needs no conversion of the format.
-std::optional<std::uint64_t> wholeMagnitude(Wide value) {
-    const SoftExtended::Parts parts = fieldsOf(value);
-    if (parts.biasedExponent == 0) return parts.significand == 0 ? std::optional<std::uint64_t>(0) : std::nullopt;
-    const int exponent = parts.biasedExponent - SoftExtended::kExponentBias;
-    if (exponent < 0 || exponent > 63) return std::nullopt;
-    const int fractionBits = 63 - exponent;
-    if (fractionBits > 0 && (parts.significand & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return std::nullopt;
-    return parts.significand >> fractionBits;
-}
 
 // Adds one unit in the last place of a digit string; a carry out of the first
 // digit puts a "1" in front. Returns whether it did.
@@ -95,22 +85,38 @@ MaskParts splitMask(std::string_view mask) {
     return parts;
 }
 
+// The magnitude of a finite non-zero value as an integer when it is a whole number
+// below 10^significantDigits, read off its significand.
+std::optional<std::uint64_t> smallWholeNumber(const WideParts& parts, int significantDigits) {
+    // Below 10^18 < 2^63 the exponent is at most 62; below 1 nothing is whole.
+    if (parts.exponent < 0 || parts.exponent > 62) return std::nullopt;
+    const int fractionBits = 63 - parts.exponent;
+    if ((parts.significand & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return std::nullopt;
+    const std::uint64_t whole = parts.significand >> fractionBits;
+    if (whole >= kIntegerPowersOfTen[static_cast<std::size_t>(significantDigits)]) return std::nullopt;
+    return whole;
+}
+
 }  // namespace
 
-std::string formatPlain(Wide value, int significantDigits) {
+namespace {
+
+// The plain format of value, whose parts are given: taken apart once, by
+// whichever way is quicker for the caller's type.
+std::string plainText(const WideParts& parts, Wide value, int significantDigits) {
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) {
         failProgram("formatPlain: significant digits out of range: " +
                     std::to_string(significantDigits));
     }
-    if (value == 0) return " 0 ";  // -0 too
-    const char sign = signBit(value) && !isNaN(value) ? '-' : ' ';
-    if (!isFinite(value)) return sign + nonFiniteText(magnitude(value)) + ' ';
+    // Told apart by the bits alone: the running rows print numbers all the time.
+    if (parts.kind == WideKind::Zero) return " 0 ";  // -0 too
+    if (parts.kind == WideKind::NaN) return " NaN ";
+    const char sign = parts.negative ? '-' : ' ';
+    if (parts.kind == WideKind::Infinite) return parts.negative ? "-Inf " : " Inf ";
 
     // A whole number of at most N digits prints as itself: the expansion and
-    // the rounding below would give the same. The running rows of the
-    // schedules print such numbers all the time.
-    const std::optional<std::uint64_t> whole = wholeMagnitude(value);
-    if (whole && *whole < kPowersOfTen[static_cast<std::size_t>(significantDigits)]) {
+    // the rounding below would give the same.
+    if (const auto whole = smallWholeNumber(parts, significantDigits)) {
         char buffer[24];
         buffer[0] = sign;
         const auto [end, error] = std::to_chars(buffer + 1, buffer + sizeof buffer - 1, *whole);
@@ -161,6 +167,199 @@ std::string formatPlain(Wide value, int significantDigits) {
     }
     text += ' ';
     return text;
+}
+
+}  // namespace
+
+std::string formatPlain(Wide value, int significantDigits) {
+    return plainText(partsOf(value), value, significantDigits);
+}
+
+std::string formatPlainFigure(float value, int significantDigits) {
+    return plainText(partsOf(value), wide(value), significantDigits);
+}
+
+namespace {
+
+// 10^0 .. 10^19, all below 2^64.
+constexpr std::array<std::uint64_t, 20> kPowersOfTen64 = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (auto& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// 10^0 .. 10^38 in Wide: exact up to 10^27, then each ten times the one
+// before (at most 11 roundings), and their reciprocals, one rounding more.
+const std::array<Wide, 39> kWidePowersOfTen = [] {
+    std::array<Wide, 39> powers{};
+    for (std::size_t i = 0; i < powers.size(); ++i)
+        powers[i] = i < kPowersOfTen64.size() ? Wide(kPowersOfTen64[i]) : powers[i - 1] * 10;
+    return powers;
+}();
+const std::array<Wide, 39> kWideTenths = [] {
+    std::array<Wide, 39> tenths{};
+    for (std::size_t i = 0; i < tenths.size(); ++i) tenths[i] = 1 / kWidePowersOfTen[i];
+    return tenths;
+}();
+
+// The decimal digits of a whole number from 1 below 2^(binaryExponent + 1):
+// the count from the binary exponent (log10 2 ~ 1233 / 4096), one more where
+// the number reaches the next power of ten.
+int digitCount(std::uint64_t whole, int binaryExponent) {
+    int digits = (binaryExponent + 1) * 1233 >> 12;
+    if (digits < 20 && whole >= kPowersOfTen64[static_cast<std::size_t>(digits)]) ++digits;
+    return digits == 0 ? 1 : digits;
+}
+
+// The exponent form's length: the sign place, the first digit, a point and
+// the others when there are, "E+", the power and a blank.
+int exponentFormWidth(std::uint64_t rounded, int significantDigits, int power) {
+    int k = significantDigits;
+    while (k > 1 && rounded % 10 == 0) rounded /= 10, --k;
+    return 5 + (power >= 10 ? 2 : 1) + (k > 1 ? k : 0);
+}
+
+// A whole number from 10^N below 2^64, exactly as the format rounds it: to
+// 18 digits with ties to even, then half up at digit N + 1.
+int wideWholeWidth(std::uint64_t whole, int binaryExponent, int significantDigits) {
+    int digits = digitCount(whole, binaryExponent);
+    std::uint64_t eighteen = 0;
+    if (digits > kDecimalDigitCount) {
+        const std::uint64_t unit = kPowersOfTen64[static_cast<std::size_t>(digits - kDecimalDigitCount)];
+        eighteen = whole / unit;
+        const std::uint64_t rest = whole % unit;
+        if (rest > unit / 2 || (rest == unit / 2 && eighteen % 2 == 1)) ++eighteen;
+        if (eighteen == kPowersOfTen64[kDecimalDigitCount]) eighteen /= 10, ++digits;
+    } else {
+        eighteen = whole * kPowersOfTen64[static_cast<std::size_t>(kDecimalDigitCount - digits)];
+    }
+    const auto n = static_cast<std::size_t>(significantDigits);
+    std::uint64_t rounded = eighteen / kPowersOfTen64[kDecimalDigitCount - n];
+    if (eighteen / kPowersOfTen64[kDecimalDigitCount - n - 1] % 10 >= 5) ++rounded;
+    if (rounded == kPowersOfTen64[n]) rounded /= 10, ++digits;
+    return exponentFormWidth(rounded, significantDigits, digits - 1);
+}
+
+// A whole number from 2^64 on, from its leading N digits estimated in Wide:
+// magnitude x 10^-(D - N), within 14 roundings of 2^-64 (less than 10^-3
+// units of the last digit for N up to 15), and less than 5 x 10^-4 units
+// from the value the 18-digit rounding leaves.
+// Where that leaves the rounding in doubt (a fraction within 2^-8 of 0, 1/2
+// or 1) or the digit count near a power of ten: nothing.
+std::optional<int> largeWholeWidth(float magnitude, int binaryExponent, int significantDigits) {
+    const Wide x = wide(magnitude);
+    int digits = (binaryExponent + 1) * 1233 >> 12;
+    if (digits >= static_cast<int>(kWidePowersOfTen.size())) return std::nullopt;
+    const Wide power = kWidePowersOfTen[static_cast<std::size_t>(digits)];
+    if (x >= power) ++digits;
+    const Wide nearness = power / Wide(std::uint64_t{1} << 40);
+    if (x - power < nearness && power - x < nearness) return std::nullopt;
+    if (digits - significantDigits >= static_cast<int>(kWideTenths.size())) return std::nullopt;
+    const Wide leading = x * kWideTenths[static_cast<std::size_t>(digits - significantDigits)];
+    const WideParts parts = partsOf(leading);
+    if (parts.kind != WideKind::Finite || parts.exponent < 0 || parts.exponent > 56) return std::nullopt;
+    const int fractionBits = 63 - parts.exponent;
+    const std::uint64_t whole = parts.significand >> fractionBits;
+    const std::uint64_t fraction = parts.significand & ((std::uint64_t{1} << fractionBits) - 1);
+    const std::uint64_t one = std::uint64_t{1} << fractionBits;
+    const std::uint64_t doubt = one >> 8;
+    const std::uint64_t half = one / 2;
+    if (fraction < doubt || fraction > one - doubt || (fraction > half - doubt && fraction < half + doubt))
+        return std::nullopt;
+    const auto n = static_cast<std::size_t>(significantDigits);
+    if (whole < kPowersOfTen64[n - 1] || whole >= kPowersOfTen64[n] - 1) return std::nullopt;
+    return exponentFormWidth(whole + (fraction > half ? 1 : 0), significantDigits, digits - 1);
+}
+
+// A fraction from 1 to below 10^N (N up to 12), M x 2^-shift with M below
+// 2^24: the N-digit rounding from M x 10^(N - D) in integers, the N + 1st
+// digit deciding half up. Where the rest lies within 2^-20 of a half, the
+// 18-digit rounding before it could tip it: nothing.
+std::optional<int> fractionWidth(std::uint64_t significand, int shift, int intDigits, int significantDigits) {
+    const int decimals = significantDigits - intDigits;
+    if (decimals < 0) return std::nullopt;
+    const std::uint64_t scaled = significand * kPowersOfTen64[static_cast<std::size_t>(decimals)];
+    std::uint64_t rounded = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    const std::uint64_t doubt = shift > 20 ? std::uint64_t{1} << (shift - 20) : 1;
+    if (rest + doubt > half && rest < half + doubt) return std::nullopt;
+    if (rest >= half) ++rounded;
+    int digits = intDigits;
+    if (rounded == kPowersOfTen64[static_cast<std::size_t>(significantDigits)]) return std::nullopt;  // a carry
+    // rounded holds N digits, intDigits of them before the point; the
+    // fraction's trailing zeros go.
+    int fractionDigits = decimals;
+    while (fractionDigits > 0 && rounded % 10 == 0) rounded /= 10, --fractionDigits;
+    return 1 + digits + (fractionDigits > 0 ? 1 + fractionDigits : 0) + 1;
+}
+
+// The length of the plain format of a finite non-zero value, from its decimal
+// expansion as plainText rounds and lays it out, without the text.
+int plainLengthOf(Wide value, int significantDigits) {
+    const DecimalDigits expansion = decimalDigitsOf(value);
+    const auto n = static_cast<std::size_t>(significantDigits);
+    std::array<char, kDecimalDigitCount> digits = expansion.digits;
+    int exponent = expansion.exponent;
+    if (expansion.digit(significantDigits) >= '5') {
+        std::size_t i = n;
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {
+            digits[0] = '1';  // 999... rounded up: 1000..., one place higher
+            ++exponent;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    int k = significantDigits;
+    while (k > 1 && digits[static_cast<std::size_t>(k - 1)] == '0') --k;
+    if (k == 1 && digits[0] == '0') k = 0;
+    if (exponent >= k && exponent <= significantDigits) return 1 + exponent + 1;
+    if (exponent < k && k - exponent <= significantDigits) return exponent > 0 ? k + 3 : k - exponent + 3;
+    const int power = exponent - 1 < 0 ? 1 - exponent : exponent - 1;
+    return 5 + (power >= 1000 ? 4 : power >= 100 ? 3 : power >= 10 ? 2 : 1) + (k > 1 ? k : 0);
+}
+
+}  // namespace
+
+std::optional<int> plainFigureWidth(float value, int significantDigits) {
+    // binary32 bits straight away: the schedules ask this once a figure a month.
+    const auto bits = bitsOfFigure(value);
+    const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
+    const std::uint32_t fraction = bits & 0x7FFFFF;
+    if (exponent == -127 && fraction == 0) return 3;  // " 0 ", also -0
+    if (exponent == 128) return 5;                     // " Inf ", "-Inf ", " NaN "
+    if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
+    // A fraction (below 1, subnormals too) from its expansion.
+    if (exponent < 0) return plainLengthOf(wide(value), significantDigits);
+    const std::uint64_t significand = std::uint64_t{fraction} | (std::uint64_t{1} << 23);
+    if (exponent >= 64) {
+        const auto width = significantDigits <= 15 ? largeWholeWidth(std::fabs(value), exponent, significantDigits)
+                                                   : std::nullopt;
+        return width ? *width : plainLengthOf(wide(value), significantDigits);
+    }
+    std::uint64_t whole = 0;
+    if (exponent < 23) {
+        if ((significand & ((std::uint64_t{1} << (23 - exponent)) - 1)) != 0) {
+            const std::uint64_t integer = significand >> (23 - exponent);
+            const auto width = significantDigits <= 12
+                                   ? fractionWidth(significand, 23 - exponent, digitCount(integer, exponent), significantDigits)
+                                   : std::nullopt;
+            return width ? *width : plainLengthOf(wide(value), significantDigits);
+        }
+        whole = significand >> (23 - exponent);
+    } else {
+        whole = significand << (exponent - 23);
+    }
+    if (whole >= kIntegerPowersOfTen[static_cast<std::size_t>(significantDigits)]) {
+        if (significantDigits >= kDecimalDigitCount) return plainLengthOf(wide(value), significantDigits);
+        return wideWholeWidth(whole, exponent, significantDigits);
+    }
+    return digitCount(whole, exponent) + 2;  // the sign place and the blank behind
 }
 
 std::string formatMasked(std::string_view mask, Wide value) {
@@ -215,8 +414,30 @@ std::string formatMasked(std::string_view mask, Wide value) {
     return text;
 }
 
-Wide truncateNumber(Wide value) { return truncated(value); }
+// Both roundings clear the significand's fraction bits; the x87 rounding mode
+// is never switched.
+Wide truncateNumber(Wide value) {
+    const WideParts parts = partsOf(value);
+    if (parts.kind != WideKind::Finite || parts.exponent >= 63) return value;
+    if (parts.exponent < 0) return wideOf(parts.negative, 0, 0);
+    const std::uint64_t fractionMask = (std::uint64_t{1} << (63 - parts.exponent)) - 1;
+    return wideOf(parts.negative, parts.exponent, parts.significand & ~fractionMask);
+}
 
-Wide floorNumber(Wide value) { return floored(value); }
+float truncateFigure(float value) {
+    // binary32: 23 fraction bits below the leading one, exponent biased by 127.
+    const auto bits = bitsOfFigure(value);
+    const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
+    if (exponent >= 23) return value;  // whole already, infinite or NaN
+    if (exponent < 0) return figureOfBits(bits & 0x80000000u);
+    return figureOfBits(bits & ~((std::uint32_t{1} << (23 - exponent)) - 1));
+}
+
+Wide floorNumber(Wide value) {
+    const Wide whole = truncateNumber(value);
+    // Below zero a cut-off fraction makes the next lower whole number; that is
+    // exact, as a value with a fraction is below 2^63.
+    return whole != value && value < 0 ? whole - Wide(1) : whole;
+}
 
 }  // namespace zins

@@ -7,10 +7,11 @@
 // console; the print operations hand these texts to printText.
 #pragma once
 
-#include "screen/NumberTypes.h"
-
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "screen/NumberTypes.h"
 
 namespace zins {
 
@@ -21,6 +22,17 @@ namespace zins {
 // infinities give " Inf " and "-Inf ", NaN gives " NaN ". Ends the program
 // with an error report for a digit count outside 1 to 18.
 std::string formatPlain(Wide value, int significantDigits);
+
+// formatPlain(wide(value), significantDigits) of a stored figure, taken
+// apart from the float's bits: quicker, for the schedules' running rows.
+std::string formatPlainFigure(float value, int significantDigits);
+
+// The length of formatPlainFigure(value, significantDigits) without making
+// the text: quick for zero, infinities, NaN and whole numbers (by an estimate
+// past 2^64, where it leaves the rounding in doubt for about one value in a
+// hundred), from the decimal expansion otherwise. Nothing for a digit count
+// outside 1 to 18.
+std::optional<int> plainFigureWidth(float value, int significantDigits);
 
 // A NumberMask: prefix, field of "#" with an optional ".", suffix.
 using NumberMask = std::string_view;
@@ -37,6 +49,10 @@ std::string formatMasked(NumberMask mask, Wide value);
 // The value rounded toward zero: 2.7 gives 2, -2.7 gives -2. Exact for every
 // Wide; infinities and NaN come back unchanged.
 Wide truncateNumber(Wide value);
+
+// truncateNumber for a stored figure: the float rounded toward zero, which
+// is a float again. Equal to truncateNumber(wide(value)).
+float truncateFigure(float value);
 
 // The largest whole number not greater than the value: 2.7 gives 2, -2.3
 // gives -3. Exact for every Wide; infinities and NaN come back unchanged.

@@ -8,7 +8,7 @@ the window must show, pixel for pixel, what build/zins-replay --png shows for
 the same keys typed headless.
 
   desktop_test.py --build-dir BUILD CASE...
-  cases: window, german-keys, fullscreen, close
+  cases: window, german-keys, fullscreen, close, close-during-schedule
 
 Every wait polls for its condition under a time limit; a failure says which
 step and what was seen, and leaves the window's picture, the expected one and
@@ -344,11 +344,51 @@ def case_close(case):
         print(f"closed in {what}: the process ended {took * 1000:.0f} ms after the request")
 
 
+# The longest schedule there is: 2^24 months of figures in exponent form and
+# fractions. Closing the window while it runs must end the program sooner
+# than "at once" elsewhere. (The blank before the minus keeps xdotool from
+# taking the figure for an option; the number entry skips it.)
+LONG_LOAN = "1" + "".join(figure + "{Enter}" for figure in ["3.4E+38", " -0.001", "0.7", "1", "2006"])
+SCHEDULE_CLOSE_LIMIT_S = 0.5
+MONTH_ROW = "640x16+0+240"  # console row 16, where the running row stands
+
+
+def case_close_during_schedule(case):
+    """While a long schedule runs, the window keeps showing its running row
+    (two looks in a row see it changed), and closing the window ends the
+    program within half a second."""
+    server = case.start_server()
+    program = case.start_program()
+    case.expect_screen(program, "the menu", "")
+    program.type(LONG_LOAN)
+    rows = [os.path.join(case.workdir, f"month-row-{i}.png") for i in range(2)]
+    shot = os.path.join(case.workdir, "shot.png")
+    looks = {"count": 0}
+
+    def running_row_changes():
+        program.check_running("while the schedule runs")
+        if not program.shot(shot):
+            return False
+        row = rows[looks["count"] % 2]
+        command(["convert", shot, "-crop", MONTH_ROW, "+repage", row])
+        looks["count"] += 1
+        if looks["count"] < 2:
+            return False
+        count, _ = differing_pixels(rows[0], rows[1])
+        return bool(count)
+
+    poll(running_row_changes, "the running row changes between two looks")
+    send_close_request(server.display, program.window)
+    took = program.wait_for_exit(SCHEDULE_CLOSE_LIMIT_S, "the close request during the schedule")
+    print(f"closed during the schedule: the process ended {took * 1000:.0f} ms after the request")
+
+
 CASES = {
     "window": case_window,
     "german-keys": case_german_keys,
     "fullscreen": case_fullscreen,
     "close": case_close,
+    "close-during-schedule": case_close_during_schedule,
 }
 
 

@@ -6,8 +6,9 @@
 // scan codes, clock ticks of the old PC timer (18.2065 per second) and tones as
 // timer divisors with durations in 1/32 ticks.
 //
-// Two implementations exist: SdlDevice (a window with audio) and
-// HeadlessDevice (virtual clock, scripted keys, readable frame, tone log).
+// Three implementations exist: SdlDevice (a window with audio),
+// HeadlessDevice (virtual clock, scripted keys, readable frame, tone log) and
+// WebDevice (a web page's canvas with Web Audio, built by emscripten).
 // Every wait of the program happens inside a device call, so that a backend can
 // hand control to its host there.
 //

@@ -23,6 +23,16 @@ inline constexpr std::uint8_t kDelete = 83;
 inline constexpr std::uint8_t kF11 = 133;
 inline constexpr std::uint8_t kF12 = 134;
 
+// What Alt with a key of the main block reports: the letter keys A..Z by
+// their position on the keyboard, the digits 1..9 and 0, minus and equals.
+inline constexpr std::uint8_t kAltLetters[26] = {
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A .. M
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N .. Z
+};
+inline constexpr std::uint8_t kAltDigit1 = 120;  // Alt+1..Alt+9, Alt+0 are 120..129
+inline constexpr std::uint8_t kAltMinus = 130;
+inline constexpr std::uint8_t kAltEquals = 131;
+
 }  // namespace zins::scan
 
 namespace zins::keycode {

@@ -8,16 +8,6 @@
 namespace zins {
 namespace {
 
-// The PC scan codes of the letter keys by position (SDL scancodes name the
-// position of the key on a US keyboard, as PC scan codes do).
-constexpr std::uint8_t kLetterScanCodes[26] = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A .. M
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N .. Z
-};
-// Alt with the digits 1..9, 0 of the main block, then minus and equals.
-constexpr std::uint8_t kAltDigitScanCode1 = 120;
-constexpr std::uint8_t kAltMinusScanCode = 130;
-constexpr std::uint8_t kAltEqualsScanCode = 131;
 
 bool altGrHeld(Uint16 modifiers) { return (modifiers & (KMOD_MODE | KMOD_RALT)) != 0; }
 bool ctrlHeld(Uint16 modifiers) { return (modifiers & KMOD_CTRL) != 0 && !altGrHeld(modifiers); }
@@ -71,13 +61,13 @@ std::uint8_t namedKeyScanCode(SDL_Keycode sym) {
 // Alt with a letter or digit key, by position, or 0.
 std::uint8_t altScanCode(SDL_Scancode scancode) {
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
-        return kLetterScanCodes[scancode - SDL_SCANCODE_A];
+        return scan::kAltLetters[scancode - SDL_SCANCODE_A];
     }
     if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) {
-        return static_cast<std::uint8_t>(kAltDigitScanCode1 + (scancode - SDL_SCANCODE_1));
+        return static_cast<std::uint8_t>(scan::kAltDigit1 + (scancode - SDL_SCANCODE_1));
     }
-    if (scancode == SDL_SCANCODE_MINUS) return kAltMinusScanCode;
-    if (scancode == SDL_SCANCODE_EQUALS) return kAltEqualsScanCode;
+    if (scancode == SDL_SCANCODE_MINUS) return scan::kAltMinus;
+    if (scancode == SDL_SCANCODE_EQUALS) return scan::kAltEquals;
     return 0;
 }
 

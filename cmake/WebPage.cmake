@@ -1,0 +1,51 @@
+# The program as a web page (emscripten only): build-web/ then holds
+# index.html and everything it loads, servable as static files:
+#   zins.js, zins.wasm   the program with its browser device
+#   page.js, page.css    the page around it
+#   manifest.webmanifest, icon.svg, sw.js   installing, and use without a network
+file(GLOB ZINS_WEB_DEVICE_SOURCES CONFIGURE_DEPENDS src/screen/device/web/*.cpp)
+set(ZINS_WEB_HOST_LIBRARY ${CMAKE_SOURCE_DIR}/src/screen/device/web/WebHost.js)
+
+add_executable(zins-web src/app/web.cpp ${ZINS_WEB_DEVICE_SOURCES})
+target_link_libraries(zins-web PRIVATE zins_core)
+set_target_properties(zins-web PROPERTIES OUTPUT_NAME zins SUFFIX .js
+                      LINK_DEPENDS ${ZINS_WEB_HOST_LIBRARY})
+# ASYNCIFY: the program's waits return to the browser and resume later (its
+# stack, saved meanwhile, gets room for the deepest wait of the program). The
+# end of the program is an exception, so exceptions are on everywhere (set in
+# the preset's flags for the core too).
+target_link_options(zins-web PRIVATE
+  -fexceptions
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
+  "-sASYNCIFY_IMPORTS=['zins_web_wait','zins_web_yield']"
+  -sMODULARIZE -sEXPORT_NAME=createZins
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH
+  -sFILESYSTEM=0
+  "-sEXPORTED_RUNTIME_METHODS=[]"
+  --js-library ${ZINS_WEB_HOST_LIBRARY})
+
+set(ZINS_WEB_STATIC_FILES
+  ${CMAKE_SOURCE_DIR}/web/index.html
+  ${CMAKE_SOURCE_DIR}/web/page.js
+  ${CMAKE_SOURCE_DIR}/web/page.css
+  ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
+set(ZINS_WEB_ICON ${CMAKE_SOURCE_DIR}/packaging/de.zinsberechnungen.Zins.svg)
+
+# The page's files beside the program, and the service worker with a hash of
+# all of them in its cache name.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZINS_WEB_STATIC_FILES} ${CMAKE_BINARY_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZINS_WEB_ICON} ${CMAKE_BINARY_DIR}/icon.svg
+  COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_BINARY_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js
+          -P ${CMAKE_SOURCE_DIR}/cmake/WebCacheVersion.cmake
+  DEPENDS zins-web ${ZINS_WEB_STATIC_FILES} ${ZINS_WEB_ICON} ${CMAKE_SOURCE_DIR}/web/sw.js
+          ${CMAKE_SOURCE_DIR}/cmake/WebCacheVersion.cmake
+  COMMENT "Assembling the web page in ${CMAKE_BINARY_DIR}"
+  VERBATIM)
+add_custom_target(zins-web-page ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)
+
+# The headless runner is not part of the page.
+set_target_properties(zins-replay PROPERTIES EXCLUDE_FROM_ALL ON)

@@ -1,0 +1,221 @@
+#!/usr/bin/env node
+// Speed figures of the web page in headless Chromium, measured, never
+// asserted: the build in build-web/ and zins-replay in build/ (./dev.sh test
+// builds both, and installs playwright-core in tests/web/).
+//
+//   node tools/bench/web_bench.mjs [first-frame|size|long-loan|idle-cpu]...
+//
+// first-frame  navigation start to the first drawn menu frame: the first
+//              load (fresh profile) and a load from the service worker
+// size         the page's files, as served and compressed (gzip -9, brotli)
+// long-loan    a loan of 10^6 months (1,000,000 EUR at 1E-30 %, 1 EUR a
+//              month): from its last RETURN to the menu again, and meanwhile
+//              the longest pause between painted frames and the longest
+//              answer to a mouse move
+// idle-cpu     CPU of the browser's processes while the menu blinks, 10 s,
+//              before any sound and after the exit question's tones
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import { Journey, launch, startServer, webDir } from '../../tests/web/support.js';
+
+const kRuns = 10;
+const kIdleSeconds = 10;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// When the page first draws a frame that is not all black (the menu: the
+// program presents nothing else before it).
+function recordFirstFrame() {
+  const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    const result = putImageData.call(this, image, ...rest);
+    if (window.zinsFirstFrameMs === undefined) {
+      const data = image.data;
+      for (let i = 0; i < data.length; i += 4) {
+        if (data[i] | data[i + 1] | data[i + 2]) {
+          window.zinsFirstFrameMs = performance.now();
+          break;
+        }
+      }
+    }
+    return result;
+  };
+}
+
+async function firstFrame(server) {
+  const cold = [];
+  const warm = [];
+  for (let run = 0; run < kRuns; ++run) {
+    const browser = await launch();
+    try {
+      await browser.page.addInitScript(recordFirstFrame);
+      await browser.page.goto(server.url);
+      await new Journey(browser.page).start();
+      cold.push(await browser.page.evaluate(() => window.zinsFirstFrameMs));
+      await browser.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      await browser.page.reload();
+      await new Journey(browser.page).start();
+      warm.push(await browser.page.evaluate(() => window.zinsFirstFrameMs));
+    } finally {
+      await browser.close();
+    }
+  }
+  const show = (values) => `median ${median(values).toFixed(0)} ms (${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)} ms)`;
+  console.log(`first menu frame, first load:             ${show(cold)}, ${kRuns} loads`);
+  console.log(`first menu frame, from the service worker: ${show(warm)}, ${kRuns} loads`);
+}
+
+function size() {
+  let total = 0;
+  let totalGzip = 0;
+  for (const name of ['index.html', 'page.css', 'page.js', 'zins.js', 'zins.wasm', 'manifest.webmanifest', 'icon.svg', 'sw.js']) {
+    const bytes = fs.readFileSync(path.join(webDir, name));
+    const gzip = zlib.gzipSync(bytes, { level: 9 }).length;
+    const brotli = zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+    total += bytes.length;
+    totalGzip += gzip;
+    console.log(`${name.padEnd(22)} ${String(bytes.length).padStart(8)} bytes, gzip ${String(gzip).padStart(7)}, brotli ${String(brotli).padStart(7)}`);
+  }
+  console.log(`${'all'.padEnd(22)} ${String(total).padStart(8)} bytes, gzip ${String(totalGzip).padStart(7)}`);
+}
+
+// Each presented frame's time and a sum of its header bar (rows 0..15),
+// which tells the menu from the loan screens; and the page's painted frames.
+function recordFrames() {
+  window.zinsPresents = [];
+  window.zinsPaints = [];
+  const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    const result = putImageData.call(this, image, ...rest);
+    let sum = 0;
+    for (let i = 0; i < 640 * 16 * 4; i += 4) sum = (sum * 31 + image.data[i] + image.data[i + 1] * 7 + image.data[i + 2] * 13) % 1000000007;
+    window.zinsPresents.push([performance.now(), sum]);
+    return result;
+  };
+  const paint = (time) => {
+    window.zinsPaints.push(time);
+    requestAnimationFrame(paint);
+  };
+  requestAnimationFrame(paint);
+  window.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') window.zinsLastEnterMs = performance.now();
+  }, true);
+}
+
+async function longLoan(server) {
+  const browser = await launch();
+  try {
+    const { page } = browser;
+    await page.addInitScript(recordFrames);
+    await page.goto(server.url);
+    const journey = new Journey(page);
+    await journey.start();
+    const menuHeader = await page.evaluate(() => window.zinsPresents.at(-1)[1]);
+    for (const [keys, what] of [['1', 'the loan form'], ['1000000{Enter}', 'the debt'], ['1E-30{Enter}', 'the rate'],
+                                ['1{Enter}', 'the payment'], ['1{Enter}', 'the start month']]) {
+      await journey.step(keys, what);
+    }
+    const presentsBefore = await page.evaluate(() => window.zinsPresents.length);
+    await page.keyboard.type('2006');
+    await page.keyboard.press('Enter');
+    // Mouse moves all through: how long the page takes to answer each.
+    const answers = [];
+    let done = false;
+    const mover = (async () => {
+      for (let i = 0; !done; ++i) {
+        const start = performance.now();
+        await page.mouse.move(100 + (i % 50), 100);
+        answers.push(performance.now() - start);
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+    })();
+    await page.waitForFunction(([from, header]) => window.zinsPresents.slice(from).some(([, sum]) => sum === header),
+                               [presentsBefore, menuHeader], { timeout: 120000, polling: 100 });
+    done = true;
+    await mover;
+    const result = await page.evaluate(([from, header]) => {
+      const start = window.zinsLastEnterMs;
+      const end = window.zinsPresents.slice(from).find(([, sum]) => sum === header)[0];
+      const paints = window.zinsPaints.filter((time) => time >= start && time <= end);
+      let longestGap = 0;
+      for (let i = 1; i < paints.length; ++i) longestGap = Math.max(longestGap, paints[i] - paints[i - 1]);
+      return { ms: end - start, paints: paints.length, longestGap };
+    }, [presentsBefore, menuHeader]);
+    await journey.start('the menu after the loan');  // it really is the menu
+    console.log(`loan of 10^6 months: ${result.ms.toFixed(0)} ms from its last RETURN to the menu`);
+    console.log(`  meanwhile ${result.paints} frames painted, the longest pause between two ${result.longestGap.toFixed(0)} ms;`);
+    console.log(`  ${answers.length} mouse moves answered, median ${median(answers).toFixed(1)} ms, longest ${Math.max(...answers).toFixed(1)} ms`);
+  } finally {
+    await browser.close();
+  }
+}
+
+// utime + stime of every process of this browser (its profile folder is on
+// each command line), in clock ticks of 1/100 s, the renderers apart.
+function cpuTicks(profileMark) {
+  let all = 0;
+  let renderers = 0;
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    let commandLine;
+    let stat;
+    try {
+      commandLine = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    } catch {
+      continue;
+    }
+    if (!commandLine.includes(profileMark)) continue;
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const ticks = Number(fields[11]) + Number(fields[12]);
+    all += ticks;
+    if (commandLine.includes('--type=renderer')) renderers += ticks;
+  }
+  return { all, renderers };
+}
+
+// Twice: as the page starts (no audio yet), and back in the menu after the
+// exit question's tones (the audio started and idle again).
+async function idleCpu(server) {
+  const browser = await launch();
+  try {
+    const { page } = browser;
+    await page.goto(server.url);
+    const journey = new Journey(page);
+    await journey.start();
+    const measure = async (what) => {
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      const before = cpuTicks(browser.profile);
+      await new Promise((resolve) => setTimeout(resolve, kIdleSeconds * 1000));
+      const after = cpuTicks(browser.profile);
+      const percent = (ticks) => (ticks / kIdleSeconds).toFixed(1);
+      console.log(`CPU while the menu blinks ${what}, ${kIdleSeconds} s: the page's renderer ` +
+                  `${percent(after.renderers - before.renderers)} % of a core, all of the browser ${percent(after.all - before.all)} %`);
+    };
+    await measure('as the page starts');
+    await journey.step('{Enter}', 'the exit question', { mask: [560, 440, 576, 457] });
+    await journey.step('n', 'the menu after the answer n');
+    await measure('after the exit question\'s tones');
+  } finally {
+    await browser.close();
+  }
+}
+
+const wanted = process.argv.slice(2);
+const all = ['first-frame', 'size', 'long-loan', 'idle-cpu'];
+const server = await startServer();
+try {
+  for (const what of wanted.length ? wanted : all) {
+    if (what === 'first-frame') await firstFrame(server);
+    else if (what === 'size') size();
+    else if (what === 'long-loan') await longLoan(server);
+    else if (what === 'idle-cpu') await idleCpu(server);
+    else throw new Error(`unknown measurement ${what}; known: ${all.join(' ')}`);
+  }
+} finally {
+  await server.stop();
+}
