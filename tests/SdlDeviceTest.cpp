@@ -16,9 +16,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/device/ProgramEnd.h"
+#include "screen/device/sdl/WindowScreen.h"
 #include "support/DiskAudio.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SdlEvents.h"
@@ -81,13 +83,43 @@ std::array<Rgb, 16> testPalette(std::uint8_t shift) {
     return palette;
 }
 
-TEST(SdlDeviceOpen, WithoutADisplayReportsOneLine) {
-    ScopedEnvironment environment;
-    environment.set("SDL_VIDEODRIVER", "no-such-driver");
-    std::string problem;
-    EXPECT_EQ(SdlDevice::open(problem), nullptr);
-    EXPECT_EQ(problem.rfind("zins: kein Bildschirm: ", 0), 0u) << problem;
-    EXPECT_EQ(problem.find('\n'), std::string::npos);
+// Without a display the device refuses with one line; the stand-in drivers
+// that show nothing (offscreen, dummy) open only when SDL_VIDEODRIVER names
+// them. (Without DISPLAY rather than with a wrong one: D-Bus would try to
+// start a session bus on it, and leak.)
+TEST(SdlDeviceOpen, WithoutADisplayRefusesWithOneLineUnlessAStandInIsAskedFor) {
+    const struct {
+        const char* videoDriver;  // nullptr: not set
+        bool opens;
+    } cases[] = {
+        {"no-such-driver", false},
+        {nullptr, false},  // SDL would fall back to offscreen
+        {"offscreen", true},
+        {"dummy", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.videoDriver ? c.videoDriver : "SDL_VIDEODRIVER not set");
+        ScopedEnvironment environment;
+        environment.unset("DISPLAY");
+        environment.unset("WAYLAND_DISPLAY");
+        environment.set("SDL_AUDIODRIVER", "dummy");
+        if (c.videoDriver) environment.set("SDL_VIDEODRIVER", c.videoDriver);
+        else environment.unset("SDL_VIDEODRIVER");
+        std::string problem;
+        auto device = SdlDevice::open(problem);
+        if (device != nullptr && !c.opens) {
+            // A machine with a real display of another kind (a console's
+            // KMS/DRM) may open one: never a stand-in.
+            const std::string driver = SDL_GetCurrentVideoDriver();
+            EXPECT_NE(driver, "offscreen");
+            EXPECT_NE(driver, "dummy");
+            continue;
+        }
+        EXPECT_EQ(device != nullptr, c.opens) << problem;
+        if (c.opens) continue;
+        EXPECT_EQ(problem.rfind("zins: kein Bildschirm: ", 0), 0u) << problem;
+        EXPECT_EQ(problem.find('\n'), std::string::npos);
+    }
 }
 
 // Every frame pixel shows its colour number's display colour, one to one;
@@ -108,6 +140,48 @@ TEST_F(SdlDeviceTest, ShowsTheFramePixelForPixel) {
         int wrong = 0;
         for (std::size_t i = 0; i < pixels.size(); ++i) wrong += shown[i] != frame.palette[pixels[i]];
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A frame that changes in a few places is drawn only where it changed; the
+// window must still hold the whole new frame, corners and edges included.
+TEST_F(SdlDeviceTest, AFrameChangedInPlacesShowsWhole) {
+    SdlDevice& device = openDevice();
+    std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight, 1);
+    const Frame frame{pixels.data(), testPalette(0)};
+    device.present(frame);
+    const struct {
+        int x, y;
+    } changes[] = {{0, 0}, {639, 479}, {320, 17}, {5, 300}, {639, 0}};
+    std::uint8_t colour = 2;
+    for (const auto& change : changes) {
+        pixels[std::size_t(change.y) * kScreenWidth + std::size_t(change.x)] = colour++;
+        device.present(frame);
+    }
+    const std::vector<Rgb> shown = device.readPresentedPixels();
+    ASSERT_EQ(shown.size(), pixels.size());
+    int wrong = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) wrong += shown[i] != frame.palette[pixels[i]];
+    EXPECT_EQ(wrong, 0);
+}
+
+// The rectangle drawn anew: the bounding box of the pixels that differ.
+TEST(ChangedRect, BoundsEveryDifferingPixel) {
+    const struct {
+        std::vector<std::pair<int, int>> changed;  // (x, y)
+        std::optional<FrameRect> rect;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{{0, 0}}, FrameRect{0, 0, 1, 1}},
+        {{{639, 479}}, FrameRect{639, 479, 1, 1}},
+        {{{10, 20}, {5, 30}}, FrameRect{5, 20, 6, 11}},
+        {{{0, 479}, {639, 0}}, FrameRect{0, 0, 640, 480}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> before(kScreenWidth * kScreenHeight, 3);
+        std::vector<std::uint8_t> after = before;
+        for (const auto& [x, y] : c.changed) after[std::size_t(y) * kScreenWidth + std::size_t(x)] = 4;
+        EXPECT_EQ(changedRect(before.data(), after.data()), c.rect) << c.changed.size() << " changed";
     }
 }
 
@@ -201,9 +275,9 @@ TEST_F(SdlDeviceTest, WithoutAudioTonesStillRunOut) {
     environment_.set("SDL_AUDIODRIVER", "no-such-driver");
     ::testing::internal::CaptureStderr();
     SdlDevice& device = openDevice();
+    device.queueTone(Tone{440, kDivisor440Hz, 5});  // the audio output opens now
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("zins: kein Audiogerät, Töne bleiben stumm: "), std::string::npos) << errors;
-    device.queueTone(Tone{440, kDivisor440Hz, 5});
     EXPECT_TRUE(waitForTones(device));
 }
 

@@ -1,5 +1,5 @@
 // EmbeddedFiles: data files built into the program (the BDF fonts of
-// data/fonts), looked up by file name. The bytes are generated at build time
+// data/fonts, the window icon of data/icon), looked up by file name. The bytes are generated at build time
 // by cmake/EmbedFilesScript.cmake.
 #pragma once
 

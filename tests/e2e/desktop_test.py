@@ -16,8 +16,10 @@ their difference in BUILD/e2e-failures/CASE/.
 """
 
 import argparse
+import glob
 import os
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -26,7 +28,11 @@ import tempfile
 import time
 
 from xsession import (CLOSE_LIMIT_S, EXIT_LIMIT_S, SCREEN_HEIGHT, SCREEN_WIDTH, Background, Failure,
-                      Program, XServer, command, differing_pixels, poll, send_close_request)
+                      Program, XServer, command, differing_pixels, poll, send_close_request,
+                      wait_until_managing)
+
+# The window icon built into zins.
+ICON_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "icon", "zins-icon-64.pam")
 
 STEADY_LOOKS = 2          # a steady screen: this many more equal shots ...
 STEADY_SPACING_S = 0.25   # ... this far apart (longer than a blink phase)
@@ -62,6 +68,20 @@ class Case:
             helper = Background(subprocess.Popen(args, env=self.server.env, stdout=log, stderr=log))
         self.helpers.append(helper)
         return helper
+
+    def start_window_manager(self):
+        """openbox, once it manages windows: it has run its start-up command
+        (which it runs on entering its event loop) and has taken in a
+        throwaway window."""
+        ready = os.path.join(self.workdir, "openbox-ready")
+        openbox = self.start_helper(["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(ready)}"])
+
+        def started():
+            if openbox.process.poll() is not None:
+                raise Failure(f"openbox ended with status {openbox.process.returncode}")
+            return os.path.exists(ready)
+        poll(started, "openbox runs its start-up command")
+        wait_until_managing(self.server.display)
 
     def start_program(self, env=None):
         stderr_path = os.path.join(self.workdir, f"zins-{self.programs_started}.stderr")
@@ -178,15 +198,53 @@ def calculation(journey, menu_key, name, figures, notes):
     journey.step("x", f"the menu after the {name} summary")
 
 
+def refusal_without_display(case):
+    """With no display zins ends at once with status 1 and one line of its
+    own, rather than running unseen on one of SDL's stand-in video drivers."""
+    if glob.glob("/dev/dri/card*"):
+        print("note: a console display (/dev/dri) exists here, which SDL may open: "
+              "the start without a display is not tried")
+        return
+    env = {name: value for name, value in os.environ.items()
+           if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    try:
+        done = command([case.zins], env=env, check=False)
+    except Failure as failure:
+        raise Failure(f"without a display zins does not end (it runs unseen): {failure}")
+    own = [line for line in done.stderr.decode(errors="replace").splitlines() if line.startswith("zins:")]
+    if done.returncode != 1 or len(own) != 1 or not own[0].startswith("zins: kein Bildschirm"):
+        raise Failure(f"without a display zins ended with status {done.returncode} and said {own}")
+
+
+def window_properties(case, program):
+    """What the window tells the window manager: a minimum size of 640 x 480
+    (so that it cannot be shrunk below one frame) and the packaged icon."""
+    minimum = program.minimum_size()
+    if minimum != (640, 480):
+        raise Failure(f"the window's WM_NORMAL_HINTS give the minimum size {minimum}, not (640, 480)")
+    with open(ICON_FILE, "rb") as pam:
+        header, pixels = pam.read().split(b"ENDHDR\n", 1)
+    fields = dict(line.split(b" ", 1) for line in header.splitlines()[1:] if b" " in line)
+    expected = (int(fields[b"WIDTH"]), int(fields[b"HEIGHT"]),
+                [a << 24 | r << 16 | g << 8 | b for r, g, b, a in zip(*[iter(pixels)] * 4)])
+    icons = program.icon()
+    if expected not in icons:
+        raise Failure(f"the window's _NET_WM_ICON is not data/icon/zins-icon-64.pam: it holds "
+                      f"{[(width, height) for width, height, _ in icons] or 'no icon'}")
+
+
 def case_window(case):
-    """The menu, the exit question and its answer no, a loan and a savings
-    calculation from the menu to their summaries and back, then RETURN twice
-    ends the program with status 0. The forms and the summaries do not blink:
-    there the window must also stay as it is."""
+    """Without a display zins refuses to start. In the window: its minimum
+    size and icon; the menu, the exit question and its answer no, a loan and
+    a savings calculation from the menu to their summaries and back, then
+    RETURN twice ends the program with status 0. The forms and the summaries
+    do not blink: there the window must also stay as it is."""
+    refusal_without_display(case)
     case.start_server()
     program = case.start_program()
     journey = Journey(case, program)
     case.expect_screen(program, "the menu", "")
+    window_properties(case, program)
     journey.step("{Enter}", "the exit question", mask=EXIT_PROMPT_CELL)
     journey.step("n", "the menu again after the answer n")
 
@@ -230,31 +288,42 @@ def case_german_keys(case):
     journey.step("ÄÖÜ", "Ä Ö Ü echoed after them", steady=True)
 
 
+def wait_for_placement(program, wanted, what):
+    """Waits until the window has the place and size wanted, (x, y, w, h)."""
+    try:
+        poll(lambda: program.placement() == wanted, what)
+    except Failure as failure:
+        raise Failure(f"{failure}: it is at {program.placement()}, not at {wanted}")
+
+
 def case_fullscreen(case):
     """Alt+Enter switches to full screen, where the frame shows at the largest
-    whole scale centred on black, and back to the window at scale 1; the
-    program gets no key from it (a loan summary would take any key and change
-    its footer). Full screen needs a window manager: this case starts
-    openbox."""
+    whole scale centred on black, and back to the window exactly as it was,
+    in place and size; the program gets no key from it (a loan summary would
+    take any key and change its footer). First with no window manager, where
+    the window covers the screen by itself, then under openbox, which does it
+    for the window."""
     server = case.start_server()
-    case.start_helper(["openbox", "--sm-disable"])
-    poll(lambda: b"window id" in command(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                          env=server.env, check=False).stdout,
-         "openbox manages the screen")
-    program = case.start_program()
     summary = "1" + "".join(figure + "{Enter}" for figure in LOAN_FIGURES)
-    program.type(summary)
-    case.expect_screen(program, "the loan summary in the window", summary, steady=True)
-
     scale = min(SCREEN_WIDTH // 640, SCREEN_HEIGHT // 480)
-    command(["xdotool", "key", "alt+Return"], env=server.env)
-    poll(lambda: program.geometry() == (SCREEN_WIDTH, SCREEN_HEIGHT), "the window fills the screen")
-    case.expect_screen(program, f"the loan summary at full screen, scale {scale}", summary, scale=scale,
-                       canvas=(SCREEN_WIDTH, SCREEN_HEIGHT), steady=True)
+    for desktop in ("no window manager", "openbox"):
+        if desktop == "openbox":
+            case.start_window_manager()
+        program = case.start_program()
+        program.type(summary)
+        case.expect_screen(program, f"the loan summary in the window ({desktop})", summary, steady=True)
+        windowed = program.placement()
 
-    command(["xdotool", "key", "alt+Return"], env=server.env)
-    poll(lambda: program.geometry() == (640, 480), "the window is 640 x 480 again")
-    case.expect_screen(program, "the loan summary in the window again", summary, steady=True)
+        command(["xdotool", "key", "alt+Return"], env=server.env)
+        wait_for_placement(program, (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), f"the window fills the screen ({desktop})")
+        case.expect_screen(program, f"the loan summary at full screen, scale {scale} ({desktop})", summary,
+                           scale=scale, canvas=(SCREEN_WIDTH, SCREEN_HEIGHT), steady=True)
+
+        command(["xdotool", "key", "alt+Return"], env=server.env)
+        wait_for_placement(program, windowed, f"the window is back where it was ({desktop})")
+        case.expect_screen(program, f"the loan summary in the window again ({desktop})", summary, steady=True)
+        send_close_request(server.display, program.window)
+        program.wait_for_exit(EXIT_LIMIT_S, f"the close request ({desktop})")
 
 
 def case_close(case):

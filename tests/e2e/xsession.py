@@ -63,7 +63,8 @@ def poll(condition, what, limit=STEP_LIMIT_S, every=0.05):
 class XServer:
     """Xvfb on the first free display number, 24-bit colour, no window manager."""
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, size=(SCREEN_WIDTH, SCREEN_HEIGHT)):
+        self.size = size
         self.log_path = os.path.join(workdir, "xvfb.log")
         read_end, write_end = os.pipe()
         with open(self.log_path, "wb") as log:
@@ -71,7 +72,7 @@ class XServer:
             # -noreset: the keyboard layout survives clients that disconnect.
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-                 "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"],
+                 "-screen", "0", f"{size[0]}x{size[1]}x24"],
                 stdout=log, stderr=log, pass_fds=(write_end,))
         os.close(write_end)
         number = b""
@@ -127,13 +128,24 @@ class Program:
         self.window = self._find_window()
 
     def _find_window(self):
+        """The program's window once it is mapped. A failure tells a window
+        that was never created from one that exists but was never mapped (a
+        window manager that did not take it in, say)."""
+        seen = {"windows": []}
+
         def found():
             self.check_running("while its window was awaited")
-            done = command(["xdotool", "search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$"],
-                           env=self.env, check=False)
-            ids = done.stdout.decode().split()
-            return ids[0] if ids else None
-        window = poll(found, f"the window \"{WINDOW_TITLE}\" appears")
+            seen["windows"] = windows_named(self.env["DISPLAY"], WINDOW_TITLE)
+            viewable = [window for window, state, _ in seen["windows"] if state == "IsViewable"]
+            return hex(viewable[0]) if viewable else None
+        try:
+            window = poll(found, f"the window \"{WINDOW_TITLE}\" is mapped")
+        except Failure as failure:
+            if not seen["windows"]:
+                raise Failure(f"{failure}: no such window was found")
+            states = "; ".join(f"{hex(window)} {state}, {'with' if managed else 'no'} WM_STATE"
+                               for window, state, managed in seen["windows"])
+            raise Failure(f"{failure}: it exists but was never mapped ({states})")
 
         # No window manager gives the focus: take it (retried, since the
         # window may be mapped a moment after it is found).
@@ -166,10 +178,52 @@ class Program:
         done = command(["import", "-window", self.window, path], env=self.env, check=False)
         return done.returncode == 0
 
-    def geometry(self):
-        done = command(["xdotool", "getwindowgeometry", self.window], env=self.env, check=False)
-        found = re.search(r"Geometry: (\d+)x(\d+)", done.stdout.decode())
-        return (int(found.group(1)), int(found.group(2))) if found else None
+    def minimum_size(self):
+        """The minimum size in the window's WM_NORMAL_HINTS, or None."""
+        from Xlib import Xutil, display as xdisplay
+        connection = xdisplay.Display(self.env["DISPLAY"])
+        try:
+            window = connection.create_resource_object("window", int(self.window, 0))
+            hints = window.get_wm_normal_hints()
+            if hints is None or not hints.flags & Xutil.PMinSize:
+                return None
+            return (hints.min_width, hints.min_height)
+        finally:
+            connection.close()
+
+    def icon(self):
+        """The window's _NET_WM_ICON as a list of (width, height, ARGB
+        pixels); empty without one."""
+        from Xlib import X, display as xdisplay
+        connection = xdisplay.Display(self.env["DISPLAY"])
+        try:
+            window = connection.create_resource_object("window", int(self.window, 0))
+            found = window.get_full_property(connection.intern_atom("_NET_WM_ICON"), X.AnyPropertyType)
+        finally:
+            connection.close()
+        values = list(found.value) if found else []
+        icons = []
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            icons.append((width, height, values[2:2 + width * height]))
+            values = values[2 + width * height:]
+        return icons
+
+    def placement(self):
+        """(x, y, width, height) of the window on the screen (its inside,
+        without a window manager's frame), or None when it cannot be read."""
+        import Xlib.error
+        from Xlib import display as xdisplay
+        connection = xdisplay.Display(self.env["DISPLAY"])
+        try:
+            window = connection.create_resource_object("window", int(self.window, 0))
+            size = window.get_geometry()
+            origin = connection.screen().root.translate_coords(window, 0, 0)
+            return (origin.x, origin.y, size.width, size.height)
+        except Xlib.error.XError:
+            return None
+        finally:
+            connection.close()
 
     def wait_for_exit(self, limit, after):
         start = time.monotonic()
@@ -184,6 +238,57 @@ class Program:
 
     def stop(self):
         stop_process(self.process)
+
+
+MAP_STATES = {0: "IsUnMapped", 1: "IsUnviewable", 2: "IsViewable"}
+
+
+def windows_named(display, title):
+    """Every window anywhere in the tree whose WM_NAME is title, as (id,
+    map state, whether it has WM_STATE: a window manager manages it)."""
+    import Xlib.error
+    from Xlib import X, display as xdisplay
+    connection = xdisplay.Display(display)
+    wm_state = connection.intern_atom("WM_STATE")
+    windows = []
+    try:
+        pending = [connection.screen().root]
+        while pending:
+            window = pending.pop()
+            try:
+                pending.extend(window.query_tree().children)
+                if window.get_wm_name() != title:
+                    continue
+                state = MAP_STATES.get(window.get_attributes().map_state, "?")
+                managed = window.get_full_property(wm_state, X.AnyPropertyType) is not None
+            except Xlib.error.XError:  # gone meanwhile
+                continue
+            windows.append((window.id, state, managed))
+    finally:
+        connection.close()
+    return windows
+
+
+def wait_until_managing(display, limit=STEP_LIMIT_S):
+    """Returns once the window manager on display manages new windows: a
+    throwaway window, mapped, gets WM_STATE, which a window manager sets on
+    each window it takes in. _NET_SUPPORTING_WM_CHECK is no proof: openbox
+    sets it before it handles map requests, and a window mapped in that gap
+    may stay unmapped for good."""
+    from Xlib import X, display as xdisplay
+    connection = xdisplay.Display(display)
+    try:
+        wm_state = connection.intern_atom("WM_STATE")
+        probe = connection.screen().root.create_window(0, 0, 16, 16, 0, X.CopyFromParent)
+        probe.set_wm_name("window manager probe")
+        probe.map()
+        connection.sync()
+        poll(lambda: probe.get_full_property(wm_state, X.AnyPropertyType) is not None,
+             "the window manager takes in a new window (WM_STATE)", limit)
+        probe.destroy()
+        connection.sync()
+    finally:
+        connection.close()
 
 
 def differing_pixels(shot, expected, mask=None, diff_path=os.devnull):

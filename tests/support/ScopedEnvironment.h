@@ -22,14 +22,22 @@ public:
         }
     }
     void set(const std::string& name, const std::string& value) {
+        save(name);
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    void unset(const std::string& name) {
+        save(name);
+        unsetenv(name.c_str());
+    }
+
+private:
+    void save(const std::string& name) {
         if (!saved_.contains(name)) {
             const char* old = std::getenv(name.c_str());
             saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
         }
-        setenv(name.c_str(), value.c_str(), 1);
     }
 
-private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 

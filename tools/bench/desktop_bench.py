@@ -1,17 +1,28 @@
 #!/usr/bin/python3
-"""Whole-process figures of build/zins in an X window (Xvfb).
+"""Whole-process figures of build/zins in an X window (Xvfb), beside
+build/sdl-minimal (tools/bench/sdl_minimal.cpp: a window, SDL's default
+renderer, one frame) measured in the same run.
 
   tools/bench/desktop_bench.py [--build-dir build] first-frame [--runs N]
-      time from starting the process to the first frame in its window
-  tools/bench/desktop_bench.py [--build-dir build] idle-cpu [--seconds S]
-      CPU the program uses while it waits: the menu blinking, a summary
-  tools/bench/desktop_bench.py [--build-dir build] peak-memory
-      the largest resident set of a run through a calculation to the end
+      time from starting the process to its first frame in the window: zins
+      with a sound device (SDL's dummy audio driver), zins with SDL's default
+      audio driver (on a machine without a sound card: no device), and
+      sdl-minimal, their starts interleaved
+  tools/bench/desktop_bench.py [--build-dir build] idle-cpu [--seconds S] [--starts N] [--only TEXT]
+      CPU the program uses while it waits: the menu blinking at scale 1, 2
+      and on a 7680 x 4320 screen, minimised (under openbox), a summary; with
+      a sound device (SDL's dummy audio driver) and with SDL's default one
+  tools/bench/desktop_bench.py [--build-dir build] peak-memory [--starts N]
+      the largest resident set of zins through a calculation to its end, of
+      sdl-minimal from start to close, of the headless zins-replay
 
-Measurements, not tests: they print figures and judge nothing.
+Each figure is given as min-max over several process starts (the speed of
+the number path depends on the address layout of the process). Measurements,
+not tests: they print figures and judge nothing.
 """
 
 import argparse
+import glob
 import os
 import statistics
 import subprocess
@@ -21,31 +32,72 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 from xsession import (WINDOW_TITLE, Failure, Program, XServer, command, differing_pixels, poll,  # noqa: E402
-                      send_close_request)
+                      send_close_request, wait_until_managing)
 
 # A loan and a savings calculation from the menu to their summaries, typed in one go.
 LOAN_TO_SUMMARY = "1" + "".join(f + "{Enter}" for f in ["10000", "6", "500", "1", "2006"])
 SAVINGS_TO_SUMMARY = "2" + "".join(f + "{Enter}" for f in ["1000", "3.75", "50", "3", "2006", "11", "2010"])
-# The light blue of the menu's title bar (colour 9), as the X server stores it.
+# The light blue of the menu's title bar (colour 9), as the X server stores it;
+# sdl-minimal shows the same.
 TITLE_BAR_PIXEL = 0x5555FF
+MINIMAL_TITLE = "SDL minimal"
+# zins picks the largest whole scale that takes at most nine tenths of the screen.
+SCREENS = {1: (1400, 1050), 2: (1600, 1200), "7680 x 4320": (7680, 4320)}
+
+
+def title_bar_shown(display, window):
+    """Whether frame pixel (5, 5) in the window (at its scale) is the title
+    bar's light blue."""
+    import Xlib.error
+    from Xlib import X, display as xdisplay
+    connection = xdisplay.Display(display)
+    try:
+        target = connection.create_resource_object("window", int(window, 0))
+        scale = max(1, target.get_geometry().width // 640)
+        image = target.get_image(5 * scale, 5 * scale, 1, 1, X.ZPixmap, 0xFFFFFFFF)
+        return int.from_bytes(image.data[:4], "little") & 0xFFFFFF == TITLE_BAR_PIXEL
+    except Xlib.error.XError:
+        return False
+    finally:
+        connection.close()
+
+
+def span(values, unit, digits=0):
+    return f"{min(values):.{digits}f}-{max(values):.{digits}f} {unit}"
 
 
 class Session:
-    def __init__(self, build_dir):
+    def __init__(self, build_dir, size=SCREENS[1]):
         self.build_dir = build_dir
         self.workdir = tempfile.mkdtemp(prefix="zins-bench-")
-        self.server = XServer(self.workdir)
+        self.server = XServer(self.workdir, size)
         self.runs = 0
+        self.helpers = []
 
-    def start(self, wrapper=()):
+    def start(self, wrapper=(), audio="dummy"):
+        """audio: SDL's audio driver (dummy: a sound device), None for SDL's default."""
         self.runs += 1
         stderr = os.path.join(self.workdir, f"zins-{self.runs}.stderr")
-        env = dict(self.server.env, SDL_AUDIODRIVER="dummy")
+        env = {name: value for name, value in self.server.env.items() if name != "SDL_AUDIODRIVER"}
+        if audio:
+            env["SDL_AUDIODRIVER"] = audio
         return Program([*wrapper, os.path.join(self.build_dir, "zins")], env, stderr)
+
+    def start_openbox(self):
+        ready = os.path.join(self.workdir, "openbox-ready")
+        log = open(os.path.join(self.workdir, "openbox.log"), "wb")
+        self.helpers.append(subprocess.Popen(["openbox", "--sm-disable", "--startup", f"touch {ready}"],
+                                             env=self.server.env, stdout=log, stderr=log))
+        poll(lambda: os.path.exists(ready), "openbox runs its start-up command")
+        wait_until_managing(self.server.display)
 
     def reach(self, program, keys, script=None):
         """Types keys and waits until the window shows what zins-replay
-        shows for script (all keys typed so far; default: keys)."""
+        shows for script (all keys typed so far; default: keys). The menu
+        (no keys) is recognised at any scale by its title bar."""
+        if not keys and script is None:
+            poll(lambda: title_bar_shown(self.server.display, program.window), "the menu shows")
+            return
         script = keys if script is None else script
         expected = os.path.join(self.workdir, "expected.png")
         shot = os.path.join(self.workdir, "shot.png")
@@ -58,19 +110,26 @@ class Session:
         send_close_request(self.server.display, program.window)
         program.wait_for_exit(5.0, "the close request")
 
+    def stop(self):
+        for helper in self.helpers:
+            helper.terminate()
+            helper.wait()
+        self.server.stop()
+
 
 def first_frame(session, runs):
-    """From Popen to the first pixel of the menu's title bar on the X server,
-    polled through the X connection every half millisecond."""
+    """From Popen to the first pixel of the title bar (zins's menu, or
+    sdl-minimal's frame) on the X server, polled through the X connection
+    every half millisecond."""
     import Xlib.error
     from Xlib import X, display as xdisplay
     connection = xdisplay.Display(session.server.display)
     root = connection.screen().root
 
-    def shown_window():
+    def shown_window(title):
         for child in root.query_tree().children:
             try:
-                if child.get_wm_name() != WINDOW_TITLE:
+                if child.get_wm_name() != title:
                     continue
                 image = child.get_image(5, 5, 1, 1, X.ZPixmap, 0xFFFFFFFF)
             except Xlib.error.XError:  # gone, or not mapped yet
@@ -79,78 +138,142 @@ def first_frame(session, runs):
             return child if pixel == TITLE_BAR_PIXEL else None
         return None
 
-    times_ms = []
-    for _ in range(runs):
-        env = dict(session.server.env, SDL_AUDIODRIVER="dummy")
+    def one_start(binary, title, env):
         start = time.monotonic()
-        process = subprocess.Popen([os.path.join(session.build_dir, "zins")], env=env,
+        process = subprocess.Popen([os.path.join(session.build_dir, binary)], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = start + 20
         window = None
         while window is None and time.monotonic() < deadline:
-            window = shown_window()
+            window = shown_window(title)
             if window is None:
                 time.sleep(0.0005)
         if window is None:
             process.kill()
-            raise Failure("no first frame within 20 s")
-        times_ms.append((time.monotonic() - start) * 1000)
+            raise Failure(f"no first frame of {binary} within 20 s")
+        took_ms = (time.monotonic() - start) * 1000
         send_close_request(session.server.display, hex(window.id))
         process.wait(timeout=5)
+        return took_ms
+
+    env = session.server.env
+    programs = {
+        "sdl-minimal": ("sdl-minimal", MINIMAL_TITLE, env),
+        "zins, a sound device (SDL_AUDIODRIVER=dummy)": ("zins", WINDOW_TITLE, dict(env, SDL_AUDIODRIVER="dummy")),
+        "zins, SDL's default audio driver": ("zins", WINDOW_TITLE, {k: v for k, v in env.items()
+                                                                   if k != "SDL_AUDIODRIVER"}),
+    }
+    times = {name: [] for name in programs}
+    for _ in range(runs):
+        for name, (binary, title, program_env) in programs.items():
+            times[name].append(one_start(binary, title, program_env))
     connection.close()
-    print(f"first frame: median {statistics.median(times_ms):.0f} ms, "
-          f"min {min(times_ms):.0f} ms, max {max(times_ms):.0f} ms over {runs} starts")
+    minimal = statistics.median(times["sdl-minimal"])
+    for name, values in times.items():
+        ratio = statistics.median(values) / minimal
+        print(f"first frame, {name}: median {statistics.median(values):.1f} ms, "
+              f"{span(values, 'ms', 1)} over {runs} starts; ratio of medians to sdl-minimal {ratio:.2f}")
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime + stime
+    """CPU time of every thread of a process so far, from the scheduler's
+    nanosecond counts (schedstat), not the 10 ms ticks of stat."""
+    total_ns = 0
+    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            with open(path) as stat:
+                total_ns += int(stat.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended meanwhile
+    return total_ns / 1e9
 
 
-def idle_cpu(session, seconds):
+def measure_wait(session, program, seconds):
+    pids = {"zins": program.process.pid, "Xvfb": session.server.process.pid}
+    before = {name: cpu_seconds(pid) for name, pid in pids.items()}
+    time.sleep(seconds)
+    return {name: (cpu_seconds(pid) - before[name]) / seconds * 100 for name, pid in pids.items()}
+
+
+def idle_cpu(build_dir, seconds, starts, only):
     """CPU time of the program (and of the X server) over a stretch of
     waiting, as a share of one core."""
-    for what, keys in (("the menu blinking", ""),
-                       ("the loan summary waiting for a key", LOAN_TO_SUMMARY),
-                       ("the savings summary waiting for a key", SAVINGS_TO_SUMMARY)):
-        program = session.start()
-        session.reach(program, keys)
-        pids = {"zins": program.process.pid, "Xvfb": session.server.process.pid}
-        before = {name: cpu_seconds(pid) for name, pid in pids.items()}
-        time.sleep(seconds)
-        used = {name: cpu_seconds(pid) - before[name] for name, pid in pids.items()}
-        print(f"{what}: zins {used['zins'] / seconds * 100:.2f} % of a core, "
-              f"Xvfb {used['Xvfb'] / seconds * 100:.2f} % (over {seconds:g} s)")
-        session.close(program)
+    # (what, screen, keys, minimised, audio driver); "dummy" stands for a sound device.
+    scenarios = [(f"the menu blinking, scale {scale}", size, "", False, "dummy") for scale, size in SCREENS.items()
+                 if scale != "7680 x 4320"]
+    scenarios += [("the menu blinking on a 7680 x 4320 screen (scale 8)", SCREENS["7680 x 4320"], "", False,
+                   "dummy"),
+                  ("the menu blinking, minimised (openbox)", SCREENS[1], "", True, "dummy"),
+                  ("the loan summary waiting for a key", SCREENS[1], LOAN_TO_SUMMARY, False, "dummy"),
+                  ("the savings summary waiting for a key", SCREENS[1], SAVINGS_TO_SUMMARY, False, "dummy"),
+                  ("the menu blinking, SDL's default audio driver", SCREENS[1], "", False, None),
+                  ("the loan summary waiting for a key, SDL's default audio driver", SCREENS[1], LOAN_TO_SUMMARY,
+                   False, None)]
+    for what, size, keys, minimised, audio in scenarios:
+        if only and only not in what:
+            continue
+        session = Session(build_dir, size)
+        used = {"zins": [], "Xvfb": []}
+        try:
+            if minimised:
+                session.start_openbox()
+            for _ in range(starts):
+                program = session.start(audio=audio)
+                session.reach(program, keys)
+                if minimised:
+                    command(["xdotool", "windowminimize", "--sync", program.window], env=session.server.env)
+                    time.sleep(0.5)
+                for name, share in measure_wait(session, program, seconds).items():
+                    used[name].append(share)
+                session.close(program)
+        finally:
+            session.stop()
+        print(f"{what}: zins {span(used['zins'], '%', 2)} of a core, Xvfb {span(used['Xvfb'], '%', 2)} "
+              f"({starts} starts, {seconds:g} s each)")
 
 
-def peak_memory(session):
+def peak_memory(build_dir, starts):
     """The largest resident set of zins from start to the end of its exit
-    question, through a savings calculation and back; and of the headless
-    zins-replay for the same keys."""
-    report = os.path.join(session.workdir, "time.txt")
-    program = session.start(wrapper=["/usr/bin/time", "-f", "%M", "-o", report])
-    script = SAVINGS_TO_SUMMARY
-    session.reach(program, script)
-    for keys in ("x", "x"):  # the footer, then the menu
-        script += "{wait}" + keys
-        session.reach(program, keys, script)
-    with open(f"/proc/{program.process.pid}/task/{program.process.pid}/children") as children:
-        zins_pid = int(children.read().split()[0])
-    with open(f"/proc/{zins_pid}/status") as status:
-        memory = dict(line.split(":", 1) for line in status if line.startswith(("Rss", "Threads")))
-    split = ", ".join(f"{name} {value.strip()}" for name, value in memory.items())
-    program.type("{Enter}{Enter}")  # the exit question and its answer
-    program.wait_for_exit(10.0, "RETURN answered the exit question")
-    with open(report) as figures:
-        window_kb = int(figures.read().split()[-1])
-    done = command(["/usr/bin/time", "-f", "%M", os.path.join(session.build_dir, "zins-replay"),
-                    script + "{wait}{Enter}{Enter}"])
-    replay_kb = int(done.stderr.decode().split()[-1])
-    print(f"peak memory (max RSS): zins in its window {window_kb / 1024:.1f} MiB, "
-          f"zins-replay headless {replay_kb / 1024:.1f} MiB")
-    print(f"zins back in the menu: {split}")
+    question, through a savings calculation and back; of sdl-minimal from
+    start to close; and of the headless zins-replay for the same keys."""
+    session = Session(build_dir)
+    figures = {"zins": [], "sdl-minimal": [], "zins-replay": []}
+    try:
+        for run in range(starts):
+            report = os.path.join(session.workdir, f"time-{run}.txt")
+            program = session.start(wrapper=["/usr/bin/time", "-f", "%M", "-o", report])
+            script = SAVINGS_TO_SUMMARY
+            session.reach(program, script)
+            for keys in ("x", "x"):  # the footer, then the menu
+                script += "{wait}" + keys
+                session.reach(program, keys, script)
+            program.type("{Enter}{Enter}")  # the exit question and its answer
+            program.wait_for_exit(10.0, "RETURN answered the exit question")
+            with open(report) as kept:
+                figures["zins"].append(int(kept.read().split()[-1]) / 1024)
+
+            minimal_report = os.path.join(session.workdir, f"minimal-{run}.txt")
+            minimal = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", minimal_report,
+                                        os.path.join(build_dir, "sdl-minimal")], env=session.server.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            window = poll(lambda: command(["xdotool", "search", "--onlyvisible", "--name", f"^{MINIMAL_TITLE}$"],
+                                          env=session.server.env, check=False).stdout.decode().split(),
+                          "sdl-minimal shows its window")[0]
+            time.sleep(0.5)
+            send_close_request(session.server.display, window)
+            minimal.wait(timeout=10)
+            with open(minimal_report) as kept:
+                figures["sdl-minimal"].append(int(kept.read().split()[-1]) / 1024)
+
+            done = command(["/usr/bin/time", "-f", "%M", os.path.join(build_dir, "zins-replay"),
+                            script + "{wait}{Enter}{Enter}"])
+            figures["zins-replay"].append(int(done.stderr.decode().split()[-1]) / 1024)
+    finally:
+        session.stop()
+    ratio = [z / m for z, m in zip(figures["zins"], figures["sdl-minimal"])]
+    print(f"peak memory (max RSS) over {starts} starts: zins in its window {span(figures['zins'], 'MiB', 1)}, "
+          f"sdl-minimal {span(figures['sdl-minimal'], 'MiB', 1)} (ratio {span(ratio, '', 2).strip()}), "
+          f"zins-replay headless {span(figures['zins-replay'], 'MiB', 1)}")
 
 
 def main():
@@ -158,22 +281,27 @@ def main():
     parser.add_argument("--build-dir", default="build")
     sub = parser.add_subparsers(dest="figure", required=True)
     sub.add_parser("first-frame").add_argument("--runs", type=int, default=20)
-    sub.add_parser("idle-cpu").add_argument("--seconds", type=float, default=10.0)
-    sub.add_parser("peak-memory")
+    idle = sub.add_parser("idle-cpu")
+    idle.add_argument("--seconds", type=float, default=10.0)
+    idle.add_argument("--starts", type=int, default=3)
+    idle.add_argument("--only", help="only the waits whose description holds this text")
+    sub.add_parser("peak-memory").add_argument("--starts", type=int, default=3)
     args = parser.parse_args()
+    build_dir = os.path.abspath(args.build_dir)
 
-    session = Session(os.path.abspath(args.build_dir))
     try:
         if args.figure == "first-frame":
-            first_frame(session, args.runs)
+            session = Session(build_dir)
+            try:
+                first_frame(session, args.runs)
+            finally:
+                session.stop()
         elif args.figure == "idle-cpu":
-            idle_cpu(session, args.seconds)
+            idle_cpu(build_dir, args.seconds, args.starts, args.only)
         else:
-            peak_memory(session)
+            peak_memory(build_dir, args.starts)
     except Failure as failure:
         sys.exit(f"desktop_bench: {failure}")
-    finally:
-        session.server.stop()
 
 
 if __name__ == "__main__":

@@ -17,6 +17,9 @@
 #include "screen/device/sdl/SdlKeys.h"
 #include "screen/device/sdl/SquareWave.h"
 #include "screen/device/sdl/TickClock.h"
+#include "screen/device/sdl/WindowIcon.h"
+#include "screen/device/sdl/WindowScreen.h"
+#include "screen/device/sdl/X11WindowManager.h"
 
 namespace zins {
 namespace {
@@ -24,8 +27,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kWindowTitle[] = "Zins - Berechnungen";
-constexpr std::size_t kFramePixelCount = std::size_t{kScreenWidth} * kScreenHeight;
-constexpr Uint32 kOpaqueBlack = 0xFF000000u;
 
 constexpr int kAudioRateHz = 44100;
 constexpr Uint16 kAudioBufferSamples = 512;  // about 12 ms
@@ -43,6 +44,18 @@ constexpr auto kEventPumpInterval = std::chrono::milliseconds(4);
 constexpr unsigned kFrameDueCallsPerClockRead = 256;
 constexpr int kKeyWaitSliceMs = 250;
 
+// Whether SDL runs on a stand-in video driver that shows nothing (offscreen,
+// dummy) that nobody asked for: without a reachable display SDL falls back to
+// offscreen, and the program would run unseen. Asked for: SDL's video driver
+// hint (SDL_VIDEODRIVER) names it.
+bool onUnaskedStandInDriver() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current == nullptr) return false;
+    if (SDL_strcasecmp(current, "offscreen") != 0 && SDL_strcasecmp(current, "dummy") != 0) return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked == nullptr || SDL_strcasecmp(asked, current) != 0;
+}
+
 [[noreturn]] void endByHost() { throw ProgramEnd{EndReason::HostClosed, {}}; }
 
 // The largest whole scale at which the window takes at most nine tenths of the
@@ -58,15 +71,6 @@ int initialScale() {
     return scale;
 }
 
-Uint32 argbOf(const Rgb& colour) {
-    return kOpaqueBlack | (Uint32{colour.r} << 16) | (Uint32{colour.g} << 8) | Uint32{colour.b};
-}
-
-Rgb rgbOf(Uint32 argb) {
-    return Rgb{static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
-               static_cast<std::uint8_t>(argb)};
-}
-
 }  // namespace
 
 struct SdlDevice::State {
@@ -74,9 +78,10 @@ struct SdlDevice::State {
     bool hostClosed = false;
 
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    std::vector<Uint32> framePixels;  // the last frame as shown, for redraws
+    WindowScreen screen;
+    // While the window covers the screen by itself (full screen where no
+    // window manager does it): where it was before.
+    std::optional<SDL_Rect> windowedPlace;
 
     SdlKeyReader keyReader;
     std::deque<Key> keys;
@@ -89,15 +94,22 @@ struct SdlDevice::State {
     // Tones: SDL's audio thread renders the wave under toneMutex. Without an
     // audio device (0) the wave follows the clock instead (toneClockStart is
     // when the current run of tones began, toneSamplesPassed how far it got).
+    // The audio output opens after the first frame (or with the first tone):
+    // finding out that there is no sound device can take a tenth of a second.
+    // It is paused while nothing sounds; pausing and resuming happen outside
+    // toneMutex, since SDL holds its device lock around fillAudio.
     SDL_AudioDeviceID audioDevice = 0;
+    bool audioOpened = false;
+    bool audioPaused = false;
     std::mutex toneMutex;
     SquareWave wave{kAudioRateHz};
     Clock::time_point toneClockStart = clockStart;
     std::int64_t toneSamplesPassed = 0;
 
     bool openWindow(std::string& problem);
-    bool createTexture();
     void openAudio();
+    void openAudioOnce();
+    void pauseAudioIfSilent();
     static void SDLCALL fillAudio(void* userdata, Uint8* stream, int length);
     void followToneClock();
 
@@ -107,10 +119,8 @@ struct SdlDevice::State {
 
     void pumpEvents();
     void pumpEventsIfStale();
+    bool waitForEvent(SDL_Event& event, int timeoutMs);
     void handleEvent(const SDL_Event& event);
-    void uploadFrame();
-    void drawFrame();
-    void redraw();
     void switchFullScreen();
 };
 
@@ -119,31 +129,17 @@ bool SdlDevice::State::openWindow(std::string& problem) {
     window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               kScreenWidth * scale, kScreenHeight * scale,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window != nullptr) {
-        SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
-        renderer = SDL_CreateRenderer(window, -1, 0);
-        if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer == nullptr || !createTexture()) {
+    if (window == nullptr) {
         problem = std::string("zins: kein Bildschirm: ") + SDL_GetError();
         return false;
     }
-    // Whole multiples of the frame, centred, the rest black: every frame pixel
-    // becomes a square of equal screen pixels. Sizes are the renderer's output
-    // in pixels, so HiDPI screens scale the same way.
-    SDL_RenderSetLogicalSize(renderer, kScreenWidth, kScreenHeight);
-    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-    framePixels.assign(kFramePixelCount, kOpaqueBlack);
-    uploadFrame();
-    redraw();
+    if (!openWindowScreen(screen, window, problem)) return false;
+    // Only now: creating a renderer may create the X window anew, without
+    // the size hints of the first one.
+    SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
+    setWindowIcon(window);
     SDL_StartTextInput();
     return true;
-}
-
-bool SdlDevice::State::createTexture() {
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                kScreenWidth, kScreenHeight);
-    return texture != nullptr;
 }
 
 void SdlDevice::State::openAudio() {
@@ -158,15 +154,34 @@ void SdlDevice::State::openAudio() {
         // No changes allowed: SDL converts to whatever the device wants.
         return SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     };
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audioDevice = openDevice();
+    const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (initialised) audioDevice = openDevice();
     if (audioDevice == 0) {
         std::fprintf(stderr, "zins: kein Audiogerät, Töne bleiben stumm: %s\n", SDL_GetError());
-        // The dummy driver still runs the player in real time, so tones take
-        // their time as they would with sound.
-        SDL_AudioQuit();
-        if (SDL_AudioInit("dummy") == 0) audioDevice = openDevice();
+        // The tones follow the clock instead (followToneClock), so they take
+        // their time as they would with sound, and no audio thread wakes for
+        // buffers of silence. Quitting the driver can wait on its hot-plug
+        // thread for a tenth of a second: that is why this comes after the
+        // first frame.
+        if (initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    if (audioDevice != 0) SDL_PauseAudioDevice(audioDevice, 0);
+    audioPaused = true;  // as SDL opens it, until a tone comes
+}
+
+void SdlDevice::State::openAudioOnce() {
+    if (audioOpened || closed) return;
+    audioOpened = true;
+    openAudio();
+}
+
+void SdlDevice::State::pauseAudioIfSilent() {
+    if (audioDevice == 0 || audioPaused) return;
+    {
+        const std::lock_guard lock(toneMutex);
+        if (!wave.silent()) return;
+    }
+    SDL_PauseAudioDevice(audioDevice, 1);
+    audioPaused = true;
 }
 
 void SDLCALL SdlDevice::State::fillAudio(void* userdata, Uint8* stream, int length) {
@@ -191,6 +206,13 @@ void SdlDevice::State::pumpEvents() {
     nextPump = Clock::now() + kEventPumpInterval;
 }
 
+// SDL_WaitEventTimeout, except on X11 (see waitForX11Events).
+bool SdlDevice::State::waitForEvent(SDL_Event& event, int timeoutMs) {
+    if (SDL_PollEvent(&event)) return true;
+    if (!waitForX11Events(window, timeoutMs)) return SDL_WaitEventTimeout(&event, timeoutMs) != 0;
+    return SDL_PollEvent(&event) != 0;
+}
+
 void SdlDevice::State::pumpEventsIfStale() {
     if (Clock::now() >= nextPump) pumpEvents();
 }
@@ -207,20 +229,25 @@ void SdlDevice::State::handleEvent(const SDL_Event& event) {
             endByHost();
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            drawWhole(screen);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            setShown(screen, false);
+            break;
         case SDL_WINDOWEVENT_RESTORED:
-            redraw();
+        case SDL_WINDOWEVENT_SHOWN:
+            setShown(screen, true);
             break;
         default: break;
         }
         return;
     case SDL_RENDER_DEVICE_RESET:
         // The textures died with the old device: build the frame anew.
-        if (texture != nullptr) SDL_DestroyTexture(texture);
-        if (createTexture()) uploadFrame();
-        redraw();
+        rebuildTexture(screen);
         return;
     case SDL_RENDER_TARGETS_RESET:
-        redraw();
+        drawWhole(screen);
         return;
     case SDL_KEYDOWN:
         if (isFullScreenSwitch(event.key) && event.key.repeat == 0) switchFullScreen();
@@ -230,33 +257,33 @@ void SdlDevice::State::handleEvent(const SDL_Event& event) {
     for (const Key& key : keyReader.read(event)) keys.push_back(key);
 }
 
-void SdlDevice::State::uploadFrame() {
-    void* target = nullptr;
-    int pitch = 0;
-    if (texture == nullptr || SDL_LockTexture(texture, nullptr, &target, &pitch) != 0) return;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        std::memcpy(static_cast<Uint8*>(target) + std::ptrdiff_t{pitch} * y,
-                    framePixels.data() + std::size_t{kScreenWidth} * static_cast<std::size_t>(y), kScreenWidth * sizeof(Uint32));
-    }
-    SDL_UnlockTexture(texture);
-}
-
-void SdlDevice::State::drawFrame() {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);  // the letterbox
-    SDL_RenderClear(renderer);
-    if (texture != nullptr) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-}
-
-void SdlDevice::State::redraw() {
-    if (renderer == nullptr) return;
-    drawFrame();
-    SDL_RenderPresent(renderer);
-}
-
 void SdlDevice::State::switchFullScreen() {
-    const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    redraw();
+    if (windowedPlace) {
+        // Back from covering the screen: exactly where and as large as before.
+        SDL_SetWindowSize(window, windowedPlace->w, windowedPlace->h);
+        SDL_SetWindowPosition(window, windowedPlace->x, windowedPlace->y);
+        windowedPlace.reset();
+    } else if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window, 0);
+    } else if (windowManagerShowsFullScreen(window)) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        // No window manager would do it (SDL would take the window as full
+        // screen all the same and draw the frame off its middle): cover the
+        // screen by moving and sizing the window, which the X server does
+        // itself when nobody manages the window.
+        SDL_Rect place{};
+        SDL_Rect bounds{};
+        SDL_GetWindowPosition(window, &place.x, &place.y);
+        SDL_GetWindowSize(window, &place.w, &place.h);
+        const int display = SDL_GetWindowDisplayIndex(window);
+        if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
+        windowedPlace = place;
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+        SDL_RaiseWindow(window);
+    }
+    drawWhole(screen);
 }
 
 SdlDevice::SdlDevice(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -272,11 +299,16 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string& problem) {
         SDL_Quit();
         return nullptr;
     }
+    if (onUnaskedStandInDriver()) {
+        problem = "zins: kein Bildschirm: keine Anzeige erreichbar (DISPLAY oder WAYLAND_DISPLAY "
+                  "nicht gesetzt oder falsch)";
+        SDL_Quit();
+        return nullptr;
+    }
     // From here on the device's close() gives everything back.
     std::unique_ptr<SdlDevice> device(new SdlDevice(std::make_unique<State>()));
     State& state = *device->state_;
     if (!state.openWindow(problem)) return nullptr;
-    state.openAudio();
     state.clockStart = Clock::now();
     state.nextFrameDue = state.nextPump = state.toneClockStart = state.clockStart;
     return device;
@@ -285,11 +317,8 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string& problem) {
 void SdlDevice::present(const Frame& frame) {
     State& state = *state_;
     if (state.closed || frame.pixels == nullptr) return;
-    std::array<Uint32, 16> colours{};
-    std::transform(frame.palette.begin(), frame.palette.end(), colours.begin(), argbOf);
-    for (std::size_t i = 0; i < kFramePixelCount; ++i) state.framePixels[i] = colours[frame.pixels[i] & 15];
-    state.uploadFrame();
-    state.redraw();
+    showFrame(state.screen, frame);
+    state.openAudioOnce();
     state.nextFrameDue = Clock::now() + kFrameInterval;
 }
 
@@ -307,9 +336,10 @@ void SdlDevice::waitForKey() {
     State& state = *state_;
     if (state.closed) return;
     state.pumpEvents();
+    state.pauseAudioIfSilent();
     while (state.keys.empty()) {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, kKeyWaitSliceMs)) state.handleEvent(event);
+        if (state.waitForEvent(event, kKeyWaitSliceMs)) state.handleEvent(event);
     }
 }
 
@@ -322,6 +352,7 @@ std::int64_t SdlDevice::tickCount() {
 void SdlDevice::waitForTick() {
     State& state = *state_;
     const std::int64_t boundaryNs = nanosecondsOfTick(ticksAfter(state.elapsedNanoseconds()) + 1);
+    if (!state.closed) state.pauseAudioIfSilent();
     for (;;) {
         if (!state.closed) state.pumpEvents();
         const std::int64_t nowNs = state.elapsedNanoseconds();
@@ -332,23 +363,30 @@ void SdlDevice::waitForTick() {
             continue;
         }
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(remainingMs))) state.handleEvent(event);
+        if (state.waitForEvent(event, static_cast<int>(remainingMs))) state.handleEvent(event);
     }
 }
 
 void SdlDevice::queueTone(const Tone& tone) {
     State& state = *state_;
     if (state.closed) return;
-    const std::lock_guard lock(state.toneMutex);
-    if (state.audioDevice == 0) {
-        state.followToneClock();
-        if (state.wave.pending() == 0) {
-            // A new run of tones starts now, not when the last one ended.
-            state.toneClockStart = Clock::now();
-            state.toneSamplesPassed = 0;
+    state.openAudioOnce();
+    {
+        const std::lock_guard lock(state.toneMutex);
+        if (state.audioDevice == 0) {
+            state.followToneClock();
+            if (state.wave.pending() == 0) {
+                // A new run of tones starts now, not when the last one ended.
+                state.toneClockStart = Clock::now();
+                state.toneSamplesPassed = 0;
+            }
         }
+        state.wave.queue(tone);
     }
-    state.wave.queue(tone);
+    if (state.audioDevice != 0 && state.audioPaused) {
+        SDL_PauseAudioDevice(state.audioDevice, 0);
+        state.audioPaused = false;
+    }
 }
 
 std::size_t SdlDevice::tonesPending() {
@@ -382,7 +420,7 @@ void SdlDevice::close() {
     State& state = *state_;
     if (state.closed) return;
     state.closed = true;
-    if (state.audioDevice != 0) {
+    if (state.audioDevice != 0 && !state.audioPaused) {
         // Let the fade-out and the buffers in flight reach the speaker, so the
         // sound does not end in a click.
         const Clock::time_point limit = Clock::now() + kAudioDrainLimit;
@@ -396,44 +434,19 @@ void SdlDevice::close() {
             SDL_Delay(1);
         }
         SDL_Delay(2 * kAudioBufferMs);
-        SDL_CloseAudioDevice(state.audioDevice);
-        state.audioDevice = 0;
     }
-    // The dummy audio driver is started without the subsystem's count.
-    SDL_AudioQuit();
-    if (state.texture != nullptr) SDL_DestroyTexture(state.texture);
-    if (state.renderer != nullptr) SDL_DestroyRenderer(state.renderer);
+    if (state.audioDevice != 0) SDL_CloseAudioDevice(state.audioDevice);
+    state.audioDevice = 0;
+    closeWindowScreen(state.screen);
     if (state.window != nullptr) SDL_DestroyWindow(state.window);
-    state.texture = nullptr;
-    state.renderer = nullptr;
     state.window = nullptr;
     SDL_Quit();
 }
 
 std::vector<Rgb> SdlDevice::readPresentedPixels() {
     State& state = *state_;
-    std::vector<Rgb> frame;
-    if (state.closed) return frame;
-    // What a window holds after a present is undefined on some renderers:
-    // draw the kept frame again and read it before presenting.
-    state.drawFrame();
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    SDL_RenderGetScale(state.renderer, &scaleX, &scaleY);
-    const int scale = std::max(1, static_cast<int>(std::lround(scaleX)));
-    const int width = kScreenWidth * scale;
-    std::vector<Uint32> shown(static_cast<std::size_t>(width * kScreenHeight * scale));
-    const bool read = SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
-                                           width * static_cast<int>(sizeof(Uint32))) == 0;
-    SDL_RenderPresent(state.renderer);
-    if (!read) return frame;
-    frame.reserve(kFramePixelCount);
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            frame.push_back(rgbOf(shown[static_cast<std::size_t>(y * scale * width + x * scale)]));
-        }
-    }
-    return frame;
+    if (state.closed) return {};
+    return readShownPixels(state.screen);
 }
 
 }  // namespace zins

@@ -5,21 +5,26 @@
 //               POSIX locales (newlocale, for reading numbers). Checked on
 //               Debian 12 x86-64 under X11 (Xvfb) and with SDL's dummy video
 //               and disk audio drivers.
-// Implemented   A resizable window "Zins - Berechnungen" showing the 640 x 480
-//               frame with nearest-neighbour integer scaling, letterboxed in
-//               black, HiDPI-aware; Alt+Enter switches to desktop full screen
-//               and back. Keys from text input (layouts, dead keys, AltGr) and
-//               key-downs (see SdlKeys.h), buffered as they arrive. The
-//               18.2065 Hz clock from the start of the device. Tones as a
-//               band-limited square wave (SquareWave.h), 44100 Hz mono, played
-//               by SDL's audio thread; without an audio device SDL's dummy
-//               driver, and without that the clock lets tones run out. Closing
-//               the window throws ProgramEnd{EndReason::HostClosed} from the
-//               device call the program is in.
+// Implemented   A resizable window "Zins - Berechnungen" (never smaller than
+//               640 x 480, with the packaged icon, WindowIcon.h) showing the
+//               640 x 480 frame with nearest-neighbour integer scaling,
+//               letterboxed in black, HiDPI-aware; Alt+Enter switches to
+//               desktop full screen and back, on X11 without a window manager
+//               that does it by covering the screen (X11WindowManager.h).
+//               Refuses to run on SDL's offscreen or dummy video driver unless
+//               SDL_VIDEODRIVER asks for it. Keys from text input (layouts,
+//               dead keys, AltGr) and key-downs (see SdlKeys.h), buffered as
+//               they arrive. The 18.2065 Hz clock from the start of the
+//               device. Tones as a band-limited square wave (SquareWave.h),
+//               44100 Hz mono, played by SDL's audio thread (paused while
+//               nothing sounds); without an audio device the clock lets
+//               tones run out. Closing the window throws
+//               ProgramEnd{EndReason::HostClosed} from the device call the
+//               program is in.
 // Missing       No mouse. The border (overscan) colour is the letterbox, always
 //               black. Keypad 5 with NumLock off gives no key. Modifiers do not
 //               change the scan codes of F-keys and cursor keys.
-// DEPENDENCIES  SDL 2 (Debian: libsdl2-dev). Nothing of SDL leaves
+// DEPENDENCIES  SDL 2 (Debian: libsdl2-dev), on X11 Xlib. Nothing of SDL leaves
 //               src/screen/device/sdl/: this header names no SDL type.
 //
 // One SdlDevice at a time: it initialises SDL and quits it on close().
@@ -40,8 +45,11 @@ class SdlDevice final : public Device {
 public:
     // Opens the window and the audio output. Without a display returns
     // nullptr and one line for the terminal in problem (UTF-8), e.g.
-    // "zins: kein Bildschirm: <SDL's error>". A missing audio device is no
-    // failure: it is reported on stderr and tones stay silent.
+    // "zins: kein Bildschirm: <SDL's error>"; so also when SDL would fall back
+    // to a video driver that shows nothing (offscreen, dummy) that
+    // SDL_VIDEODRIVER does not name. The audio output opens after the first
+    // frame (or with the first tone); a missing audio device is no failure:
+    // it is reported on stderr then and tones stay silent.
     static std::unique_ptr<SdlDevice> open(std::string& problem);
 
     ~SdlDevice() override;

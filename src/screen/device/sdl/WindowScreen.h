@@ -1,0 +1,77 @@
+// WindowScreen: the program's 640 x 480 frame in the SDL window, at the
+// largest whole scale that fits, centred on black, every frame pixel a square
+// of equal window pixels (what zins-replay --png shows, scaled).
+//
+// Two ways to the window, chosen when it opens:
+// - Surface, where window pixels are the screen's pixels (X11, and SDL's
+//   stand-in drivers dummy and offscreen that the tests use): SDL's window
+//   surface, on X11 a shared-memory image the X server copies from. The frame
+//   is scaled here and only the rectangle that changed since the last frame
+//   is handed on, so a blinking cursor costs a few hundred pixels, not a
+//   whole window. OpenGL is never loaded, which on a machine without a GPU
+//   is a software rasteriser composing the whole window for every frame.
+// - Renderer, everywhere else (Wayland, Windows, macOS: HiDPI sizes come from
+//   the renderer's output): SDL's renderer scales a streaming texture.
+// Nothing is drawn while the window is minimised or hidden; the whole window
+// is drawn when it shows again, and after it was exposed or resized.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen/device/Device.h"
+
+namespace zins {
+
+// A rectangle of frame pixels.
+struct FrameRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const FrameRect&) const = default;
+};
+
+// The smallest rectangle that holds every pixel in which two frames of
+// colour numbers (kScreenWidth * kScreenHeight each) differ; nullopt when
+// they are equal.
+std::optional<FrameRect> changedRect(const std::uint8_t* before, const std::uint8_t* after);
+
+enum class ScreenPath { Surface, Renderer };
+
+struct WindowScreen {
+    SDL_Window* window = nullptr;
+    ScreenPath path = ScreenPath::Surface;
+    SDL_Renderer* renderer = nullptr;  // the renderer path only
+    SDL_Texture* texture = nullptr;
+    std::vector<std::uint8_t> framePixels;  // the last frame: colour numbers ...
+    std::array<Rgb, 16> palette{};          // ... and their display colours
+    bool shown = true;      // false while minimised or hidden
+    bool wholeDue = true;   // the whole window is to be drawn at the next chance
+    std::optional<FrameRect> changed;  // frame pixels not yet drawn, besides wholeDue
+};
+
+// Sets the screen up on an open window; false with SDL's error in problem
+// when neither way works. The renderer's way shows black until the first
+// frame; the surface's draws nothing before it.
+bool openWindowScreen(WindowScreen& screen, SDL_Window* window, std::string& problem);
+
+// Shows a frame (colour numbers and palette), drawing what changed.
+void showFrame(WindowScreen& screen, const Frame& frame);
+
+// The window was exposed or resized, or the renderer lost its textures:
+// draws it whole.
+void drawWhole(WindowScreen& screen);
+void rebuildTexture(WindowScreen& screen);
+
+// The window was minimised or hidden (false), or shows again (true).
+void setShown(WindowScreen& screen, bool shown);
+
+// For tests: the frame as the window holds it, one colour per frame pixel.
+std::vector<Rgb> readShownPixels(WindowScreen& screen);
+
+void closeWindowScreen(WindowScreen& screen);
+
+}  // namespace zins

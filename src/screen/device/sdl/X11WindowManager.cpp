@@ -1,0 +1,94 @@
+#include "screen/device/sdl/X11WindowManager.h"
+
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(ZINS_HAVE_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <optional>
+#include <vector>
+#endif
+
+namespace zins {
+
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(ZINS_HAVE_X11)
+namespace {
+
+// A window named by a stale _NET_SUPPORTING_WM_CHECK may be gone: its
+// BadWindow must not reach SDL's error handler (or Xlib's, which exits).
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The 32-bit items of a property (XA_WINDOW or XA_ATOM); nullopt when the
+// window or the property is missing or of another type.
+std::optional<std::vector<unsigned long>> property(Display* display, Window window, Atom name, Atom type) {
+    Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long bytesAfter = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, name, 0, 4096, False, type, &actualType,
+                                          &actualFormat, &count, &bytesAfter, &data);
+    std::optional<std::vector<unsigned long>> items;
+    if (status == Success && actualType == type && actualFormat == 32) {
+        // Xlib hands format-32 items out as longs.
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.emplace(values, values + count);
+    }
+    if (data != nullptr) XFree(data);
+    return items;
+}
+
+bool fullScreenSupported(Display* display, Window root) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto named = property(display, root, check, XA_WINDOW);
+    if (!named || named->size() != 1) return false;
+    const auto echoed = property(display, static_cast<Window>(named->front()), check, XA_WINDOW);
+    if (!echoed || *echoed != *named) return false;
+    const auto supported = property(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    if (!supported) return false;
+    for (const unsigned long atom : *supported) {
+        if (atom == fullScreen) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool windowManagerShowsFullScreen(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0) return true;
+    XSync(display, False);
+    const auto oldHandler = XSetErrorHandler(ignoreXError);
+    const bool supported = fullScreenSupported(display, attributes.root);
+    XSync(display, False);  // errors of the requests above reach ignoreXError
+    XSetErrorHandler(oldHandler);
+    return supported;
+}
+
+bool waitForX11Events(SDL_Window* window, int timeoutMs) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    XFlush(display);
+    if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, timeoutMs);  // woken early by a signal: the caller waits again
+    return true;
+}
+
+#else
+
+bool windowManagerShowsFullScreen(SDL_Window*) { return true; }
+bool waitForX11Events(SDL_Window*, int) { return false; }
+
+#endif
+
+}  // namespace zins

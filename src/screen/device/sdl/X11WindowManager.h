@@ -1,0 +1,31 @@
+// X11WindowManager: what the SDL window needs of X11 beyond SDL: whether a
+// window manager on the window's X display can show it full screen, and a
+// wait for events that needs no wake-up messages.
+//
+// SDL asks for full screen on X11 through the window manager (EWMH's
+// _NET_WM_STATE_FULLSCREEN) and then takes the window as full screen whether
+// or not anyone did it: without a window manager the window stays as it was
+// while SDL draws for the size of the screen. This asks the X server first.
+// DEPENDENCIES  Xlib (Debian: libx11-dev, which libsdl2-dev brings).
+#pragma once
+
+#include <SDL.h>
+
+namespace zins {
+
+// True unless the window is on X11 and no window manager runs there that
+// supports _NET_WM_STATE_FULLSCREEN (its _NET_SUPPORTING_WM_CHECK window
+// exists and names itself, and its _NET_SUPPORTED lists the state). Elsewhere
+// (Wayland, other systems) SDL's full screen is the system's own: true.
+bool windowManagerShowsFullScreen(SDL_Window* window);
+
+// Waits up to timeoutMs until the window's X connection has events to read
+// (at once when Xlib holds some already); false, without waiting, when the
+// window is not on X11. The device waits so instead of in
+// SDL_WaitEventTimeout: SDL wakes that wait by a message to the window over
+// a second X connection, also for the close request, and a loaded X server
+// may take that message only after the window is destroyed; its BadWindow
+// error then ended the program with status 1 as SDL closed the connection.
+bool waitForX11Events(SDL_Window* window, int timeoutMs);
+
+}  // namespace zins
