@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "screen/DecimalDigits.h"
+#include "screen/FigureBits.h"
 #include "screen/NumberFormat.h"
 #include "screen/device/ProgramEnd.h"
 #include "support/WideValues.h"
@@ -372,9 +373,7 @@ TEST(FigureFormat, AgreesWithTheFormatOfTheWideValue) {
                                  std::numeric_limits<float>::denorm_min(), kInfF, -kInfF,
                                  std::numeric_limits<float>::quiet_NaN()};
     for (int i = 0; i < 300000; ++i) {
-        const auto bits = static_cast<std::uint32_t>(random());
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
+        const float value = figureOfBits(static_cast<std::uint32_t>(random()));
         values.push_back(value);
         // Whole numbers and their neighbours around powers of ten.
         const float power = std::pow(10.0f, static_cast<float>(random() % 19));
@@ -566,21 +565,16 @@ struct Sample {
 std::vector<Sample> randomSamples() {
     std::mt19937_64 random(20061101);
     std::vector<Sample> samples;
-    auto floatOfBits = [](std::uint32_t bits) {
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    };
     // Every float bit pattern is equally likely: the whole range, subnormals included.
     for (int i = 0; i < 45000; ++i) {
-        const float value = floatOfBits(static_cast<std::uint32_t>(random()));
+        const float value = figureOfBits(static_cast<std::uint32_t>(random()));
         if (std::isfinite(value)) samples.push_back({f(value), "float"});
     }
     // Floats of the program's sizes, 2^-20 to 2^34.
     for (int i = 0; i < 18000; ++i) {
         const std::uint32_t exponent = 127 - 20 + static_cast<std::uint32_t>(random() % 55);
         const std::uint32_t bits = static_cast<std::uint32_t>(random() & 0x807fffffu) | (exponent << 23);
-        samples.push_back({f(floatOfBits(bits)), "moderate float"});
+        samples.push_back({f(figureOfBits(bits)), "moderate float"});
     }
     // Few binary places: exact halves for the digit counts and decimals checked.
     for (int i = 0; i < 18000; ++i) {

@@ -3,6 +3,7 @@
 // operations on operands drawn from floats, their sums and products, values
 // next to float midpoints and the edge classes. ZINS_SOFT_EXTENDED_OPERATIONS
 // sets the number of random operations (default 10^6).
+#include "screen/FigureBits.h"
 #include "screen/SoftExtended.h"
 
 #include <gtest/gtest.h>
@@ -38,17 +39,6 @@ SoftExtended soft(bool negative, int biasedExponent, std::uint64_t significand) 
     return SoftExtended::fromParts({negative, static_cast<std::uint16_t>(biasedExponent), significand});
 }
 
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float floatOf(std::uint32_t bits) {
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 // --- The format's own rules, on every platform --------------------------
 
@@ -63,7 +53,7 @@ TEST(SoftExtended, FloatsAndIntegersConvertExactly) {
         {SoftExtended(0.1f),               {false, 0x3FFB, 0xCCCCCD0000000000}},
         {SoftExtended(FLT_MAX),            {false, 0x407E, 0xFFFFFF0000000000}},
         {SoftExtended(FLT_TRUE_MIN),       {false, 0x3F6A, kTop}},           // 2^-149
-        {SoftExtended(floatOf(0x00400001)),{false, 0x3F80, 0x8000020000000000}},  // subnormal float
+        {SoftExtended(figureOfBits(0x00400001)),{false, 0x3F80, 0x8000020000000000}},  // subnormal float
         {SoftExtended(0),                  {false, 0,      0}},
         {SoftExtended(-12),                {true,  0x4002, 0xC000000000000000}},
         {SoftExtended(INT64_MIN),          {true,  0x403E, kTop}},
@@ -126,7 +116,7 @@ TEST(SoftExtended, ConvertsToFloatRoundedOnce) {
         {SoftExtended::smallestSubnormal(),                          0x00000000},
         {SoftExtended::infinity(true),                               0xFF800000},
     };
-    for (const Case& c : cases) EXPECT_EQ(bitsOf(static_cast<float>(c.value)), c.floatBits) << show(c.value.parts());
+    for (const Case& c : cases) EXPECT_EQ(bitsOfFigure(static_cast<float>(c.value)), c.floatBits) << show(c.value.parts());
     EXPECT_TRUE(std::isnan(static_cast<float>(SoftExtended::quietNaN())));
 }
 
@@ -138,8 +128,8 @@ TEST(SoftExtended, TruncAndFloor) {
         {2.7f, 2, 2}, {-2.7f, -2, -3}, {-0.5f, -0.0f, -1}, {0.5f, 0, 0}, {-3, -3, -3}, {16777216, 16777216, 16777216},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(bitsOf(static_cast<float>(SoftExtended(c.value).truncated())), bitsOf(c.truncated)) << c.value;
-        EXPECT_EQ(bitsOf(static_cast<float>(SoftExtended(c.value).floored())), bitsOf(c.floored)) << c.value;
+        EXPECT_EQ(bitsOfFigure(static_cast<float>(SoftExtended(c.value).truncated())), bitsOfFigure(c.truncated)) << c.value;
+        EXPECT_EQ(bitsOfFigure(static_cast<float>(SoftExtended(c.value).floored())), bitsOfFigure(c.floored)) << c.value;
     }
     const SoftExtended big = soft(false, 0x3FFF + 63, kTop | 1), fraction = soft(true, 0x3FFF + 62, kTop | 1);
     EXPECT_PRED2(sameBits, big.truncated().parts(), big.parts());
@@ -199,7 +189,7 @@ public:
     }
 
 private:
-    float randomFloat() { return floatOf(static_cast<std::uint32_t>(random_())); }
+    float randomFloat() { return figureOfBits(static_cast<std::uint32_t>(random_())); }
 
     // A figure as typed: a few digits, a few decimals, either sign.
     float figure() {
@@ -264,9 +254,9 @@ TEST(SoftExtendedAgainstX87, RandomOperationsGiveTheSameBits) {
         case 6: {
             const float mineFloat = static_cast<float>(x);
             const float theirsFloat = static_cast<float>(nx);
-            mineFlag = bitsOf(mineFloat) == bitsOf(theirsFloat) ||
+            mineFlag = bitsOfFigure(mineFloat) == bitsOfFigure(theirsFloat) ||
                        (std::isnan(mineFloat) && std::isnan(theirsFloat) &&
-                        (bitsOf(mineFloat) | 0x400000u) == (bitsOf(theirsFloat) | 0x400000u));
+                        (bitsOfFigure(mineFloat) | 0x400000u) == (bitsOfFigure(theirsFloat) | 0x400000u));
             theirsFlag = true;
             break;
         }

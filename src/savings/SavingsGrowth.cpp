@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <cstring>
 
 #include "screen/Console.h"
+#include "screen/FigureBits.h"
 #include "screen/NumberFormat.h"
 #include "screen/NumberPrint.h"
 #include "screen/RunningRow.h"
@@ -119,12 +119,6 @@ void writeRunningLine(RunningRow& line, float wholeCapital, float totalMonths) {
     endLine();
 }
 
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);  // std::bit_cast is missing from some C++ libraries
-    return bits;
-}
-
 // A pass's product before it is stored as a float.
 Wide unstoredPass(const SavingsCase& savings, float capital) {
     return monthlyFactor(savings) * (wide(savings.deposit) + wide(capital));
@@ -170,7 +164,7 @@ struct SteadyStretch {
 
 SteadyStretch steadyStretch(const SavingsCase& savings, std::uint64_t limit) {
     const float c0 = savings.capital;
-    const auto bits = bitsOf(c0);
+    const auto bits = bitsOfFigure(c0);
     const int biased = static_cast<int>((bits >> 23) & 0xFF);
     if (biased == 0 || biased == 0xFF) return {};  // zero, subnormal, infinite or NaN
     const int exponent = biased - 127;
@@ -397,7 +391,7 @@ private:
 // The line is written again only when its whole-number capital differs from
 // the one it shows: the same text in the same place would change no cell.
 void runPasses(SavingsCase& savings, Passes passes) {
-    std::uint32_t oneBack = bitsOf(savings.capital);
+    std::uint32_t oneBack = bitsOfFigure(savings.capital);
     std::uint32_t twoBack = 0;
     bool twoBackKnown = false;
     bool lineWritten = false;
@@ -419,7 +413,7 @@ void runPasses(SavingsCase& savings, Passes passes) {
             presentFrame();
         }
         if (!passes.endless) --passes.count;
-        const std::uint32_t now = bitsOf(savings.capital);
+        const std::uint32_t now = bitsOfFigure(savings.capital);
         if (now == oneBack) break;
         if (twoBackKnown && now == twoBack) {
             if (passes.endless) break;
@@ -448,8 +442,8 @@ void runPasses(SavingsCase& savings, Passes passes) {
         savings.capital = stretch.capitalAfter(taken);
         shownCapital = truncateFigure(savings.capital);
         if (!passes.endless) takePasses(passes.count, static_cast<std::uint64_t>(taken));
-        twoBack = bitsOf(stretch.capitalAfter(taken - 1));
-        oneBack = bitsOf(savings.capital);
+        twoBack = bitsOfFigure(stretch.capitalAfter(taken - 1));
+        oneBack = bitsOfFigure(savings.capital);
         if (frameDue()) {
             line.flush();
             presentFrame();

@@ -1,7 +1,6 @@
 #include "screen/SoftExtended.h"
 
 #include <bit>
-#include <cstring>
 #include <utility>
 
 namespace zins {
@@ -11,18 +10,6 @@ using Parts = SoftExtended::Parts;
 using soft_extended_detail::divideWide;
 using soft_extended_detail::multiplyWide;
 using soft_extended_detail::shiftRightSticky;
-
-// The bits of a float and back (std::bit_cast is missing from some C++ libraries).
-std::uint32_t bitsOfFloat(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-float floatOfBits(std::uint32_t bits) {
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
@@ -120,7 +107,7 @@ SoftExtended addFinite(Parts a, Parts b) {
 
 SoftExtended SoftExtended::fromFloatGeneral(float value) {
     SoftExtended result;
-    const std::uint32_t bits = bitsOfFloat(value);
+    const std::uint32_t bits = bitsOfFigure(value);
     const bool negative = (bits >> 31) != 0;
     const int exponentField = static_cast<int>((bits >> 23) & 0xFF);
     const std::uint64_t fraction = bits & 0x7FFFFFu;
@@ -171,13 +158,13 @@ float SoftExtended::toFloatGeneral() const {
     const std::uint32_t sign = p.negative ? 0x80000000u : 0;
     if (p.biasedExponent == kMaxBiasedExponent) {
         const std::uint64_t payload = (p.significand << 1) != 0 ? ((p.significand >> 40) & 0x7FFFFFu) | 0x400000u : 0;
-        return floatOfBits(sign | 0x7F800000u | static_cast<std::uint32_t>(payload));
+        return figureOfBits(sign | 0x7F800000u | static_cast<std::uint32_t>(payload));
     }
-    if (isZero()) return floatOfBits(sign);
+    if (isZero()) return figureOfBits(sign);
     const Unpacked u = unpack(p);
     // Float normals have exponents -126 to 127, 24 significant bits; below
     // -126 the precision shrinks by one bit per step (subnormals).
-    if (u.exponent > 127) return floatOfBits(sign | 0x7F800000u);
+    if (u.exponent > 127) return figureOfBits(sign | 0x7F800000u);
     int dropped = 40;  // bits of the 64-bit significand below a float's 24
     if (u.exponent < -126) dropped += -126 - u.exponent;
     std::uint64_t kept = 0;
@@ -195,15 +182,15 @@ float SoftExtended::toFloatGeneral() const {
     if (u.exponent < -126) {
         // Subnormal (a carry into bit 23 gives the smallest normal float, which
         // the same encoding expresses).
-        return floatOfBits(sign | static_cast<std::uint32_t>(kept));
+        return figureOfBits(sign | static_cast<std::uint32_t>(kept));
     }
     int exponent = u.exponent;
     if (kept == (std::uint64_t{1} << 24)) {
         kept >>= 1;
         ++exponent;
-        if (exponent > 127) return floatOfBits(sign | 0x7F800000u);
+        if (exponent > 127) return figureOfBits(sign | 0x7F800000u);
     }
-    return floatOfBits(sign | static_cast<std::uint32_t>(exponent + 127) << 23 |
+    return figureOfBits(sign | static_cast<std::uint32_t>(exponent + 127) << 23 |
                                 static_cast<std::uint32_t>(kept & 0x7FFFFFu));
 }
 

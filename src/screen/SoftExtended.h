@@ -16,7 +16,8 @@
 #include <bit>
 #include <concepts>
 #include <cstdint>
-#include <cstring>
+
+#include "screen/FigureBits.h"
 
 namespace zins {
 
@@ -112,8 +113,7 @@ public:
 
     constexpr SoftExtended() = default;
     SoftExtended(float value) {  // exact
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
+        const std::uint32_t bits = bitsOfFigure(value);
         const std::uint32_t exponentField = (bits >> 23) & 0xFF;
         if (exponentField == 0 || exponentField == 0xFF) {
             *this = fromFloatGeneral(value);
@@ -171,9 +171,7 @@ public:
         const std::uint32_t bits = (parts_.negative ? 0x80000000u : 0) +
                                    (static_cast<std::uint32_t>(exponent + 126) << 23) + static_cast<std::uint32_t>(kept);
         if (exponent == 127 && kept == (std::uint64_t{1} << 24)) return toFloatGeneral();  // overflow
-        float value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
+        return figureOfBits(bits);
     }
 
     friend SoftExtended operator+(SoftExtended a, SoftExtended b) {

@@ -10,8 +10,8 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
+#include "screen/FigureBits.h"
 #include "screen/NumberTypes.h"
 
 namespace zins {
@@ -46,18 +46,6 @@ inline WideParts partsOf(Wide value) {
         parts.exponent = (biased == 0 ? 1 : biased) - 16383;
     }
     return parts;
-}
-
-// A float's bits and back (std::bit_cast is missing from some C++ libraries).
-inline std::uint32_t bitsOfFigure(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-inline float figureOfBits(std::uint32_t bits) {
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 // The parts of a stored figure, the same as partsOf(wide(value)) but read off
