@@ -83,6 +83,13 @@ std::array<Rgb, 16> testPalette(std::uint8_t shift) {
     return palette;
 }
 
+// How many pixels of what the window shows differ from the frame.
+int pixelsDifferingFrom(const std::vector<Rgb>& shown, const Frame& frame, const std::vector<std::uint8_t>& pixels) {
+    int wrong = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) wrong += shown[i] != frame.palette[pixels[i]];
+    return wrong;
+}
+
 // Without a display the device refuses with one line; the stand-in drivers
 // that show nothing (offscreen, dummy) open only when SDL_VIDEODRIVER names
 // them. (Without DISPLAY rather than with a wrong one: D-Bus would try to
@@ -137,9 +144,7 @@ TEST_F(SdlDeviceTest, ShowsTheFramePixelForPixel) {
         device.present(frame);
         const std::vector<Rgb> shown = device.readPresentedPixels();
         ASSERT_EQ(shown.size(), pixels.size());
-        int wrong = 0;
-        for (std::size_t i = 0; i < pixels.size(); ++i) wrong += shown[i] != frame.palette[pixels[i]];
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(pixelsDifferingFrom(shown, frame, pixels), 0);
     }
 }
 
@@ -160,9 +165,7 @@ TEST_F(SdlDeviceTest, AFrameChangedInPlacesShowsWhole) {
     }
     const std::vector<Rgb> shown = device.readPresentedPixels();
     ASSERT_EQ(shown.size(), pixels.size());
-    int wrong = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) wrong += shown[i] != frame.palette[pixels[i]];
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(pixelsDifferingFrom(shown, frame, pixels), 0);
 }
 
 // The rectangle drawn anew: the bounding box of the pixels that differ.
