@@ -2,10 +2,11 @@
 // same BDF files: every glyph's width and every row byte of every font.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "screen/BitmapFont.h"
-#include "screen/EmbeddedFiles.h"
 #include "screen/FontTables.h"
 
 namespace zins {
@@ -15,10 +16,12 @@ TEST(FontTables, AreTheParsedFonts) {
     for (const char* name : {"console-8x16.bdf", "font31-dialog.bdf", "font32-small.bdf", "font34-title.bdf",
                              "font35-label.bdf"}) {
         SCOPED_TRACE(name);
-        const auto bytes = embeddedFile(name);
-        ASSERT_TRUE(bytes);
+        std::ifstream file(std::string(ZINS_SOURCE_DIR) + "/data/fonts/" + name, std::ios::binary);
+        ASSERT_TRUE(file);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
         std::string problem;
-        const auto parsed = parseBdf(*bytes, &problem);
+        const auto parsed = parseBdf(bytes.str(), &problem);
         ASSERT_TRUE(parsed) << problem;
         const auto table = fontTable(name);
         ASSERT_TRUE(table);

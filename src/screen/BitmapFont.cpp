@@ -4,7 +4,6 @@
 #include <map>
 #include <mutex>
 
-#include "screen/EmbeddedFiles.h"
 #include "screen/FontTables.h"
 #include "screen/device/ProgramEnd.h"
 
@@ -199,15 +198,9 @@ const BitmapFont& builtInFont(std::string_view fileName) {
     static std::map<std::string, BitmapFont, std::less<>> parsed;
     std::lock_guard lock(guard);
     if (const auto found = parsed.find(fileName); found != parsed.end()) return found->second;
-    if (const auto table = fontTable(fileName)) {
-        return parsed.emplace(std::string(fileName), fontOfTable(*table)).first->second;
-    }
-    const auto bytes = embeddedFile(fileName);
-    if (!bytes) failProgram("Schrift fehlt: " + std::string(fileName));
-    std::string problem;
-    auto font = parseBdf(*bytes, &problem);
-    if (!font) failProgram("Schrift " + std::string(fileName) + ": " + problem);
-    return parsed.emplace(std::string(fileName), std::move(*font)).first->second;
+    const auto table = fontTable(fileName);
+    if (!table) failProgram("Schrift fehlt: " + std::string(fileName));
+    return parsed.emplace(std::string(fileName), fontOfTable(*table)).first->second;
 }
 
 }  // namespace zins

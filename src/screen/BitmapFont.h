@@ -41,8 +41,7 @@ struct BitmapFont {
 std::optional<BitmapFont> parseBdf(std::string_view bytes, std::string* problem = nullptr);
 
 // A font built into the program, by file name ("console-8x16.bdf"): from its
-// glyph table (FontTables.h), made from the BDF file at build time, or else
-// parsed from the embedded file on first use. A missing or malformed
+// glyph table (FontTables.h), made from the BDF file at build time. A missing
 // built-in font ends the program.
 const BitmapFont& builtInFont(std::string_view fileName);
 

@@ -1,6 +1,7 @@
-// EmbeddedFiles: data files built into the program (the BDF fonts of
-// data/fonts, the window icon of data/icon), looked up by file name. The bytes are generated at build time
-// by cmake/EmbedFilesScript.cmake.
+// EmbeddedFiles: data files built into the program (the window icon of
+// data/icon), looked up by file name. The bytes are generated at build time
+// by cmake/EmbedFilesScript.cmake. The fonts are built in as glyph tables
+// instead (FontTables.h).
 #pragma once
 
 #include <optional>
