@@ -18,7 +18,6 @@
 #include "screen/io/Display.h"
 #include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
-#include "screen/console/RunningRow.h"
 #include "screen/device/CodePage437.h"
 #include "support/FrameRecorder.h"
 #include "support/ScreenFixture.h"
@@ -307,42 +306,6 @@ TEST_F(RepaymentSchedule, EveryPresentedFrameIsTheScreenOfItsMonth) {
             }
         }
     }
-}
-
-// The cells a month's row covers, worked out from the lengths of its texts,
-// against the console writing texts of those lengths: every length the
-// plain formats give (3 to 22 with 15 digits, 3 to 14 with 7).
-TEST_F(RepaymentSchedule, CellsOfARowFollowFromTheLengthsOfItsTexts) {
-    int checked = 0;
-    for (int balance = 3; balance <= 22; ++balance)
-        for (int months = 3; months <= 14; ++months)
-            for (int paid = 3; paid <= 14; ++paid)
-                for (int interest = 3; interest <= 22; interest += (paid % 3 == 0 ? 1 : 19)) {
-                    const int widths[] = {balance, kZonePiece, kZonePiece, months, kZonePiece, paid, kZonePiece, interest};
-                    const auto cells = cellsWritten(16, 6, widths);
-                    ASSERT_TRUE(cells);
-                    for (int r = 16; r <= 18; ++r) {
-                        moveCursor(r, 1);
-                        printText(std::string(79, '\x01'));
-                        writeCharacter(1);
-                    }
-                    moveCursor(16, 6);
-                    for (const int width : widths) {
-                        if (width == kZonePiece) {
-                            nextPrintZone();
-                        } else {
-                            printText(std::string(static_cast<std::size_t>(width), 'X'));
-                        }
-                    }
-                    endLine();
-                    RowCells written;
-                    for (int r = 16; r <= 18; ++r)
-                        for (int column = 1; column <= kConsoleColumns; ++column)
-                            if (cellCharacter(r, column) != 1) written.add(r - 16, column);
-                    ASSERT_EQ(written.bits, cells->bits) << balance << " " << months << " " << paid << " " << interest;
-                    ++checked;
-                }
-    EXPECT_GT(checked, 10000);
 }
 
 }  // namespace

@@ -1,0 +1,226 @@
+#include "screen/console/FrameRow.h"
+
+#include <cmath>
+
+#include "screen/numbers/FigureBits.h"
+#include "screen/numbers/NumberFormat.h"
+
+namespace zins {
+
+std::optional<RowCells> cellsWritten(int row, int column, std::span<const LengthRange> pieces) {
+    RowCells cells;
+    int r = row;
+    int c = column;
+    int spread = 0;  // the cursor stands somewhere from c to c + spread on row r
+    const auto lineEnd = [&] {
+        c = 1;
+        ++r;
+    };
+    const auto cell = [&] {
+        if (r - row > 2 || r >= kConsoleRows) return false;
+        cells.add(r - row, c);
+        return true;
+    };
+    for (const LengthRange& piece : pieces) {
+        if (piece.shortest == kZonePiece) {
+            // From anywhere in the spread the pad must end at the same
+            // place; the text or the pad covers every cell up to it.
+            const std::optional<int> near = printZonePadding(c);
+            const std::optional<int> far = printZonePadding(c + spread);
+            if (!near || !far) {
+                if (near || far || spread > 0) return std::nullopt;
+                lineEnd();
+                continue;
+            }
+            const int end = c + *near;
+            if (c + spread + *far != end) return std::nullopt;
+            for (; c < end; ++c)
+                if (!cell()) return std::nullopt;
+            spread = 0;
+            continue;
+        }
+        if (spread > 0) return std::nullopt;  // a text after a text of unsettled length
+        if (fitsOnTheRow(c, piece.shortest) != fitsOnTheRow(c, piece.longest)) return std::nullopt;
+        if (!fitsOnTheRow(c, piece.shortest)) lineEnd();
+        // An unsettled end stays inside its row, short of the last cell.
+        if (piece.longest > piece.shortest && c + piece.longest - 1 >= kConsoleColumns) return std::nullopt;
+        for (int i = 0; i < piece.shortest; ++i) {
+            if (!cell()) return std::nullopt;
+            if (c < kConsoleColumns) {
+                ++c;
+            } else {
+                lineEnd();
+            }
+        }
+        spread = piece.longest - piece.shortest;
+    }
+    if (spread > 0 || r >= kConsoleRows) return std::nullopt;
+    return cells;
+}
+
+std::optional<RowCells> cellsWritten(int row, int column, std::span<const int> lengths) {
+    std::vector<LengthRange> pieces;
+    for (const int length : lengths) pieces.push_back({length, length});
+    return cellsWritten(row, column, pieces);
+}
+
+FrameRow::FrameRow(int row, int column, std::span<const Piece> pieces, std::optional<Heading> heading)
+    : row_(row), column_(column), pieces_(pieces.begin(), pieces.end()), heading_(heading) {
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece::Kind kind = pieces_[i].kind;
+        if (kind == Piece::Kind::Figure || kind == Piece::Kind::WholePart) figurePieces_.push_back(i);
+    }
+    kept_.reserve(kMostKept);
+}
+
+int FrameRow::exactLength(std::size_t figure, float value) const {
+    const Piece& piece = pieces_[figurePieces_[figure]];
+    const float shown = piece.kind == Piece::Kind::WholePart ? truncateFigure(value) : value;
+    return plainFigureWidth(shown, piece.significantDigits).value_or(0);
+}
+
+bool FrameRow::lengthUnchanged(std::size_t figure, float value) const {
+    const FigureLength& length = lengths_[figure];
+    if (length.source == FigureLength::Source::Band) {
+        const float magnitude = std::fabs(value);
+        return magnitude >= length.least && magnitude < length.beyond;
+    }
+    return length.source == FigureLength::Source::Exact && bitsOfFigure(value) == length.bits;
+}
+
+bool FrameRow::learnLength(std::size_t figure, float value) {
+    FigureLength& length = lengths_[figure];
+    const LengthRange before = length.range;
+    const Piece& piece = pieces_[figurePieces_[figure]];
+    const auto span = plainLengthSpan(
+        value, piece.significantDigits,
+        piece.kind == Piece::Kind::WholePart ? PlainValues::WholePart : PlainValues::Figure);
+    if (span) {
+        length.source = FigureLength::Source::Band;
+        length.least = span->least;
+        length.beyond = span->beyond;
+        length.range = {span->shortest, span->longest};
+    } else {
+        const int exact = exactLength(figure, value);
+        length.source = FigureLength::Source::Exact;
+        length.bits = bitsOfFigure(value);
+        length.range = {exact, exact};
+    }
+    return length.range != before;
+}
+
+std::optional<RowCells> FrameRow::cellsFromRanges() const {
+    std::array<LengthRange, RunningRow::kMostPieces> ranges{};
+    std::size_t figure = 0;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece& piece = pieces_[i];
+        if (piece.kind == Piece::Kind::Zone) {
+            ranges[i] = {kZonePiece, kZonePiece};
+        } else if (piece.kind == Piece::Kind::Text) {
+            const auto length = static_cast<int>(piece.text.size());
+            ranges[i] = {length, length};
+        } else {
+            ranges[i] = lengths_[figure++].range;
+        }
+    }
+    return cellsWritten(row_, column_, std::span(ranges).first(pieces_.size()));
+}
+
+void FrameRow::settleLayout(std::span<const float> figures) {
+    layout_ = cellsFromRanges();
+    if (!layout_) {
+        // In doubt: this row's figures decide, each exact for its figure.
+        bool narrowed = false;
+        for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
+            FigureLength& length = lengths_[f];
+            if (length.range.shortest == length.range.longest) continue;
+            const int exact = exactLength(f, figures[f]);
+            length = {FigureLength::Source::Exact, 0, 0, bitsOfFigure(figures[f]), {exact, exact}};
+            narrowed = true;
+        }
+        if (narrowed) layout_ = cellsFromRanges();
+    }
+    ++layoutNumber_;
+    layoutKnown_ = true;
+}
+
+void FrameRow::show(std::span<const float> figures) {
+    bool changed = !layoutKnown_;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f)
+        if (!lengthUnchanged(f, figures[f]) && learnLength(f, figures[f])) changed = true;
+    if (changed) settleLayout(figures);
+
+    Figures now{};
+    std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(figurePieces_.size()), now.begin());
+    if (!layout_) {
+        flush();
+        write(now);
+        return;
+    }
+    // The same layout covers the same cells: the row before is covered.
+    if (!kept_.empty() && kept_.back().layout == layoutNumber_) {
+        kept_.back().figures = now;
+        return;
+    }
+    while (!kept_.empty() && kept_.back().cells.within(*layout_)) kept_.pop_back();
+    if (kept_.size() == kMostKept) flush();
+    kept_.push_back({now, *layout_, layoutNumber_});
+}
+
+void FrameRow::showFrameIfDue() {
+    if (!frameDue()) return;
+    flush();
+    presentFrame();
+}
+
+void FrameRow::flush() {
+    for (const Kept& kept : kept_) write(kept.figures);
+    kept_.clear();
+}
+
+void FrameRow::write(const Figures& figures) {
+    int number = 0;
+    if (heading_) {
+        writer_.start(heading_->row, heading_->column);
+        writer_.text(number++, heading_->text);
+        endLine();
+    }
+    writer_.start(row_, column_);
+    std::size_t figure = 0;
+    for (const Piece& piece : pieces_) {
+        switch (piece.kind) {
+            case Piece::Kind::Text: writer_.text(number, piece.text); break;
+            case Piece::Kind::Figure: writer_.figure(number, figures[figure++], piece.significantDigits); break;
+            case Piece::Kind::WholePart:
+                writer_.figure(number, truncateFigure(figures[figure++]), piece.significantDigits);
+                break;
+            case Piece::Kind::Zone: writer_.zone(number); break;
+        }
+        ++number;
+    }
+    endLine();
+}
+
+std::optional<RowCells> FrameRow::cellsOfLengths(std::span<const int> figureLengths) const {
+    std::array<int, RunningRow::kMostPieces> lengths{};
+    std::size_t figure = 0;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece& piece = pieces_[i];
+        if (piece.kind == Piece::Kind::Zone) {
+            lengths[i] = kZonePiece;
+        } else if (piece.kind == Piece::Kind::Text) {
+            lengths[i] = static_cast<int>(piece.text.size());
+        } else {
+            lengths[i] = figureLengths[figure++];
+        }
+    }
+    return cellsWritten(row_, column_, std::span(lengths).first(pieces_.size()));
+}
+
+std::optional<RowCells> FrameRow::cellsOf(std::span<const float> figures) const {
+    std::array<int, kMostFigures> lengths{};
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) lengths[f] = exactLength(f, figures[f]);
+    return cellsOfLengths(std::span(lengths).first(figurePieces_.size()));
+}
+
+}  // namespace zins
