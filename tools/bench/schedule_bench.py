@@ -6,6 +6,10 @@
   tools/bench/schedule_bench.py [--build-dir build] slowest [--timeout 30]
       every input of a grid of figures near the schedules' edges, run once;
       prints the slowest with their times
+  tools/bench/schedule_bench.py [--build-dir build] [--runs 20] ratio
+      long loans as a whole process (zins-replay) beside the bare month loop
+      of the same loan (build/bare-months: advanceMonth alone), in one
+      hyperfine run each: the times of both and their ratio
 
 Each run types the figures into the menu and ends when the schedule and its
 summary are on the screen. Measurements, not tests: they judge nothing.
@@ -46,6 +50,16 @@ FIGURES = [
     ("savings 3E+38 at -2399.9997 % deposit -1E+6, to 1/1E30", savings("3E38", "-2399.9997", "-1E6", "1E30")),
 ]
 
+# The loans of "ratio": name, debt, rate, payment (start 1/2006). Each has a
+# fraction in its figures; the second's amount paid changes its number of
+# digits almost every month, the third's balance and interest cross many
+# powers of ten.
+RATIO_LOANS = [
+    ("632120 at 0.0012 % paying 1 (10^6 months)", "632120", "0.0012", "1"),
+    ("632120 at 0.0012 % paying 1.37 (paid: a new length most months)", "632120", "0.0012", "1.37"),
+    ("9999999 at 0.001 % paying 9.3 (many digit counts)", "9999999", "0.001", "9.3"),
+]
+
 # The grid for "slowest": figures at the edges of sizes, rates and signs.
 LOAN_DEBTS = ["1E7", "3.4E+38", "-1E7", "1"]
 LOAN_RATES = ["1E-30", "-1E-30", "-0.001", "0.001", "-0.0001", "1E-7", "-1199.9999", "2400"]
@@ -70,6 +84,33 @@ def figures(args):
         median = times[len(times) // 2] if len(times) % 2 else (times[len(times) // 2 - 1] + times[len(times) // 2]) / 2
         print(f"{name:66} min {times[0] * 1000:8.1f} ms  median {median * 1000:8.1f} ms  "
               f"max {times[-1] * 1000:8.1f} ms  max/min {times[-1] / times[0]:.2f}  ({len(times)} starts)")
+
+
+def hyperfine(commands, runs):
+    """The sorted times in seconds of each command, measured in one run."""
+    with tempfile.NamedTemporaryFile(suffix=".json") as export:
+        subprocess.run(["hyperfine", "-N", "--warmup", "2", "--runs", str(runs), "--export-json", export.name,
+                        "--style", "none"] + [subprocess.list2cmdline(c) for c in commands],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return [sorted(r["times"]) for r in json.load(open(export.name))["results"]]
+
+
+def median(times):
+    n = len(times)
+    return times[n // 2] if n % 2 else (times[n // 2 - 1] + times[n // 2]) / 2
+
+
+def ratio(args):
+    for name, debt, rate, payment in RATIO_LOANS:
+        months = subprocess.run([os.path.join(args.build_dir, "bare-months"), debt, rate, payment],
+                                check=True, capture_output=True, text=True).stdout.strip()
+        whole, bare = hyperfine([[replay(args.build_dir), "--text", loan(debt, rate, payment)],
+                                 [os.path.join(args.build_dir, "bare-months"), debt, rate, payment]], args.runs)
+        print(f"{name}, {months} months:")
+        for label, times in (("zins-replay", whole), ("bare loop", bare)):
+            print(f"  {label:12} min {times[0] * 1000:7.1f} ms  median {median(times) * 1000:7.1f} ms  "
+                  f"max {times[-1] * 1000:7.1f} ms")
+        print(f"  ratio        {median(whole) / median(bare):.2f} (medians), {whole[0] / bare[0]:.2f} (minima)")
 
 
 def slowest(args):
@@ -99,9 +140,9 @@ def main():
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--timeout", type=float, default=30)
     parser.add_argument("--show", type=int, default=15)
-    parser.add_argument("what", choices=["figures", "slowest"])
+    parser.add_argument("what", choices=["figures", "slowest", "ratio"])
     args = parser.parse_args()
-    figures(args) if args.what == "figures" else slowest(args)
+    {"figures": figures, "slowest": slowest, "ratio": ratio}[args.what](args)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "screen/console/FrameRow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "screen/numbers/FigureBits.h"
@@ -91,15 +92,22 @@ bool FrameRow::lengthUnchanged(std::size_t figure, float value) const {
 bool FrameRow::learnLength(std::size_t figure, float value) {
     FigureLength& length = lengths_[figure];
     const LengthRange before = length.range;
-    const Piece& piece = pieces_[figurePieces_[figure]];
-    const auto span = plainLengthSpan(
-        value, piece.significantDigits,
-        piece.kind == Piece::Kind::WholePart ? PlainValues::WholePart : PlainValues::Figure);
-    if (span) {
+    const float magnitude = std::fabs(value);
+    if (!(length.hasBand && magnitude >= length.least && magnitude < length.beyond)) {
+        const Piece& piece = pieces_[figurePieces_[figure]];
+        const auto span = plainLengthSpan(
+            value, piece.significantDigits,
+            piece.kind == Piece::Kind::WholePart ? PlainValues::WholePart : PlainValues::Figure);
+        length.hasBand = span.has_value();
+        if (span) {
+            length.least = span->least;
+            length.beyond = span->beyond;
+            length.bandRange = {span->shortest, span->longest};
+        }
+    }
+    if (length.hasBand) {
         length.source = FigureLength::Source::Band;
-        length.least = span->least;
-        length.beyond = span->beyond;
-        length.range = {span->shortest, span->longest};
+        length.range = length.bandRange;
     } else {
         const int exact = exactLength(figure, value);
         length.source = FigureLength::Source::Exact;
@@ -109,7 +117,7 @@ bool FrameRow::learnLength(std::size_t figure, float value) {
     return length.range != before;
 }
 
-std::optional<RowCells> FrameRow::cellsFromRanges() const {
+std::optional<RowCells> FrameRow::cellsFromRanges(const Ranges& figureRanges) const {
     std::array<LengthRange, RunningRow::kMostPieces> ranges{};
     std::size_t figure = 0;
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
@@ -120,26 +128,45 @@ std::optional<RowCells> FrameRow::cellsFromRanges() const {
             const auto length = static_cast<int>(piece.text.size());
             ranges[i] = {length, length};
         } else {
-            ranges[i] = lengths_[figure++].range;
+            ranges[i] = figureRanges[figure++];
         }
     }
     return cellsWritten(row_, column_, std::span(ranges).first(pieces_.size()));
 }
 
+const FrameRow::Layout& FrameRow::layoutOfRanges() {
+    Ranges ranges{};
+    std::size_t slot = 0;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
+        ranges[f] = lengths_[f].range;
+        slot = slot * 31 + static_cast<std::size_t>(ranges[f].shortest * 7 + ranges[f].longest);
+    }
+    Layout& layout = layouts_[slot % kLayouts];
+    if (!layout.known || layout.ranges != ranges) {
+        layout.known = true;
+        layout.ranges = ranges;
+        layout.cells = cellsFromRanges(ranges);
+        layout.inDoubt = !layout.cells && std::any_of(ranges.begin(), ranges.end(), [](const LengthRange& r) {
+            return r.shortest != r.longest;
+        });
+    }
+    return layout;
+}
+
 void FrameRow::settleLayout(std::span<const float> figures) {
-    layout_ = cellsFromRanges();
-    if (!layout_) {
-        // In doubt: this row's figures decide, each exact for its figure.
-        bool narrowed = false;
+    if (layoutOfRanges().inDoubt) {
+        // The bands leave the cells in doubt: this row's figures decide,
+        // each exact for its figure.
         for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
             FigureLength& length = lengths_[f];
             if (length.range.shortest == length.range.longest) continue;
             const int exact = exactLength(f, figures[f]);
-            length = {FigureLength::Source::Exact, 0, 0, bitsOfFigure(figures[f]), {exact, exact}};
-            narrowed = true;
+            length.source = FigureLength::Source::Exact;
+            length.bits = bitsOfFigure(figures[f]);
+            length.range = {exact, exact};
         }
-        if (narrowed) layout_ = cellsFromRanges();
     }
+    layout_ = layoutOfRanges().cells;
     ++layoutNumber_;
     layoutKnown_ = true;
 }

@@ -115,10 +115,24 @@ private:
     // magnitudes, or exact for one figure.
     struct FigureLength {
         enum class Source { None, Band, Exact } source = Source::None;
-        float least = 0, beyond = 0;  // the band
+        LengthRange range;            // what the source says
+        bool hasBand = false;         // the band last learnt, kept while exact
+        float least = 0, beyond = 0;
+        LengthRange bandRange;
         std::uint32_t bits = 0;       // the figure of an exact length
-        LengthRange range;
     };
+    using Ranges = std::array<LengthRange, kMostFigures>;
+    // The cells of rows of the ranges of lengths: from the ranges where they
+    // settle them (inDoubt false), else worked out for each row's figures.
+    struct Layout {
+        bool known = false;
+        Ranges ranges{};
+        bool inDoubt = false;
+        std::optional<RowCells> cells;
+    };
+    static constexpr std::size_t kLayouts = 64;
+    // The layout of the ranges known now, from the ones kept or worked out.
+    const Layout& layoutOfRanges();
 
     int exactLength(std::size_t figure, float value) const;
     bool lengthUnchanged(std::size_t figure, float value) const;
@@ -126,7 +140,7 @@ private:
     bool learnLength(std::size_t figure, float value);
     // The cells of the row from the ranges known, made exact where in doubt.
     void settleLayout(std::span<const float> figures);
-    std::optional<RowCells> cellsFromRanges() const;
+    std::optional<RowCells> cellsFromRanges(const Ranges& ranges) const;
     void write(const Figures& figures);
 
     struct Kept {
@@ -142,6 +156,7 @@ private:
     std::vector<std::size_t> figurePieces_;  // the piece of each figure
     std::optional<Heading> heading_;
     std::array<FigureLength, kMostFigures> lengths_{};
+    std::array<Layout, kLayouts> layouts_{};
     std::optional<RowCells> layout_;  // the cells of rows of the current ranges
     unsigned layoutNumber_ = 0;       // counts the changes of layout_
     bool layoutKnown_ = false;

@@ -100,6 +100,36 @@ std::optional<std::uint64_t> smallWholeNumber(const WideParts& parts, int signif
     return whole;
 }
 
+// The N digits of a finite value from 1 below 10^N with a fraction, rounded
+// half up at digit N + 1, from its exact value significand x 2^-shift in
+// 128-bit integers: the running rows' amounts paid take this way every month.
+// The 18-digit rounding before could tip that only where the rest lies
+// within 10^(N-18) units of a half: nothing there, nor for a carry to 10^N.
+struct RoundedDigits {
+    std::uint64_t digits = 0;  // N digits
+    int exponent = 0;          // E, the digits before the point
+};
+std::optional<RoundedDigits> fractionDigits(const WideParts& parts, int significantDigits) {
+    if (parts.exponent < 0 || parts.exponent > 62 || significantDigits >= kDecimalDigitCount) return std::nullopt;
+    const int shift = 63 - parts.exponent;
+    const std::uint64_t integer = parts.significand >> shift;
+    int exponent = 1;
+    while (exponent < 20 && integer >= kPowersOfTen[static_cast<std::size_t>(exponent)]) ++exponent;
+    if (exponent > significantDigits) return std::nullopt;
+    __extension__ typedef unsigned __int128 Wide128;
+    const Wide128 scaled =
+        Wide128{parts.significand} * kPowersOfTen[static_cast<std::size_t>(significantDigits - exponent)];
+    const Wide128 one = Wide128{1} << shift;
+    const Wide128 rest = scaled & (one - 1);
+    const Wide128 half = one >> 1;
+    const Wide128 doubt = one / kPowersOfTen[static_cast<std::size_t>(kDecimalDigitCount - significantDigits)] + 1;
+    if ((rest > half ? rest - half : half - rest) <= doubt) return std::nullopt;
+    auto digits = static_cast<std::uint64_t>(scaled >> shift);
+    if (rest > half) ++digits;
+    if (digits >= kPowersOfTen[static_cast<std::size_t>(significantDigits)]) return std::nullopt;
+    return RoundedDigits{digits, exponent};
+}
+
 void checkSignificantDigits(int significantDigits) {
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) {
         failProgram("formatPlain: significant digits out of range: " + std::to_string(significantDigits));
@@ -132,6 +162,11 @@ PlainShape shapeOf(const WideParts& parts, Wide value, int significantDigits) {
         const auto [end, error] = std::to_chars(first, first + shape.digits.size(), *whole);
         shape.exponent = static_cast<int>(end - first);
         shape.count = shape.exponent;
+    } else if (const auto rounded = fractionDigits(parts, significantDigits)) {
+        char* const first = shape.digits.data();
+        const auto [end, error] = std::to_chars(first, first + shape.digits.size(), rounded->digits);
+        shape.exponent = rounded->exponent;
+        shape.count = static_cast<int>(end - first);
     } else {
         const DecimalDigits expansion = decimalDigitsOf(value);
         const auto n = static_cast<std::size_t>(significantDigits);
