@@ -12,7 +12,7 @@
 #include "screen/numbers/FigureBits.h"
 #include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
-#include "screen/console/RunningRow.h"
+#include "screen/console/FrameRow.h"
 
 namespace zins {
 namespace {
@@ -107,16 +107,6 @@ Passes passesOf(float totalMonths) {
 // earns the month's interest; only the product is stored.
 void growOneMonth(SavingsCase& savings) {
     savings.capital = static_cast<float>(monthlyFactor(savings) * (wide(savings.deposit) + wide(savings.capital)));
-}
-
-// The whole capital and the period; pieces unchanged since the line was
-// written last are left standing.
-void writeRunningLine(RunningRow& line, float wholeCapital, float totalMonths) {
-    line.start(kRunningRow, kRunningColumn);
-    line.figure(0, wholeCapital, 15);
-    line.zone(1);
-    line.figure(2, totalMonths, 7);
-    endLine();
 }
 
 // A pass's product before it is stored as a float.
@@ -242,36 +232,25 @@ SteadyStretch steadyStretch(const SavingsCase& savings, std::uint64_t limit) {
     return stretch;
 }
 
-// The running line, written only when a frame is shown or the passes end.
-// Each pass's line covers the cells from column 10 to the end of the period's
-// text, which stands in the print zone after the capital's: the capital's
-// width decides how far the line reaches. A line left unwritten matters only
-// where no later line reaches: so of the lines not yet written, only those
-// reaching further than every later one are kept (at most one for each
-// zone), and they are written in their order before the last one. The screen
-// is then the one that writing every line gives. A line that would not stay
-// on its row is written at once, after the lines kept.
+// The running line: the whole capital from column 10, the blanks to the
+// next zone, the period.
+constexpr FrameRow::Piece kRunningLinePieces[] = {FrameRow::wholePart(15), FrameRow::zone(), FrameRow::figure(7)};
+
+// The running line through FrameRow, and the lines of steady stretches.
 class RunningLine {
 public:
     explicit RunningLine(float totalMonths)
-        : totalMonths_(totalMonths), periodWidth_(static_cast<int>(formatPlainFigure(totalMonths, 7).size())) {}
-
-    void show(float wholeCapital) {
-        const std::optional<int> reach = reachOf(wholeCapital);
-        if (!reach) {
-            flush();
-            writeRunningLine(row_, wholeCapital, totalMonths_);
-            return;
-        }
-        while (kept_ > 0 && lines_[kept_ - 1].reach <= *reach) --kept_;
-        if (kept_ == lines_.size()) flush();
-        lines_[kept_++] = {wholeCapital, *reach};
+        : totalMonths_(totalMonths), row_(kRunningRow, kRunningColumn, kRunningLinePieces) {
+        const int widest[] = {22, plainFigureWidth(totalMonths, 7).value_or(0)};  // the widest capital text
+        widest_ = row_.cellsOfLengths(widest);
     }
 
-    void flush() {
-        for (std::size_t i = 0; i < kept_; ++i) writeRunningLine(row_, lines_[i].capital, totalMonths_);
-        kept_ = 0;
+    void show(float capital) {
+        const float figures[] = {capital, totalMonths_};
+        row_.show(figures);
     }
+    void showFrameIfDue() { row_.showFrameIfDue(); }
+    void flush() { row_.flush(); }
 
     // The lines of a steady stretch's passes (at least two), as writing each
     // would leave them: the passes taken (all or fewer), or none where that
@@ -283,100 +262,73 @@ public:
     // last wider one before it when that lies among the 64 before.
     std::int64_t showStretch(const SteadyStretch& stretch) {
         const std::int64_t passes = stretch.passes;
-        const auto wholeAfter = [&](std::int64_t k) { return truncateFigure(stretch.capitalAfter(k)); };
+        const auto after = [&](std::int64_t k) { return stretch.capitalAfter(k); };
+        const auto cellsAfter = [&](std::int64_t k) { return cellsOf(after(k)); };
         const bool growing = stretch.evenMove + stretch.oddMove > 0;
         const auto largest = [&](std::int64_t k) { return std::fabs(stretch.capitalAfter(k)) >= 1e15f; };
         const bool exponentForm = largest(1) || largest(2) || largest(passes) || largest(passes - 1);
         if (stretch.evenMove * stretch.oddMove < 0) {
             // The size swings to and fro: the stretch is kept to the passes
-            // whose lines all reach as far, checked at the ends of each sign's
-            // passes (their sizes move one way).
+            // whose lines all cover the same cells, checked at the ends of
+            // each sign's passes (their sizes move one way).
             if (exponentForm) return 0;
-            const auto reach = exactReachOf(wholeAfter(1));
-            if (exactReachOf(wholeAfter(2)) != reach) return 0;
-            const auto sameReach = [&](std::int64_t last) {
-                return exactReachOf(wholeAfter(last)) == reach && exactReachOf(wholeAfter(last - 1)) == reach;
+            const auto cells = cellsAfter(1);
+            if (cellsAfter(2) != cells) return 0;
+            const auto sameCells = [&](std::int64_t last) {
+                return cellsAfter(last) == cells && cellsAfter(last - 1) == cells;
             };
             std::int64_t good = 2, bad = passes + 1;
             while (bad - good > 1) {
                 const std::int64_t mid = good + (bad - good) / 2;
-                (sameReach(mid) ? good : bad) = mid;
+                (sameCells(mid) ? good : bad) = mid;
             }
-            show(wholeAfter(good));
+            show(after(good));
             return good;
         }
         if (!exponentForm) {
             std::int64_t last = passes;
             if (!growing) {
-                const auto first = exactReachOf(wholeAfter(1));
-                if (exactReachOf(wholeAfter(last)) != first) {
+                const auto first = cellsAfter(1);
+                if (cellsAfter(last) != first) {
                     // The reach drops once on the way: the last pass before it does.
                     std::int64_t good = 1, bad = last;
                     while (bad - good > 1) {
                         const std::int64_t mid = good + (bad - good) / 2;
-                        (exactReachOf(wholeAfter(mid)) == first ? good : bad) = mid;
+                        (cellsAfter(mid) == first ? good : bad) = mid;
                     }
                     last = good;
                 }
             }
-            show(wholeAfter(last));
+            show(after(last));
             return last;
         }
-        const auto reach = exactReachOf(wholeAfter(passes));
-        if (!reach) return 0;
-        if (*reach < widestReach()) {
+        const auto last = cellsAfter(passes);
+        if (!last) return 0;
+        if (widest_ && !widest_->within(*last)) {
             std::int64_t wider = 0;
             for (std::int64_t k = passes - 1; k >= 1 && k >= passes - 64 && wider == 0; --k) {
-                const auto r = exactReachOf(wholeAfter(k));
-                if (!r) return 0;
-                if (*r > *reach) wider = k;
+                const auto cells = cellsAfter(k);
+                if (!cells) return 0;
+                if (!cells->within(*last)) wider = k;
             }
             if (wider == 0) return 0;
-            show(wholeAfter(wider));
+            show(after(wider));
         }
-        show(wholeAfter(passes));
+        show(after(passes));
         return stretch.passes;
     }
 
-    // How far the line of this whole capital reaches, its text made where
-    // its length is in doubt; nothing where the line would leave its row.
-    std::optional<int> exactReachOf(float wholeCapital) const {
-        if (const auto reach = reachOf(wholeCapital)) return reach;
-        return reachOfWidth(static_cast<int>(formatPlainFigure(wholeCapital, 15).size()));
-    }
-
 private:
-    struct Line {
-        float capital = 0;
-        int reach = 0;  // the last column written
-    };
-
-    // The last column the line writes, following printText and nextPrintZone:
-    // the capital from column 10, the blanks to the next zone, the period.
-    // Nothing where the line would not stay on its row.
-    std::optional<int> reachOf(float wholeCapital) const {
-        const std::optional<int> width = plainFigureWidth(wholeCapital, 15);
-        if (!width) return std::nullopt;
-        return reachOfWidth(*width);
-    }
-
-    // The reach of the widest capital text, 22 characters.
-    int widestReach() const { return reachOfWidth(22).value_or(0); }
-
-    std::optional<int> reachOfWidth(int width) const {
-        const int c0 = kRunningColumn - 1 + width;
-        const int pad = 14 - c0 % 14;
-        if (c0 + pad + 14 >= kConsoleColumns) return std::nullopt;
-        const int reach = c0 + pad + periodWidth_;
-        if (reach > kConsoleColumns) return std::nullopt;
-        return reach;
+    // The cells the line of this capital covers; nothing where it would
+    // leave its row.
+    std::optional<RowCells> cellsOf(float capital) const {
+        const float figures[] = {capital, totalMonths_};
+        return row_.cellsOf(figures);
     }
 
     float totalMonths_;
-    int periodWidth_;
-    RunningRow row_;
-    std::array<Line, 4> lines_{};
-    std::size_t kept_ = 0;
+    FrameRow row_;
+    std::optional<RowCells> widest_;  // the line of the widest capital text
 };
 
 // A pass depends on nothing but the capital it starts from. Once a pass
@@ -404,14 +356,11 @@ void runPasses(SavingsCase& savings, Passes passes) {
         growOneMonth(savings);
         const float wholeCapital = truncateFigure(savings.capital);
         if (!lineWritten || wholeCapital != shownCapital) {
-            line.show(wholeCapital);
+            line.show(savings.capital);
             lineWritten = true;
             shownCapital = wholeCapital;
         }
-        if (frameDue()) {
-            line.flush();
-            presentFrame();
-        }
+        line.showFrameIfDue();
         if (!passes.endless) --passes.count;
         const std::uint32_t now = bitsOfFigure(savings.capital);
         if (now == oneBack) break;
@@ -444,10 +393,7 @@ void runPasses(SavingsCase& savings, Passes passes) {
         if (!passes.endless) takePasses(passes.count, static_cast<std::uint64_t>(taken));
         twoBack = bitsOfFigure(stretch.capitalAfter(taken - 1));
         oneBack = bitsOfFigure(savings.capital);
-        if (frameDue()) {
-            line.flush();
-            presentFrame();
-        }
+        line.showFrameIfDue();
     }
     line.flush();
 }

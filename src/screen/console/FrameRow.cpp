@@ -105,6 +105,7 @@ bool FrameRow::learnLength(std::size_t figure, float value) {
             length.bandRange = {span->shortest, span->longest};
         }
     }
+    length.exactInBand = false;
     if (length.hasBand) {
         length.source = FigureLength::Source::Band;
         length.range = length.bandRange;
@@ -164,6 +165,7 @@ void FrameRow::settleLayout(std::span<const float> figures) {
             length.source = FigureLength::Source::Exact;
             length.bits = bitsOfFigure(figures[f]);
             length.range = {exact, exact};
+            length.exactInBand = length.hasBand;
         }
     }
     layout_ = layoutOfRanges().cells;
@@ -173,8 +175,21 @@ void FrameRow::settleLayout(std::span<const float> figures) {
 
 void FrameRow::show(std::span<const float> figures) {
     bool changed = !layoutKnown_;
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f)
-        if (!lengthUnchanged(f, figures[f]) && learnLength(f, figures[f])) changed = true;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
+        const float value = figures[f];
+        if (lengthUnchanged(f, value)) continue;
+        FigureLength& length = lengths_[f];
+        const float magnitude = std::fabs(value);
+        if (length.exactInBand && magnitude >= length.least && magnitude < length.beyond) {
+            // Still in the band that left the cells in doubt: exact again.
+            const int exact = exactLength(f, value);
+            length.bits = bitsOfFigure(value);
+            if (exact != length.range.shortest) changed = true;
+            length.range = {exact, exact};
+            continue;
+        }
+        if (learnLength(f, value)) changed = true;
+    }
     if (changed) settleLayout(figures);
 
     Figures now{};

@@ -120,6 +120,7 @@ private:
         float least = 0, beyond = 0;
         LengthRange bandRange;
         std::uint32_t bits = 0;       // the figure of an exact length
+        bool exactInBand = false;     // exact because the band left the cells in doubt
     };
     using Ranges = std::array<LengthRange, kMostFigures>;
     // The cells of rows of the ranges of lengths: from the ranges where they

@@ -100,32 +100,46 @@ std::optional<std::uint64_t> smallWholeNumber(const WideParts& parts, int signif
     return whole;
 }
 
-// The N digits of a finite value from 1 below 10^N with a fraction, rounded
-// half up at digit N + 1, from its exact value significand x 2^-shift in
-// 128-bit integers: the running rows' amounts paid take this way every month.
-// The 18-digit rounding before could tip that only where the rest lies
-// within 10^(N-18) units of a half: nothing there, nor for a carry to 10^N.
+// The N digits of a finite value from 1 below 2^63 (but not a whole number
+// below 10^N), rounded half up at digit N + 1, from its exact value
+// significand x 2^-shift in 128-bit integers: the running rows' amounts paid
+// take this way every month. The 18-digit rounding before could tip that
+// only where the rest lies within 10^(N-18) units of a half but not on it:
+// nothing there, nor for a carry to 10^N.
 struct RoundedDigits {
     std::uint64_t digits = 0;  // N digits
     int exponent = 0;          // E, the digits before the point
 };
-std::optional<RoundedDigits> fractionDigits(const WideParts& parts, int significantDigits) {
+std::optional<RoundedDigits> roundedDigits(const WideParts& parts, int significantDigits) {
     if (parts.exponent < 0 || parts.exponent > 62 || significantDigits >= kDecimalDigitCount) return std::nullopt;
+    __extension__ typedef unsigned __int128 Wide128;
     const int shift = 63 - parts.exponent;
     const std::uint64_t integer = parts.significand >> shift;
     int exponent = 1;
     while (exponent < 20 && integer >= kPowersOfTen[static_cast<std::size_t>(exponent)]) ++exponent;
-    if (exponent > significantDigits) return std::nullopt;
-    __extension__ typedef unsigned __int128 Wide128;
-    const Wide128 scaled =
-        Wide128{parts.significand} * kPowersOfTen[static_cast<std::size_t>(significantDigits - exponent)];
-    const Wide128 one = Wide128{1} << shift;
-    const Wide128 rest = scaled & (one - 1);
-    const Wide128 half = one >> 1;
-    const Wide128 doubt = one / kPowersOfTen[static_cast<std::size_t>(kDecimalDigitCount - significantDigits)] + 1;
-    if ((rest > half ? rest - half : half - rest) <= doubt) return std::nullopt;
-    auto digits = static_cast<std::uint64_t>(scaled >> shift);
-    if (rest > half) ++digits;
+    // The digits and the rest in units of 2^-shift, with the unit of digit N.
+    std::uint64_t digits = 0;
+    Wide128 rest = 0;
+    Wide128 unit = 0;
+    if (exponent <= significantDigits) {
+        const Wide128 scaled =
+            Wide128{parts.significand} * kPowersOfTen[static_cast<std::size_t>(significantDigits - exponent)];
+        unit = Wide128{1} << shift;
+        digits = static_cast<std::uint64_t>(scaled >> shift);
+        rest = scaled & (unit - 1);
+    } else {
+        const std::uint64_t power = kPowersOfTen[static_cast<std::size_t>(exponent - significantDigits)];
+        unit = Wide128{power} << shift;
+        digits = integer / power;
+        rest = (Wide128{integer % power} << shift) | (parts.significand & ((std::uint64_t{1} << shift) - 1));
+    }
+    const Wide128 half = unit >> 1;
+    // 2^-k <= 10^(N-18) units, log2 10 ~ 3321 / 1000.
+    const Wide128 doubt = (unit >> ((kDecimalDigitCount - significantDigits) * 3321 / 1000)) + 1;
+    // An exact half has digit N + 1 = 5 and nothing after it, which the
+    // 18-digit rounding keeps.
+    if (rest != half && (rest > half ? rest - half : half - rest) <= doubt) return std::nullopt;
+    if (rest >= half) ++digits;
     if (digits >= kPowersOfTen[static_cast<std::size_t>(significantDigits)]) return std::nullopt;
     return RoundedDigits{digits, exponent};
 }
@@ -141,7 +155,7 @@ void checkSignificantDigits(int significantDigits) {
 struct PlainShape {
     WideKind kind = WideKind::Zero;
     bool negative = false;
-    std::array<char, kDecimalDigitCount> digits{};  // d1 .. dk, no trailing zero
+    std::uint64_t digits = 0;                       // d1 .. dk as a number, no trailing zero
     int count = 0;                                  // k
     int exponent = 0;                               // E
     int significantDigits = 0;                      // N
@@ -156,38 +170,34 @@ PlainShape shapeOf(const WideParts& parts, Wide value, int significantDigits) {
     shape.significantDigits = significantDigits;
     if (parts.kind != WideKind::Finite) return shape;
 
-    // A whole number of at most N digits is its own rounding.
     if (const auto whole = smallWholeNumber(parts, significantDigits)) {
-        char* const first = shape.digits.data();
-        const auto [end, error] = std::to_chars(first, first + shape.digits.size(), *whole);
-        shape.exponent = static_cast<int>(end - first);
+        // A whole number of at most N digits is its own rounding.
+        shape.digits = *whole;
+        shape.exponent = 1;
+        while (*whole >= kPowersOfTen[static_cast<std::size_t>(shape.exponent)]) ++shape.exponent;
         shape.count = shape.exponent;
-    } else if (const auto rounded = fractionDigits(parts, significantDigits)) {
-        char* const first = shape.digits.data();
-        const auto [end, error] = std::to_chars(first, first + shape.digits.size(), rounded->digits);
+    } else if (const auto rounded = roundedDigits(parts, significantDigits)) {
+        shape.digits = rounded->digits;
         shape.exponent = rounded->exponent;
-        shape.count = static_cast<int>(end - first);
+        shape.count = significantDigits;
     } else {
         const DecimalDigits expansion = decimalDigitsOf(value);
-        const auto n = static_cast<std::size_t>(significantDigits);
-        std::copy(expansion.digits.begin(), expansion.digits.begin() + static_cast<std::ptrdiff_t>(n),
-                  shape.digits.begin());
+        for (int i = 0; i < significantDigits; ++i)
+            shape.digits = shape.digits * 10 + static_cast<std::uint64_t>(expansion.digit(i) - '0');
         shape.exponent = expansion.exponent;
         shape.count = significantDigits;
         // Digit N + 1 decides, so halves round away from zero. A carry out of
         // the first digit gives 1000..., one place higher.
-        if (expansion.digit(significantDigits) >= '5') {
-            std::size_t i = n;
-            while (i > 0 && shape.digits[i - 1] == '9') shape.digits[--i] = '0';
-            if (i == 0) {
-                shape.digits[0] = '1';
-                ++shape.exponent;
-            } else {
-                ++shape.digits[i - 1];
-            }
+        if (expansion.digit(significantDigits) >= '5' &&
+            ++shape.digits == kPowersOfTen[static_cast<std::size_t>(significantDigits)]) {
+            shape.digits /= 10;
+            ++shape.exponent;
         }
     }
-    while (shape.count > 1 && shape.digits[static_cast<std::size_t>(shape.count - 1)] == '0') --shape.count;
+    while (shape.count > 1 && shape.digits % 10 == 0) {
+        shape.digits /= 10;
+        --shape.count;
+    }
     return shape;
 }
 
@@ -245,13 +255,14 @@ int lengthOf(const PlainShape& shape) {
 std::string textOf(const PlainShape& shape) {
     if (const auto text = fixedText(shape)) return std::string(*text);
     const PlainLayout layout = layoutOf(shape.count, shape.exponent, shape.significantDigits);
-    const char* const digits = shape.digits.data();
+    std::array<char, kDecimalDigitCount> digits{};
+    std::to_chars(digits.data(), digits.data() + digits.size(), shape.digits);
     std::string text(1, shape.negative ? '-' : ' ');
-    text.append(digits, static_cast<std::size_t>(layout.leading));
+    text.append(digits.data(), static_cast<std::size_t>(layout.leading));
     text.append(static_cast<std::size_t>(layout.wholeZeros), '0');
     if (layout.point) text += '.';
     text.append(static_cast<std::size_t>(layout.pointZeros), '0');
-    text.append(digits + layout.leading, static_cast<std::size_t>(shape.count - layout.leading));
+    text.append(digits.data() + layout.leading, static_cast<std::size_t>(shape.count - layout.leading));
     if (layout.exponentForm) {
         text += layout.power < 0 ? "E-" : "E+";
         text += std::to_string(layout.power < 0 ? -layout.power : layout.power);
