@@ -308,5 +308,40 @@ TEST_F(RepaymentSchedule, EveryPresentedFrameIsTheScreenOfItsMonth) {
     }
 }
 
+// Long schedules, beyond the 500 months of a summary, against writing every
+// month: each frame shown and the screen they end on. The first loan's
+// balance starts above 1000000, so its interest goes to row 17 for some 500
+// months, and that last interest stays there; the second's interest and the
+// third's amounts paid have fractions.
+TEST_F(RepaymentSchedule, LongSchedulesShowTheFramesOfWritingEveryMonth) {
+    const LoanCase cases[] = {loanOf(1005000, 0.0012f, 10), loanOf(632120, 0.0012f, 7), loanOf(63212, 0.0012f, 1.37f)};
+    for (const LoanCase& start : cases) {
+        SCOPED_TRACE(std::to_string(start.debt) + " paying " + std::to_string(start.payment));
+        testing::FrameRecorder quick(997);
+        attachDevice(&quick);
+        setGraphicsScreen();
+        LoanCase figures = start;
+        EXPECT_EQ(tabulateRepayment(figures), ScheduleOutcome::LongerThan500Months);
+        const std::string quickRow16 = consoleRowText(16), quickRow17 = consoleRowText(17);
+        const std::size_t quickEnd = testing::FrameRecorder::hashOf(currentFrame().pixels);
+        attachDevice(&device);
+        ASSERT_GT(quick.frames.size(), 40u);
+
+        setGraphicsScreen();
+        LoanCase c = start;
+        c.balance = c.debt;
+        c.interestSoFar = 0;
+        long long month = 0;
+        for (const auto& [shownMonth, pixels] : quick.frames) {
+            while (month < shownMonth) tabulateMonth(c), ++month;
+            ASSERT_EQ(pixels, testing::FrameRecorder::hashOf(currentFrame().pixels)) << "month " << month;
+        }
+        while (c.monthCount < figures.monthCount) tabulateMonth(c);
+        EXPECT_EQ(consoleRowText(16), quickRow16);
+        EXPECT_EQ(consoleRowText(17), quickRow17);
+        EXPECT_EQ(testing::FrameRecorder::hashOf(currentFrame().pixels), quickEnd);
+    }
+}
+
 }  // namespace
 }  // namespace zins
