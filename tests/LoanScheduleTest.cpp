@@ -280,6 +280,18 @@ TEST_F(RepaymentSchedule, LeavingOutUnchangedPiecesChangesNeitherFiguresNorScree
     EXPECT_GT(compared, 300);
 }
 
+// Writes every month of the schedule from its start and checks each frame
+// recorded against the screen of its month; c holds the months written.
+void expectFramesOfEveryMonth(const testing::FrameRecorder& quick, LoanCase& c) {
+    c.balance = c.debt;
+    c.interestSoFar = 0;
+    long long month = 0;
+    for (const auto& [shownMonth, pixels] : quick.frames) {
+        while (month < shownMonth) tabulateMonth(c), ++month;
+        EXPECT_EQ(pixels, testing::FrameRecorder::hashOf(currentFrame().pixels)) << "month " << month;
+    }
+}
+
 // Every frame shown while the schedule runs is the screen of its month as
 // writing every row gives.
 TEST_F(RepaymentSchedule, EveryPresentedFrameIsTheScreenOfItsMonth) {
@@ -297,13 +309,7 @@ TEST_F(RepaymentSchedule, EveryPresentedFrameIsTheScreenOfItsMonth) {
 
             setGraphicsScreen();
             LoanCase c = start;
-            c.balance = c.debt;
-            c.interestSoFar = 0;
-            long long month = 0;
-            for (const auto& [shownMonth, pixels] : quick.frames) {
-                while (month < shownMonth) tabulateMonth(c), ++month;
-                EXPECT_EQ(pixels, testing::FrameRecorder::hashOf(currentFrame().pixels)) << "month " << month;
-            }
+            expectFramesOfEveryMonth(quick, c);
         }
     }
 }
@@ -329,13 +335,7 @@ TEST_F(RepaymentSchedule, LongSchedulesShowTheFramesOfWritingEveryMonth) {
 
         setGraphicsScreen();
         LoanCase c = start;
-        c.balance = c.debt;
-        c.interestSoFar = 0;
-        long long month = 0;
-        for (const auto& [shownMonth, pixels] : quick.frames) {
-            while (month < shownMonth) tabulateMonth(c), ++month;
-            ASSERT_EQ(pixels, testing::FrameRecorder::hashOf(currentFrame().pixels)) << "month " << month;
-        }
+        expectFramesOfEveryMonth(quick, c);
         while (c.monthCount < figures.monthCount) tabulateMonth(c);
         EXPECT_EQ(consoleRowText(16), quickRow16);
         EXPECT_EQ(consoleRowText(17), quickRow17);

@@ -1,25 +1,22 @@
 #include "savings/SavingsGrowth.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
+#include "savings/SavingsMonth.h"
+#include "savings/SteadyStretch.h"
 #include "screen/console/Console.h"
+#include "screen/console/FrameRow.h"
 #include "screen/numbers/FigureBits.h"
 #include "screen/numbers/NumberFormat.h"
-#include "screen/NumberPrint.h"
-#include "screen/console/FrameRow.h"
 
 namespace zins {
 namespace {
 
 // Every finite float's whole part fits in 128 bits (FLT_MAX < 2^128), so the
 // passes of any period are counted exactly.
-#if defined(__SIZEOF_INT128__)
 __extension__ typedef unsigned __int128 PassCount;
 
 PassCount passCountOf(float whole) { return static_cast<PassCount>(whole); }
@@ -29,68 +26,10 @@ std::uint64_t passesUpTo(PassCount count, std::uint64_t most) {
     return count < most ? static_cast<std::uint64_t>(count) : most;
 }
 void takePasses(PassCount& count, std::uint64_t n) { count -= n; }
-#else
-// Two 64-bit words where the compiler has no 128-bit integer: just what the
-// passes need (count down, test, keep the parity).
-struct PassCount {
-    std::uint64_t high = 0, low = 0;
-
-    PassCount() = default;
-    PassCount(int value) : low(static_cast<std::uint64_t>(value)) {}
-    bool operator>(int) const { return (high | low) != 0; }
-    PassCount& operator--() {
-        if (low-- == 0) --high;
-        return *this;
-    }
-    PassCount& operator%=(int) {
-        high = 0;
-        low &= 1;
-        return *this;
-    }
-};
-
-// The count, or most where the count is larger; the count less n (n at most the count).
-std::uint64_t passesUpTo(PassCount count, std::uint64_t most) {
-    return count.high == 0 && count.low < most ? count.low : most;
-}
-void takePasses(PassCount& count, std::uint64_t n) {
-    if (count.low < n) --count.high;
-    count.low -= n;
-}
-
-// A whole float from 1 up: its 24-bit significand shifted into place.
-PassCount passCountOf(float whole) {
-    int exponent = 0;
-    const float fraction = std::frexp(whole, &exponent);  // whole = fraction x 2^exponent
-    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
-    const int shift = exponent - 24;
-    PassCount count;
-    if (shift <= 0) {
-        count.low = significand >> -shift;
-    } else if (shift < 64) {
-        count.low = significand << shift;
-        count.high = significand >> (64 - shift);
-    } else {
-        count.high = significand << (shift - 64);
-    }
-    return count;
-}
-#endif
 
 constexpr int kHeadingRow = 15;
 constexpr int kRunningRow = 16;
 constexpr int kRunningColumn = 10;
-
-// The growth factor of one month, never rounded to a float.
-Wide monthlyFactor(const SavingsCase& savings) { return wide(savings.ratePercent) / 100 / 12 + 1; }
-
-// The month steps from the start month to the end month, through the two
-// stored intermediates.
-float periodMonths(const SavingsCase& savings) {
-    const auto monthsLeftInStartYear = static_cast<float>(12 - wide(savings.startMonth));
-    const auto monthsOfYearsBetween = static_cast<float>(12 * (wide(savings.endYear) - wide(savings.startYear) - 1));
-    return static_cast<float>(wide(monthsOfYearsBetween) + wide(monthsLeftInStartYear) + wide(savings.endMonth));
-}
 
 struct Passes {
     bool endless = false;  // an infinite period
@@ -101,135 +40,6 @@ Passes passesOf(float totalMonths) {
     if (!(totalMonths >= 1)) return {};  // also NaN
     if (std::isinf(totalMonths)) return {true, 0};
     return {false, passCountOf(std::trunc(totalMonths))};
-}
-
-// One month: the deposit is added in full precision, then the whole balance
-// earns the month's interest; only the product is stored.
-void growOneMonth(SavingsCase& savings) {
-    savings.capital = static_cast<float>(monthlyFactor(savings) * (wide(savings.deposit) + wide(savings.capital)));
-}
-
-// A pass's product before it is stored as a float.
-Wide unstoredPass(const SavingsCase& savings, float capital) {
-    return monthlyFactor(savings) * (wide(savings.deposit) + wide(capital));
-}
-
-// Passes that move the capital's size by the same numbers of units in the
-// last place, within one binade of floats, counted instead of run.
-//
-// Within a binade the sizes are the multiples m x u of one unit u. A pass
-// from a capital of sign g and size m u gives the product x = F (d + g m u),
-// rounded twice in Wide, and stores the multiple of u nearest to |x|. Its
-// move in units, q = (|x| - m u) / u (exact: the two lie within a factor 2),
-// is for each sign g the linear L(m) = (|F| |d + g m u| - m u) / u up to the
-// two roundings, at most e (below), as long as d + g m u keeps its sign,
-// which it does where it does at both ends. The sign either stays (F above 0,
-// or a deposit that outweighs the capital) or turns every pass; then the
-// passes of each sign form their own arithmetic progression of sizes. Where
-// q lies farther than 2e inside (s - 1/2, s + 1/2) at the first and the last
-// pass of a progression, L does at both, so it does at every pass between (L
-// is linear), and there each q lies strictly inside: each of those passes
-// moves the size by exactly s units. The ends are checked by running their
-// passes, their signs too.
-struct SteadyStretch {
-    std::int64_t passes = 0;  // none: no steady stretch here
-    bool turning = false;    // the sign turns every pass
-    bool negative = false;   // the sign before the stretch
-    std::int64_t size = 0;   // the size before the stretch, in units
-    std::int64_t evenMove = 0;  // the moves of passes 1, 3, 5, ...
-    std::int64_t oddMove = 0;   // and of passes 2, 4, 6, ...
-    Wide unit = 0;
-
-    // The size after pass k of the stretch (0: before it), in units.
-    std::int64_t sizeAfter(std::int64_t k) const { return size + (k + 1) / 2 * evenMove + k / 2 * oddMove; }
-    // The capital of this size with the sign it has after pass k.
-    float capitalOf(std::int64_t k, std::int64_t units) const {
-        const bool sign = turning && k % 2 == 1 ? !negative : negative;
-        const auto value = static_cast<float>(Wide(units) * unit);  // exact: below 2^24 units
-        return sign ? -value : value;
-    }
-    // The capital after pass k.
-    float capitalAfter(std::int64_t k) const { return capitalOf(k, sizeAfter(k)); }
-};
-
-SteadyStretch steadyStretch(const SavingsCase& savings, std::uint64_t limit) {
-    const float c0 = savings.capital;
-    const auto bits = bitsOfFigure(c0);
-    const int biased = static_cast<int>((bits >> 23) & 0xFF);
-    if (biased == 0 || biased == 0xFF) return {};  // zero, subnormal, infinite or NaN
-    const int exponent = biased - 127;
-    SteadyStretch stretch;
-    stretch.unit = wide(std::ldexp(1.0f, exponent - 23));  // exact: 2^-149 to 2^104
-    stretch.negative = (bits >> 31) != 0;
-    stretch.size = static_cast<std::int64_t>((bits & 0x7FFFFF) | 0x800000);
-
-    const Wide factor = monthlyFactor(savings);
-    const Wide deposit = wide(savings.deposit);
-    if (!isFinite(factor) || !isFinite(deposit)) return {};
-    // The sign after the first pass tells whether it turns every pass (the
-    // sum d + c keeps the capital's sign, F is below 0) or stays; each end
-    // checked below shows the same.
-    const Wide first = unstoredPass(savings, c0);
-    if (!(first != 0)) return {};
-    stretch.turning = signBit(first) != stretch.negative;
-    // The move of pass k + 1, which starts from a capital of this size; NaN
-    // where its sign is not the one the stretch would give it.
-    const auto moveOf = [&](std::int64_t k, std::int64_t size) {
-        const float capital = stretch.capitalOf(k, size);
-        const Wide product = unstoredPass(savings, capital);
-        if (signBit(product) != std::signbit(stretch.capitalOf(k + 1, 1))) return wideNaN();
-        return (magnitude(product) - magnitude(wide(capital))) / stretch.unit;
-    };
-    // The two roundings of Wide, each within 2^-64 of its result, with room.
-    const Wide error =
-        magnitude(factor) * (magnitude(deposit) + wide(std::ldexp(1.0f, exponent)) * 2) * wide(0x1p-61f) / stretch.unit;
-    const auto nearestMove = [](Wide q) -> std::optional<std::int64_t> {
-        if (!(magnitude(q) < Wide(1 << 22))) return std::nullopt;
-        return static_cast<std::int64_t>(std::nearbyint(static_cast<float>(q)));
-    };
-    const auto even = nearestMove(moveOf(0, stretch.size));
-    if (!even) return {};
-    stretch.evenMove = *even;
-    const auto odd = stretch.turning ? nearestMove(moveOf(1, stretch.sizeAfter(1))) : even;
-    if (!odd) return {};
-    stretch.oddMove = *odd;
-    // Sizes that move on from one pair of passes to the next.
-    if (stretch.evenMove + stretch.oddMove == 0) return {};
-    const auto steadyAt = [&](std::int64_t k) {
-        const std::int64_t s = k % 2 == 0 ? stretch.evenMove : stretch.oddMove;
-        const Wide q = moveOf(k, stretch.sizeAfter(k));
-        return q > Wide(s) - wide(0.5f) + 4 * error + wide(0x1p-30f) &&
-               q < Wide(s) + wide(0.5f) - 4 * error - wide(0x1p-30f);
-    };
-    // Every size of the stretch, and |x| of its last pass, inside the binade;
-    // its first and last passes of each sign steady.
-    constexpr std::int64_t kLeast = (std::int64_t{1} << 23) + 1;
-    constexpr std::int64_t kMost = (std::int64_t{1} << 24) - 2;
-    const auto inBinade = [&](std::int64_t k) {
-        const std::int64_t size = stretch.sizeAfter(k);
-        return size >= kLeast && size <= kMost;
-    };
-    // The sizes of each sign move one way, so the ends bound them all.
-    const auto steadyFor = [&](std::int64_t passes) {
-        if (!inBinade(1) || !inBinade(2) || !inBinade(passes) || !inBinade(passes - 1)) return false;
-        if (!steadyAt(passes - 1)) return false;
-        return passes < 2 || steadyAt(passes - 2);
-    };
-    if (!steadyAt(0) || (stretch.turning && !steadyAt(1))) return {};
-    const std::int64_t fastest = std::max(std::abs(stretch.evenMove), std::abs(stretch.oddMove));
-    std::int64_t most = (std::int64_t{1} << 24) / fastest + 2;
-    if (limit < static_cast<std::uint64_t>(most)) most = static_cast<std::int64_t>(limit);
-    if (most < 2 || !steadyFor(2)) return {};
-    // The longest stretch found by halving; any stretch whose ends are
-    // steady is exact, whether or not it is the longest.
-    std::int64_t good = 2;
-    std::int64_t bad = most + 1;
-    while (bad - good > 1) {
-        const std::int64_t mid = good + (bad - good) / 2;
-        (steadyFor(mid) ? good : bad) = mid;
-    }
-    stretch.passes = good;
-    return stretch;
 }
 
 // The running line: the whole capital from column 10, the blanks to the
