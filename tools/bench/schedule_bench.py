@@ -8,8 +8,8 @@
       prints the slowest with their times
   tools/bench/schedule_bench.py [--build-dir build] [--runs 20] ratio
       long loans as a whole process (zins-replay) beside the bare month loop
-      of the same loan (build/bare-months: advanceMonth alone), in one
-      hyperfine run each: the times of both and their ratio
+      of the same loan (build/bare-months: advanceMonth alone), started in
+      turn: the times of both and their ratio
 
 Each run types the figures into the menu and ends when the schedule and its
 summary are on the screen. Measurements, not tests: they judge nothing.
@@ -86,13 +86,18 @@ def figures(args):
               f"max {times[-1] * 1000:8.1f} ms  max/min {times[-1] / times[0]:.2f}  ({len(times)} starts)")
 
 
-def hyperfine(commands, runs):
-    """The sorted times in seconds of each command, measured in one run."""
-    with tempfile.NamedTemporaryFile(suffix=".json") as export:
-        subprocess.run(["hyperfine", "-N", "--warmup", "2", "--runs", str(runs), "--export-json", export.name,
-                        "--style", "none"] + [subprocess.list2cmdline(c) for c in commands],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return [sorted(r["times"]) for r in json.load(open(export.name))["results"]]
+def interleaved(commands, runs):
+    """The sorted times in seconds of each command, started in turn (one
+    start of each, then the next round), so that a change of load beside
+    them falls on both alike."""
+    times = [[] for _ in commands]
+    for round_ in range(runs + 2):
+        for i, command in enumerate(commands):
+            start = time.perf_counter()
+            subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+            if round_ >= 2:  # two rounds of warm-up
+                times[i].append(time.perf_counter() - start)
+    return [sorted(t) for t in times]
 
 
 def median(times):
@@ -101,12 +106,13 @@ def median(times):
 
 
 def ratio(args):
+    bare_months = os.path.join(args.build_dir, "bare-months")
     for name, debt, rate, payment in RATIO_LOANS:
-        months = subprocess.run([os.path.join(args.build_dir, "bare-months"), debt, rate, payment],
-                                check=True, capture_output=True, text=True).stdout.strip()
-        whole, bare = hyperfine([[replay(args.build_dir), "--text", loan(debt, rate, payment)],
-                                 [os.path.join(args.build_dir, "bare-months"), debt, rate, payment]], args.runs)
-        print(f"{name}, {months} months:")
+        months = subprocess.run([bare_months, debt, rate, payment], check=True, capture_output=True,
+                                text=True).stdout.strip()
+        whole, bare = interleaved([[replay(args.build_dir), "--text", loan(debt, rate, payment)],
+                                   [bare_months, debt, rate, payment]], args.runs)
+        print(f"{name}, {months} months, {args.runs} starts each:")
         for label, times in (("zins-replay", whole), ("bare loop", bare)):
             print(f"  {label:12} min {times[0] * 1000:7.1f} ms  median {median(times) * 1000:7.1f} ms  "
                   f"max {times[-1] * 1000:7.1f} ms")

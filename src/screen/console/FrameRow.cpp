@@ -80,15 +80,6 @@ int FrameRow::exactLength(std::size_t figure, float value) const {
     return plainFigureWidth(shown, piece.significantDigits).value_or(0);
 }
 
-bool FrameRow::lengthUnchanged(std::size_t figure, float value) const {
-    const FigureLength& length = lengths_[figure];
-    if (length.source == FigureLength::Source::Band) {
-        const float magnitude = std::fabs(value);
-        return magnitude >= length.least && magnitude < length.beyond;
-    }
-    return length.source == FigureLength::Source::Exact && bitsOfFigure(value) == length.bits;
-}
-
 bool FrameRow::learnLength(std::size_t figure, float value) {
     FigureLength& length = lengths_[figure];
     const LengthRange before = length.range;
@@ -173,7 +164,7 @@ void FrameRow::settleLayout(std::span<const float> figures) {
     layoutKnown_ = true;
 }
 
-void FrameRow::show(std::span<const float> figures) {
+void FrameRow::showChanged(std::span<const float> figures) {
     bool changed = !layoutKnown_;
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
         const float value = figures[f];

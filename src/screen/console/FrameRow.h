@@ -21,7 +21,9 @@
 // nothing else writes into the row's cells, and the colour stays.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,6 +32,7 @@
 
 #include "screen/console/Console.h"
 #include "screen/console/RunningRow.h"
+#include "screen/numbers/FigureBits.h"
 
 namespace zins {
 
@@ -95,7 +98,16 @@ public:
     FrameRow(int row, int column, std::span<const Piece> pieces, std::optional<Heading> heading = std::nullopt);
 
     // One step's row: the figures of its Figure and WholePart pieces in order.
-    void show(std::span<const float> figures);
+    void show(std::span<const float> figures) {
+        // Most steps: every length as before, so the row covers the cells of
+        // the row before, which it replaces.
+        if (!kept_.empty() && kept_.back().layout == layoutNumber_ && lengthsUnchanged(figures)) {
+            std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(figurePieces_.size()),
+                      kept_.back().figures.begin());
+            return;
+        }
+        showChanged(figures);
+    }
     // Where a frame is due (asked once a call): the rows left are written and
     // the screen is presented.
     void showFrameIfDue();
@@ -136,7 +148,20 @@ private:
     const Layout& layoutOfRanges();
 
     int exactLength(std::size_t figure, float value) const;
-    bool lengthUnchanged(std::size_t figure, float value) const;
+    bool lengthUnchanged(std::size_t figure, float value) const {
+        const FigureLength& length = lengths_[figure];
+        if (length.source == FigureLength::Source::Band) {
+            const float magnitude = std::fabs(value);
+            return magnitude >= length.least && magnitude < length.beyond;
+        }
+        return length.source == FigureLength::Source::Exact && bitsOfFigure(value) == length.bits;
+    }
+    bool lengthsUnchanged(std::span<const float> figures) const {
+        for (std::size_t f = 0; f < figurePieces_.size(); ++f)
+            if (!lengthUnchanged(f, figures[f])) return false;
+        return true;
+    }
+    void showChanged(std::span<const float> figures);
     // The length range of the figure anew; whether it changed.
     bool learnLength(std::size_t figure, float value);
     // The cells of the row from the ranges known, made exact where in doubt.
