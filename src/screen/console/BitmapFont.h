@@ -4,7 +4,8 @@
 // width (its advance) and the font's height, as rows of ceil(width / 8) bytes
 // with the leftmost pixel in the top bit, top-aligned in the font's height.
 // The fonts come from the BDF files in data/fonts, built into the program as
-// glyph tables (FontTables.h) and as the files themselves (EmbeddedFiles.h).
+// glyph tables (FontTables.h), made at build time; parseBdf reads the files
+// themselves, for tests and tools.
 #pragma once
 
 #include <cstdint>

@@ -67,7 +67,7 @@ struct MaskParts {
 // copied as it stands (even a further "#").
 MaskParts splitMask(std::string_view mask) {
     const std::size_t first = mask.find('#');
-    if (first == std::string_view::npos) failProgram("formatMasked: mask without \"#\"");
+    if (first == std::string_view::npos) failProgram("formatMasked: Maske ohne \"#\"");
 
     MaskParts parts;
     parts.prefix = mask.substr(0, first);
@@ -146,7 +146,7 @@ std::optional<RoundedDigits> roundedDigits(const WideParts& parts, int significa
 
 void checkSignificantDigits(int significantDigits) {
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) {
-        failProgram("formatPlain: significant digits out of range: " + std::to_string(significantDigits));
+        failProgram("formatPlain: Stellenzahl " + std::to_string(significantDigits) + " außerhalb von 1..18");
     }
 }
 
