@@ -18,16 +18,21 @@
 namespace zins {
 namespace {
 
-// 10^0 .. 10^19, all below 2^64: the one table of powers of ten.
-constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
-    std::array<std::uint64_t, 20> powers{};
-    std::uint64_t power = 1;
+__extension__ typedef unsigned __int128 Wide128;
+
+// 10^0 .. 10^38, all below 2^128: the one table of powers of ten.
+constexpr std::array<Wide128, 39> kPowersOfTen = [] {
+    std::array<Wide128, 39> powers{};
+    Wide128 power = 1;
     for (auto& p : powers) {
         p = power;
         power *= 10;
     }
     return powers;
 }();
+
+// 10^e for e up to 19, below 2^64.
+constexpr std::uint64_t powerOfTen64(int e) { return static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(e)]); }
 
 // Adds one unit in the last place of a digit string; a carry out of the first
 // digit puts a "1" in front. Returns whether it did.
@@ -96,42 +101,49 @@ std::optional<std::uint64_t> smallWholeNumber(const WideParts& parts, int signif
     const int fractionBits = 63 - parts.exponent;
     if ((parts.significand & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return std::nullopt;
     const std::uint64_t whole = parts.significand >> fractionBits;
-    if (whole >= kPowersOfTen[static_cast<std::size_t>(significantDigits)]) return std::nullopt;
+    if (whole >= powerOfTen64(significantDigits)) return std::nullopt;
     return whole;
 }
 
-// The N digits of a finite value from 1 below 2^63 (but not a whole number
-// below 10^N), rounded half up at digit N + 1, from its exact value
-// significand x 2^-shift in 128-bit integers: the running rows' amounts paid
-// take this way every month. The 18-digit rounding before could tip that
-// only where the rest lies within 10^(N-18) units of a half but not on it:
-// nothing there, nor for a carry to 10^N.
+// The N digits of a finite value from 1 below 2^128 (but not a whole number
+// below 10^N), rounded half up at digit N + 1, from its exact value, a whole
+// number and a fraction of significand x 2^-shift, in 128-bit integers: the
+// running rows' figures take this way every month. The 18-digit rounding
+// before could tip that only where the rest lies within 10^(N-18) units of a
+// half but not on it: nothing there, nor for a carry to 10^N.
 struct RoundedDigits {
     std::uint64_t digits = 0;  // N digits
     int exponent = 0;          // E, the digits before the point
 };
 std::optional<RoundedDigits> roundedDigits(const WideParts& parts, int significantDigits) {
-    if (parts.exponent < 0 || parts.exponent > 62 || significantDigits >= kDecimalDigitCount) return std::nullopt;
-    __extension__ typedef unsigned __int128 Wide128;
-    const int shift = 63 - parts.exponent;
-    const std::uint64_t integer = parts.significand >> shift;
-    int exponent = 1;
-    while (exponent < 20 && integer >= kPowersOfTen[static_cast<std::size_t>(exponent)]) ++exponent;
+    if (parts.exponent < 0 || parts.exponent > 127 || significantDigits >= kDecimalDigitCount) return std::nullopt;
+    const int shift = parts.exponent < 63 ? 63 - parts.exponent : 0;
+    const Wide128 integer = shift > 0 ? Wide128{parts.significand >> shift}
+                                      : Wide128{parts.significand} << (parts.exponent - 63);
+    const std::uint64_t fraction = shift > 0 ? parts.significand & ((std::uint64_t{1} << shift) - 1) : 0;
+    // The digit count from the bit length b (log10 2 ~ 1233 / 4096), one
+    // more where the number reaches the next power of ten.
+    const auto high = static_cast<std::uint64_t>(integer >> 64);
+    const int bits = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(integer));
+    int exponent = ((bits - 1) * 1233 >> 12) + 1;
+    if (exponent < 39 && integer >= kPowersOfTen[static_cast<std::size_t>(exponent)]) ++exponent;
     // The digits and the rest in units of 2^-shift, with the unit of digit N.
     std::uint64_t digits = 0;
     Wide128 rest = 0;
     Wide128 unit = 0;
     if (exponent <= significantDigits) {
-        const Wide128 scaled =
-            Wide128{parts.significand} * kPowersOfTen[static_cast<std::size_t>(significantDigits - exponent)];
+        const Wide128 scaled = Wide128{parts.significand} * powerOfTen64(significantDigits - exponent);
         unit = Wide128{1} << shift;
         digits = static_cast<std::uint64_t>(scaled >> shift);
         rest = scaled & (unit - 1);
     } else {
-        const std::uint64_t power = kPowersOfTen[static_cast<std::size_t>(exponent - significantDigits)];
-        unit = Wide128{power} << shift;
-        digits = integer / power;
-        rest = (Wide128{integer % power} << shift) | (parts.significand & ((std::uint64_t{1} << shift) - 1));
+        const Wide128 power = kPowersOfTen[static_cast<std::size_t>(exponent - significantDigits)];
+        unit = power << shift;
+        // Below 2^64 in 64 bits: the quicker division.
+        const Wide128 quotient = shift > 0 ? Wide128{static_cast<std::uint64_t>(integer) / static_cast<std::uint64_t>(power)}
+                                           : integer / power;
+        digits = static_cast<std::uint64_t>(quotient);
+        rest = ((integer - quotient * power) << shift) | fraction;
     }
     const Wide128 half = unit >> 1;
     // 2^-k <= 10^(N-18) units, log2 10 ~ 3321 / 1000.
@@ -140,7 +152,7 @@ std::optional<RoundedDigits> roundedDigits(const WideParts& parts, int significa
     // 18-digit rounding keeps.
     if (rest != half && (rest > half ? rest - half : half - rest) <= doubt) return std::nullopt;
     if (rest >= half) ++digits;
-    if (digits >= kPowersOfTen[static_cast<std::size_t>(significantDigits)]) return std::nullopt;
+    if (digits >= powerOfTen64(significantDigits)) return std::nullopt;
     return RoundedDigits{digits, exponent};
 }
 
@@ -174,7 +186,7 @@ PlainShape shapeOf(const WideParts& parts, Wide value, int significantDigits) {
         // A whole number of at most N digits is its own rounding.
         shape.digits = *whole;
         shape.exponent = 1;
-        while (*whole >= kPowersOfTen[static_cast<std::size_t>(shape.exponent)]) ++shape.exponent;
+        while (*whole >= powerOfTen64(shape.exponent)) ++shape.exponent;
         shape.count = shape.exponent;
     } else if (const auto rounded = roundedDigits(parts, significantDigits)) {
         shape.digits = rounded->digits;
@@ -189,7 +201,7 @@ PlainShape shapeOf(const WideParts& parts, Wide value, int significantDigits) {
         // Digit N + 1 decides, so halves round away from zero. A carry out of
         // the first digit gives 1000..., one place higher.
         if (expansion.digit(significantDigits) >= '5' &&
-            ++shape.digits == kPowersOfTen[static_cast<std::size_t>(significantDigits)]) {
+            ++shape.digits == powerOfTen64(significantDigits)) {
             shape.digits /= 10;
             ++shape.exponent;
         }
@@ -303,12 +315,12 @@ std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigit
     const bool wholePart = values == PlainValues::WholePart;
     const float magnitude = std::fabs(value);
     // Magnitudes from 1 below 10^19, and those below 1 where their whole part is 0.
-    if (!(magnitude < figureAtMost(kPowersOfTen[19])) || (!wholePart && !(magnitude >= 1))) return std::nullopt;
+    if (!(magnitude < figureAtMost(powerOfTen64(19))) || (!wholePart && !(magnitude >= 1))) return std::nullopt;
     int exponent = 1;  // 10^(E-1) <= magnitude < 10^E
-    while (!(Wide(magnitude) < Wide(kPowersOfTen[static_cast<std::size_t>(exponent)]))) ++exponent;
+    while (!(Wide(magnitude) < Wide(powerOfTen64(exponent)))) ++exponent;
     PlainLengthSpan span;
-    span.least = exponent == 1 && wholePart ? 0.0f : figureAtLeast(kPowersOfTen[static_cast<std::size_t>(exponent - 1)]);
-    span.beyond = figureAtMost(kPowersOfTen[static_cast<std::size_t>(exponent)]);
+    span.least = exponent == 1 && wholePart ? 0.0f : figureAtLeast(powerOfTen64(exponent - 1));
+    span.beyond = figureAtMost(powerOfTen64(exponent));
     if (wholePart && exponent <= significantDigits) {
         // A whole number of E digits prints as itself.
         span.shortest = span.longest = exponent + 2;
