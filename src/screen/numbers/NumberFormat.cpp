@@ -293,6 +293,39 @@ float figureAtMost(std::uint64_t power) {
     return Wide(f) > Wide(power) ? std::nextafter(f, 0.0f) : f;
 }
 
+// 10^0 .. 10^39 in Wide: exact up to 10^27, then each ten times the one
+// before, within 2^-60 of the power.
+const std::array<Wide, 40> kWidePowersOfTen = [] {
+    std::array<Wide, 40> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
+
+// The band of a magnitude of E > N digits: the exponent form, whose length
+// follows from k and E. Between d x 10^(E-1) and (d + 1) x 10^(E-1), kept
+// 10^(1-N) of them clear of both (more than the half unit of digit N that
+// rounds to d000... or carries), k is 2 to N and E stays. Nothing where the
+// magnitude lies in the clearances.
+std::optional<PlainLengthSpan> exponentFormSpan(float magnitude, int exponent, int significantDigits) {
+    const Wide unit = kWidePowersOfTen[static_cast<std::size_t>(exponent - 1)];
+    const Wide leading = truncateNumber(Wide(magnitude) / unit);  // d, 1 .. 9
+    const Wide clearance = Wide(1) / kWidePowersOfTen[static_cast<std::size_t>(significantDigits - 1)];
+    const Wide low = leading * unit * (1 + clearance);
+    const Wide high = (leading + 1) * unit * (1 - clearance);
+    PlainLengthSpan span;
+    span.least = std::nextafter(static_cast<float>(low), std::numeric_limits<float>::infinity());
+    span.beyond = std::nextafter(static_cast<float>(high), 0.0f);
+    if (!(magnitude >= span.least && magnitude < span.beyond)) return std::nullopt;
+    span.shortest = span.longest = lengthOf(layoutOf(2, exponent, significantDigits), 2);
+    for (int k = 3; k <= significantDigits; ++k) {
+        const int length = lengthOf(layoutOf(k, exponent, significantDigits), k);
+        span.shortest = std::min(span.shortest, length);
+        span.longest = std::max(span.longest, length);
+    }
+    return span;
+}
+
 }  // namespace
 
 std::string formatPlain(Wide value, int significantDigits) {
@@ -314,14 +347,15 @@ std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigit
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
     const bool wholePart = values == PlainValues::WholePart;
     const float magnitude = std::fabs(value);
-    // Magnitudes from 1 below 10^19, and those below 1 where their whole part is 0.
-    if (!(magnitude < figureAtMost(powerOfTen64(19))) || (!wholePart && !(magnitude >= 1))) return std::nullopt;
+    // Finite magnitudes from 1, and those below 1 where their whole part is 0.
+    if (!(magnitude <= std::numeric_limits<float>::max()) || (!wholePart && !(magnitude >= 1))) return std::nullopt;
     int exponent = 1;  // 10^(E-1) <= magnitude < 10^E
-    while (!(Wide(magnitude) < Wide(powerOfTen64(exponent)))) ++exponent;
+    while (!(Wide(magnitude) < kWidePowersOfTen[static_cast<std::size_t>(exponent)])) ++exponent;
     PlainLengthSpan span;
+    if (exponent > significantDigits) return exponentFormSpan(magnitude, exponent, significantDigits);
     span.least = exponent == 1 && wholePart ? 0.0f : figureAtLeast(powerOfTen64(exponent - 1));
     span.beyond = figureAtMost(powerOfTen64(exponent));
-    if (wholePart && exponent <= significantDigits) {
+    if (wholePart) {
         // A whole number of E digits prints as itself.
         span.shortest = span.longest = exponent + 2;
         return span;
