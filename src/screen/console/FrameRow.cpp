@@ -60,9 +60,13 @@ std::optional<RowCells> cellsWritten(int row, int column, std::span<const Length
 }
 
 std::optional<RowCells> cellsWritten(int row, int column, std::span<const int> lengths) {
-    std::vector<LengthRange> pieces;
-    for (const int length : lengths) pieces.push_back({length, length});
-    return cellsWritten(row, column, pieces);
+    // Rows of up to 16 pieces without the heap: the schedules ask this often.
+    std::array<LengthRange, 16> few{};
+    std::vector<LengthRange> many;
+    const std::span<LengthRange> pieces =
+        lengths.size() <= few.size() ? std::span(few).first(lengths.size()) : (many.resize(lengths.size()), std::span(many));
+    for (std::size_t i = 0; i < lengths.size(); ++i) pieces[i] = {lengths[i], lengths[i]};
+    return cellsWritten(row, column, std::span<const LengthRange>(pieces));
 }
 
 FrameRow::FrameRow(int row, int column, std::span<const Piece> pieces, std::optional<Heading> heading)
@@ -126,13 +130,10 @@ std::optional<RowCells> FrameRow::cellsFromRanges(const Ranges& figureRanges) co
     return cellsWritten(row_, column_, std::span(ranges).first(pieces_.size()));
 }
 
-const FrameRow::Layout& FrameRow::layoutOfRanges() {
-    Ranges ranges{};
+const FrameRow::Layout& FrameRow::layoutFor(const Ranges& ranges) const {
     std::size_t slot = 0;
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        ranges[f] = lengths_[f].range;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f)
         slot = slot * 31 + static_cast<std::size_t>(ranges[f].shortest * 7 + ranges[f].longest);
-    }
     Layout& layout = layouts_[slot % kLayouts];
     if (!layout.known || layout.ranges != ranges) {
         layout.known = true;
@@ -143,6 +144,12 @@ const FrameRow::Layout& FrameRow::layoutOfRanges() {
         });
     }
     return layout;
+}
+
+const FrameRow::Layout& FrameRow::layoutOfRanges() const {
+    Ranges ranges{};
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].range;
+    return layoutFor(ranges);
 }
 
 void FrameRow::settleLayout(std::span<const float> figures) {
@@ -235,19 +242,9 @@ void FrameRow::write(const Figures& figures) {
 }
 
 std::optional<RowCells> FrameRow::cellsOfLengths(std::span<const int> figureLengths) const {
-    std::array<int, RunningRow::kMostPieces> lengths{};
-    std::size_t figure = 0;
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        const Piece& piece = pieces_[i];
-        if (piece.kind == Piece::Kind::Zone) {
-            lengths[i] = kZonePiece;
-        } else if (piece.kind == Piece::Kind::Text) {
-            lengths[i] = static_cast<int>(piece.text.size());
-        } else {
-            lengths[i] = figureLengths[figure++];
-        }
-    }
-    return cellsWritten(row_, column_, std::span(lengths).first(pieces_.size()));
+    Ranges ranges{};
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = {figureLengths[f], figureLengths[f]};
+    return layoutFor(ranges).cells;
 }
 
 std::optional<RowCells> FrameRow::cellsOf(std::span<const float> figures) const {

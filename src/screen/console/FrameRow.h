@@ -144,8 +144,9 @@ private:
         std::optional<RowCells> cells;
     };
     static constexpr std::size_t kLayouts = 64;
-    // The layout of the ranges known now, from the ones kept or worked out.
-    const Layout& layoutOfRanges();
+    // The layout of ranges, kept or worked out; of the ranges known now.
+    const Layout& layoutFor(const Ranges& ranges) const;
+    const Layout& layoutOfRanges() const;
 
     int exactLength(std::size_t figure, float value) const;
     bool lengthUnchanged(std::size_t figure, float value) const {
@@ -182,7 +183,7 @@ private:
     std::vector<std::size_t> figurePieces_;  // the piece of each figure
     std::optional<Heading> heading_;
     std::array<FigureLength, kMostFigures> lengths_{};
-    std::array<Layout, kLayouts> layouts_{};
+    mutable std::array<Layout, kLayouts> layouts_{};
     std::optional<RowCells> layout_;  // the cells of rows of the current ranges
     unsigned layoutNumber_ = 0;       // counts the changes of layout_
     bool layoutKnown_ = false;
