@@ -115,6 +115,34 @@ struct RoundedDigits {
     std::uint64_t digits = 0;  // N digits
     int exponent = 0;          // E, the digits before the point
 };
+
+// 10^e (e up to 38) in Wide, from its two 64-bit halves: exact up to 10^27,
+// within one rounding of 2^-64 beyond.
+Wide widePowerOfTen(int e) {
+    const Wide128 power = kPowersOfTen[static_cast<std::size_t>(e)];
+    const Wide twoTo64 = Wide(std::uint64_t{1} << 63) * 2;
+    return Wide(static_cast<std::uint64_t>(power >> 64)) * twoTo64 + Wide(static_cast<std::uint64_t>(power));
+}
+
+// The N digits (N up to 15) of a whole number from 2^63 on with E digits,
+// estimated in Wide as magnitude / 10^(E-N): within 2^-9 units of digit N,
+// and within 10^(N-18) units of what the 18-digit rounding leaves. Nothing
+// where that leaves the rounding in doubt: a rest within 2^-7 of 0, 1/2 or 1.
+std::optional<std::uint64_t> estimatedDigits(const WideParts& parts, int exponent, int significantDigits) {
+    const Wide scaled = wideOf(false, parts.exponent, parts.significand) / widePowerOfTen(exponent - significantDigits);
+    const WideParts leading = partsOf(scaled);
+    if (leading.kind != WideKind::Finite || leading.exponent < 0 || leading.exponent > 56) return std::nullopt;
+    const int fractionBits = 63 - leading.exponent;
+    const std::uint64_t one = std::uint64_t{1} << fractionBits;
+    const std::uint64_t fraction = leading.significand & (one - 1);
+    const std::uint64_t doubt = one >> 7;
+    const std::uint64_t half = one / 2;
+    if (fraction < doubt || fraction > one - doubt || (fraction > half - doubt && fraction < half + doubt))
+        return std::nullopt;
+    const std::uint64_t digits = (leading.significand >> fractionBits) + (fraction > half ? 1 : 0);
+    if (digits < powerOfTen64(significantDigits - 1) || digits >= powerOfTen64(significantDigits)) return std::nullopt;
+    return digits;
+}
 std::optional<RoundedDigits> roundedDigits(const WideParts& parts, int significantDigits) {
     if (parts.exponent < 0 || parts.exponent > 127 || significantDigits >= kDecimalDigitCount) return std::nullopt;
     const int shift = parts.exponent < 63 ? 63 - parts.exponent : 0;
@@ -139,6 +167,11 @@ std::optional<RoundedDigits> roundedDigits(const WideParts& parts, int significa
     } else {
         const Wide128 power = kPowersOfTen[static_cast<std::size_t>(exponent - significantDigits)];
         unit = power << shift;
+        if (shift == 0 && significantDigits <= 15) {
+            if (const auto estimated = estimatedDigits(parts, exponent, significantDigits)) {
+                return RoundedDigits{*estimated, exponent};
+            }
+        }
         // Below 2^64 in 64 bits: the quicker division.
         const Wide128 quotient = shift > 0 ? Wide128{static_cast<std::uint64_t>(integer) / static_cast<std::uint64_t>(power)}
                                            : integer / power;
@@ -293,24 +326,15 @@ float figureAtMost(std::uint64_t power) {
     return Wide(f) > Wide(power) ? std::nextafter(f, 0.0f) : f;
 }
 
-// 10^0 .. 10^39 in Wide: exact up to 10^27, then each ten times the one
-// before, within 2^-60 of the power.
-const std::array<Wide, 40> kWidePowersOfTen = [] {
-    std::array<Wide, 40> powers{};
-    powers[0] = 1;
-    for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-    return powers;
-}();
-
 // The band of a magnitude of E > N digits: the exponent form, whose length
 // follows from k and E. Between d x 10^(E-1) and (d + 1) x 10^(E-1), kept
 // 10^(1-N) of them clear of both (more than the half unit of digit N that
 // rounds to d000... or carries), k is 2 to N and E stays. Nothing where the
 // magnitude lies in the clearances.
 std::optional<PlainLengthSpan> exponentFormSpan(float magnitude, int exponent, int significantDigits) {
-    const Wide unit = kWidePowersOfTen[static_cast<std::size_t>(exponent - 1)];
+    const Wide unit = widePowerOfTen(exponent - 1);
     const Wide leading = truncateNumber(Wide(magnitude) / unit);  // d, 1 .. 9
-    const Wide clearance = Wide(1) / kWidePowersOfTen[static_cast<std::size_t>(significantDigits - 1)];
+    const Wide clearance = Wide(1) / widePowerOfTen(significantDigits - 1);
     const Wide low = leading * unit * (1 + clearance);
     const Wide high = (leading + 1) * unit * (1 - clearance);
     PlainLengthSpan span;
@@ -350,7 +374,8 @@ std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigit
     // Finite magnitudes from 1, and those below 1 where their whole part is 0.
     if (!(magnitude <= std::numeric_limits<float>::max()) || (!wholePart && !(magnitude >= 1))) return std::nullopt;
     int exponent = 1;  // 10^(E-1) <= magnitude < 10^E
-    while (!(Wide(magnitude) < kWidePowersOfTen[static_cast<std::size_t>(exponent)])) ++exponent;
+    // Every float is below 10^39.
+    while (exponent < 39 && !(Wide(magnitude) < widePowerOfTen(exponent))) ++exponent;
     PlainLengthSpan span;
     if (exponent > significantDigits) return exponentFormSpan(magnitude, exponent, significantDigits);
     span.least = exponent == 1 && wholePart ? 0.0f : figureAtLeast(powerOfTen64(exponent - 1));
