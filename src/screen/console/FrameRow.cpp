@@ -153,18 +153,16 @@ const FrameRow::Layout& FrameRow::layoutOfRanges() const {
 }
 
 void FrameRow::settleLayout(std::span<const float> figures) {
-    if (layoutOfRanges().inDoubt) {
-        // The bands leave the cells in doubt: this row's figures decide,
-        // each exact for its figure.
-        for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-            FigureLength& length = lengths_[f];
-            if (length.range.shortest == length.range.longest) continue;
-            const int exact = exactLength(f, figures[f]);
-            length.source = FigureLength::Source::Exact;
-            length.bits = bitsOfFigure(figures[f]);
-            length.range = {exact, exact};
-            length.exactInBand = length.hasBand;
-        }
+    // Where the bands leave the cells in doubt, this row's figures decide:
+    // made exact from the last one back, until the cells are settled.
+    for (std::size_t f = figurePieces_.size(); f-- > 0 && layoutOfRanges().inDoubt;) {
+        FigureLength& length = lengths_[f];
+        if (length.range.shortest == length.range.longest) continue;
+        const int exact = exactLength(f, figures[f]);
+        length.source = FigureLength::Source::Exact;
+        length.bits = bitsOfFigure(figures[f]);
+        length.range = {exact, exact};
+        length.exactInBand = length.hasBand;
     }
     layout_ = layoutOfRanges().cells;
     ++layoutNumber_;
