@@ -164,8 +164,10 @@ void FrameRow::settleLayout(std::span<const float> figures) {
         length.range = {exact, exact};
         length.exactInBand = length.hasBand;
     }
-    layout_ = layoutOfRanges().cells;
-    ++layoutNumber_;
+    // Other lengths may still cover the same cells: the rows stay alike.
+    const std::optional<RowCells> cells = layoutOfRanges().cells;
+    if (!layoutKnown_ || cells != layout_) ++layoutNumber_;
+    layout_ = cells;
     layoutKnown_ = true;
 }
 
@@ -247,7 +249,14 @@ std::optional<RowCells> FrameRow::cellsOfLengths(std::span<const int> figureLeng
 
 std::optional<RowCells> FrameRow::cellsOf(std::span<const float> figures) const {
     std::array<int, kMostFigures> lengths{};
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) lengths[f] = exactLength(f, figures[f]);
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
+        // A figure whose exact length is known already, as a period that
+        // stays, is not laid out again.
+        const FigureLength& known = lengths_[f];
+        lengths[f] = known.source == FigureLength::Source::Exact && known.bits == bitsOfFigure(figures[f])
+                         ? known.range.shortest
+                         : exactLength(f, figures[f]);
+    }
     return cellsOfLengths(std::span(lengths).first(figurePieces_.size()));
 }
 
