@@ -20,7 +20,7 @@
 namespace zins {
 namespace {
 
-using Parts = SoftExtended::Parts;
+using Parts = WideFields;
 
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 
@@ -36,7 +36,7 @@ std::string show(Parts p) {
 }
 
 SoftExtended soft(bool negative, int biasedExponent, std::uint64_t significand) {
-    return SoftExtended::fromParts({negative, static_cast<std::uint16_t>(biasedExponent), significand});
+    return SoftExtended::fromFields({negative, static_cast<std::uint16_t>(biasedExponent), significand});
 }
 
 
@@ -59,35 +59,35 @@ TEST(SoftExtended, FloatsAndIntegersConvertExactly) {
         {SoftExtended(INT64_MIN),          {true,  0x403E, kTop}},
         {SoftExtended(UINT64_MAX),         {false, 0x403E, ~std::uint64_t{0}}},
     };
-    for (const Case& c : cases) EXPECT_PRED2(sameBits, c.value.parts(), c.parts) << show(c.value.parts());
+    for (const Case& c : cases) EXPECT_PRED2(sameBits, c.value.fields(), c.parts) << show(c.value.fields());
 }
 
 TEST(SoftExtended, RoundsToNearestEvenAtSixtyFourBits) {
     const SoftExtended one(1), tiny = soft(false, 0x3FFF - 64, kTop);   // 2^-64: half an ulp of 1
     const SoftExtended justOverOne = soft(false, 0x3FFF, kTop | 1);
-    EXPECT_PRED2(sameBits, (one + tiny).parts(), one.parts());                        // tie, stays even
-    EXPECT_PRED2(sameBits, (justOverOne + tiny).parts(), soft(false, 0x3FFF, kTop | 2).parts());  // tie, up
-    EXPECT_PRED2(sameBits, (one - tiny).parts(), soft(false, 0x3FFE, ~std::uint64_t{0}).parts());  // exact
-    EXPECT_PRED2(sameBits, (SoftExtended(1) / SoftExtended(3)).parts(),
-                 soft(false, 0x3FFD, 0xAAAAAAAAAAAAAAAB).parts());
-    EXPECT_PRED2(sameBits, (SoftExtended(2) / SoftExtended(3)).parts(),
-                 soft(false, 0x3FFE, 0xAAAAAAAAAAAAAAAB).parts());
+    EXPECT_PRED2(sameBits, (one + tiny).fields(), one.fields());                        // tie, stays even
+    EXPECT_PRED2(sameBits, (justOverOne + tiny).fields(), soft(false, 0x3FFF, kTop | 2).fields());  // tie, up
+    EXPECT_PRED2(sameBits, (one - tiny).fields(), soft(false, 0x3FFE, ~std::uint64_t{0}).fields());  // exact
+    EXPECT_PRED2(sameBits, (SoftExtended(1) / SoftExtended(3)).fields(),
+                 soft(false, 0x3FFD, 0xAAAAAAAAAAAAAAAB).fields());
+    EXPECT_PRED2(sameBits, (SoftExtended(2) / SoftExtended(3)).fields(),
+                 soft(false, 0x3FFE, 0xAAAAAAAAAAAAAAAB).fields());
 }
 
 TEST(SoftExtended, SubnormalsOverflowAndSpecialValues) {
     const SoftExtended smallest = SoftExtended::smallestSubnormal();
     const SoftExtended largest = SoftExtended::largest();
     const SoftExtended inf = SoftExtended::infinity();
-    EXPECT_PRED2(sameBits, (smallest / SoftExtended(2)).parts(), soft(false, 0, 0).parts());  // tie to 0
-    EXPECT_PRED2(sameBits, (smallest * SoftExtended(3) / SoftExtended(2)).parts(), soft(false, 0, 2).parts());
-    EXPECT_PRED2(sameBits, (largest + largest).parts(), inf.parts());
-    EXPECT_PRED2(sameBits, (-largest * SoftExtended(2)).parts(), (-inf).parts());
+    EXPECT_PRED2(sameBits, (smallest / SoftExtended(2)).fields(), soft(false, 0, 0).fields());  // tie to 0
+    EXPECT_PRED2(sameBits, (smallest * SoftExtended(3) / SoftExtended(2)).fields(), soft(false, 0, 2).fields());
+    EXPECT_PRED2(sameBits, (largest + largest).fields(), inf.fields());
+    EXPECT_PRED2(sameBits, (-largest * SoftExtended(2)).fields(), (-inf).fields());
     EXPECT_TRUE((inf - inf).isNaN());
     EXPECT_TRUE((SoftExtended(0) * inf).isNaN());
     EXPECT_TRUE((SoftExtended(0) / SoftExtended(0)).isNaN());
-    EXPECT_PRED2(sameBits, (SoftExtended(1) / SoftExtended(-0.0f)).parts(), (-inf).parts());
-    EXPECT_PRED2(sameBits, (SoftExtended(1) - SoftExtended(1)).parts(), soft(false, 0, 0).parts());
-    EXPECT_PRED2(sameBits, (SoftExtended(-0.0f) + SoftExtended(-0.0f)).parts(), soft(true, 0, 0).parts());
+    EXPECT_PRED2(sameBits, (SoftExtended(1) / SoftExtended(-0.0f)).fields(), (-inf).fields());
+    EXPECT_PRED2(sameBits, (SoftExtended(1) - SoftExtended(1)).fields(), soft(false, 0, 0).fields());
+    EXPECT_PRED2(sameBits, (SoftExtended(-0.0f) + SoftExtended(-0.0f)).fields(), soft(true, 0, 0).fields());
 }
 
 TEST(SoftExtended, ComparisonsTreatNaNAsUnordered) {
@@ -116,7 +116,7 @@ TEST(SoftExtended, ConvertsToFloatRoundedOnce) {
         {SoftExtended::smallestSubnormal(),                          0x00000000},
         {SoftExtended::infinity(true),                               0xFF800000},
     };
-    for (const Case& c : cases) EXPECT_EQ(bitsOfFigure(static_cast<float>(c.value)), c.floatBits) << show(c.value.parts());
+    for (const Case& c : cases) EXPECT_EQ(bitsOfFigure(static_cast<float>(c.value)), c.floatBits) << show(c.value.fields());
     EXPECT_TRUE(std::isnan(static_cast<float>(SoftExtended::quietNaN())));
 }
 
@@ -132,8 +132,8 @@ TEST(SoftExtended, TruncAndFloor) {
         EXPECT_EQ(bitsOfFigure(static_cast<float>(SoftExtended(c.value).floored())), bitsOfFigure(c.floored)) << c.value;
     }
     const SoftExtended big = soft(false, 0x3FFF + 63, kTop | 1), fraction = soft(true, 0x3FFF + 62, kTop | 1);
-    EXPECT_PRED2(sameBits, big.truncated().parts(), big.parts());
-    EXPECT_PRED2(sameBits, fraction.floored().parts(), soft(true, 0x3FFF + 62, kTop | 2).parts());
+    EXPECT_PRED2(sameBits, big.truncated().fields(), big.fields());
+    EXPECT_PRED2(sameBits, fraction.floored().fields(), soft(true, 0x3FFF + 62, kTop | 2).fields());
 }
 
 // --- Bit for bit against the x87 unit -------------------------------------
@@ -170,14 +170,14 @@ public:
 
     Parts next() {
         switch (random_() % 10) {
-        case 0: return SoftExtended(randomFloat()).parts();
-        case 1: return SoftExtended(figure()).parts();
+        case 0: return SoftExtended(randomFloat()).fields();
+        case 1: return SoftExtended(figure()).fields();
         case 2: return partsOfNative(static_cast<long double>(figure()) + static_cast<long double>(figure()));
         case 3: return partsOfNative(static_cast<long double>(figure()) * static_cast<long double>(figure()));
         case 4: return nearFloatMidpoint();
         case 5: return edge();
         case 6: return anyFinite();
-        case 7: return SoftExtended(static_cast<std::int64_t>(random_() % 2000) - 1000).parts();
+        case 7: return SoftExtended(static_cast<std::int64_t>(random_() % 2000) - 1000).fields();
         default: {
             // A value near another operand's scale, so that sums cancel.
             Parts p = nearFloatMidpoint();
@@ -201,7 +201,7 @@ private:
 
     // Within a few units of the last place of a 64-bit value halfway between two floats.
     Parts nearFloatMidpoint() {
-        Parts p = SoftExtended(randomFloat()).parts();
+        Parts p = SoftExtended(randomFloat()).fields();
         if (p.biasedExponent == 0x7FFF || p.biasedExponent == 0) return p;
         const std::uint64_t half = std::uint64_t{1} << 39;
         const std::int64_t offset = static_cast<std::int64_t>(random_() % 9) - 4;
@@ -239,16 +239,16 @@ TEST(SoftExtendedAgainstX87, RandomOperationsGiveTheSameBits) {
     long long failures = 0;
     for (long long i = 0; i < count && failures < 10; ++i) {
         const Parts a = source.next(), b = source.next();
-        const SoftExtended x = SoftExtended::fromParts(a), y = SoftExtended::fromParts(b);
+        const SoftExtended x = SoftExtended::fromFields(a), y = SoftExtended::fromFields(b);
         const long double nx = nativeOf(a), ny = nativeOf(b);
         const int op = static_cast<int>(i % 8);
         Parts mine{}, theirs{};
         bool mineFlag = false, theirsFlag = false;
         switch (op) {
-        case 0: mine = (x + y).parts(); theirs = partsOfNative(nx + ny); break;
-        case 1: mine = (x - y).parts(); theirs = partsOfNative(nx - ny); break;
-        case 2: mine = (x * y).parts(); theirs = partsOfNative(nx * ny); break;
-        case 3: mine = (x / y).parts(); theirs = partsOfNative(nx / ny); break;
+        case 0: mine = (x + y).fields(); theirs = partsOfNative(nx + ny); break;
+        case 1: mine = (x - y).fields(); theirs = partsOfNative(nx - ny); break;
+        case 2: mine = (x * y).fields(); theirs = partsOfNative(nx * ny); break;
+        case 3: mine = (x / y).fields(); theirs = partsOfNative(nx / ny); break;
         case 4: mineFlag = x < y; theirsFlag = nx < ny; break;
         case 5: mineFlag = x == y; theirsFlag = nx == ny; break;
         case 6: {
@@ -261,7 +261,7 @@ TEST(SoftExtendedAgainstX87, RandomOperationsGiveTheSameBits) {
             break;
         }
         default:
-            mine = (i % 16 == 7 ? x.truncated() : x.floored()).parts();
+            mine = (i % 16 == 7 ? x.truncated() : x.floored()).fields();
             theirs = partsOfNative(i % 16 == 7 ? std::trunc(nx) : std::floor(nx));
             break;
         }
