@@ -34,8 +34,18 @@ SoftExtended zero(bool negative) { return SoftExtended::fromFields({negative, 0,
 
 }  // namespace
 
-std::optional<SoftExtended> SoftExtended::addSpecial(WideFields a, WideFields b) {
-    if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
+// A finite non-zero value's exponent, its significand moved up to bit 63
+// when it is subnormal.
+int SoftExtended::unpack(WideFields& fields) {
+    if (fields.biasedExponent != 0) return fields.biasedExponent - WideFields::kExponentBias;
+    const int shift = std::countl_zero(fields.significand);
+    fields.significand <<= shift;
+    return WideFields::kMinExponent - shift;
+}
+
+SoftExtended SoftExtended::addSpecial(WideFields a, WideFields b, bool subtract) {
+    if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);  // a NaN keeps its own sign
+    b.negative = b.negative != subtract;
     if (a.isInfinite() || b.isInfinite()) {
         if (a.isInfinite() && b.isInfinite() && a.negative != b.negative) return invalid();
         return fromFields(a.isInfinite() ? a : b);
@@ -43,10 +53,11 @@ std::optional<SoftExtended> SoftExtended::addSpecial(WideFields a, WideFields b)
     if (a.isZero() && b.isZero()) return zero(a.negative && b.negative);
     if (b.isZero()) return fromFields(a);
     if (a.isZero()) return fromFields(b);
-    return std::nullopt;  // subnormals: the core
+    const int exponentA = unpack(a), exponentB = unpack(b);
+    return addCore(a, exponentA, b, exponentB);
 }
 
-std::optional<SoftExtended> SoftExtended::multiplySpecial(WideFields a, WideFields b) {
+SoftExtended SoftExtended::multiplySpecial(WideFields a, WideFields b) {
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
     const bool negative = a.negative != b.negative;
     if (a.isInfinite() || b.isInfinite()) {
@@ -54,17 +65,19 @@ std::optional<SoftExtended> SoftExtended::multiplySpecial(WideFields a, WideFiel
         return infinity(negative);
     }
     if (a.isZero() || b.isZero()) return zero(negative);
-    return std::nullopt;
+    const int exponentA = unpack(a), exponentB = unpack(b);
+    return multiplyCore(a, exponentA, b, exponentB);
 }
 
-std::optional<SoftExtended> SoftExtended::divideSpecial(WideFields a, WideFields b) {
+SoftExtended SoftExtended::divideSpecial(WideFields a, WideFields b) {
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
     const bool negative = a.negative != b.negative;
     if (a.isInfinite()) return b.isInfinite() ? invalid() : infinity(negative);
     if (b.isInfinite()) return zero(negative);
     if (b.isZero()) return a.isZero() ? invalid() : infinity(negative);
     if (a.isZero()) return zero(negative);
-    return std::nullopt;
+    const int exponentA = unpack(a), exponentB = unpack(b);
+    return divideCore(a, exponentA, b, exponentB);
 }
 
 SoftExtended SoftExtended::roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {

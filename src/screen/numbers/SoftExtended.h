@@ -17,8 +17,6 @@
 #include <concepts>
 #include <cstdint>
 
-#include <optional>
-
 #include "screen/numbers/FigureBits.h"
 #include "screen/numbers/WideFields.h"
 
@@ -141,14 +139,15 @@ public:
     // own precision, results beyond the largest value infinite. low holds the
     // bits below the significand; anything further below must be folded into
     // its lowest bit.
-    static SoftExtended roundFrom(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
-        if (exponent < WideFields::kMinExponent || exponent > WideFields::kMaxExponent) {
+    [[gnu::always_inline]] static SoftExtended roundFrom(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
+        const int biased = exponent + WideFields::kExponentBias;
+        if (static_cast<unsigned>(biased - 1) >= WideFields::kMaxBiasedExponent - 1u) [[unlikely]] {
             return roundFromGeneral(negative, exponent, high, low);
         }
         if (low > kTopBit || (low == kTopBit && (high & 1) != 0)) {
-            if (++high == 0) return roundFromGeneral(negative, exponent + 1, kTopBit, 0);  // 1.11...1 up to 2
+            if (++high == 0) [[unlikely]] return roundFromGeneral(negative, exponent + 1, kTopBit, 0);  // 1.11...1 up to 2
         }
-        return fromFields({negative, static_cast<std::uint16_t>(exponent + WideFields::kExponentBias), high});
+        return fromFields({negative, static_cast<std::uint16_t>(biased), high});
     }
 
     static SoftExtended infinity(bool negative = false) {
@@ -160,14 +159,14 @@ public:
 
     // Rounded once to the nearest float, ties to even: float subnormals and
     // overflow to infinity included; NaN keeps its sign and top payload bits.
-    explicit operator float() const {
+    [[gnu::always_inline]] explicit operator float() const {
         const int exponent = fields_.biasedExponent - WideFields::kExponentBias;
-        if (exponent < -126 || exponent > 127 || fields_.biasedExponent == 0) return toFloatGeneral();
+        if (exponent < -126 || exponent > 127 || fields_.biasedExponent == 0) [[unlikely]] return toFloatGeneral();
         // Normal on both sides: 24 of the 64 bits kept, ties to even.
         std::uint64_t kept = fields_.significand >> 40;
         const std::uint64_t rest = fields_.significand & ((std::uint64_t{1} << 40) - 1);
         constexpr std::uint64_t half = std::uint64_t{1} << 39;
-        if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+        kept += rest + (kept & 1) > half ? 1 : 0;  // above a half, or a half and kept odd
         // A carry into bit 24 raises the exponent field by one through the addition.
         const std::uint32_t bits = (fields_.negative ? 0x80000000u : 0) +
                                    (static_cast<std::uint32_t>(exponent + 126) << 23) + static_cast<std::uint32_t>(kept);
@@ -175,14 +174,12 @@ public:
         return figureOfBits(bits);
     }
 
-    friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a.fields_, b.fields_); }
-    friend SoftExtended operator-(SoftExtended a, SoftExtended b) {
-        // A NaN operand passes through with its own sign.
-        if (!b.fields_.isNaN()) b.fields_.negative = !b.fields_.negative;
-        return add(a.fields_, b.fields_);
+    [[gnu::always_inline]] friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a.fields_, b.fields_, false); }
+    [[gnu::always_inline]] friend SoftExtended operator-(SoftExtended a, SoftExtended b) {
+        return add(a.fields_, b.fields_, true);
     }
-    friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return multiply(a.fields_, b.fields_); }
-    friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return divide(a.fields_, b.fields_); }
+    [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return multiply(a.fields_, b.fields_); }
+    [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return divide(a.fields_, b.fields_); }
     SoftExtended operator-() const {
         SoftExtended negated = *this;
         negated.fields_.negative = !negated.fields_.negative;
@@ -233,27 +230,37 @@ public:
 private:
     static constexpr std::uint64_t kTopBit = WideFields::kTopBit;
 
-    // Each operation in one shape: the operands unpacked (a subnormal's
-    // significand moved up to bit 63, its exponent lowered to match), one
-    // core on their significands, one rounding (roundFrom). Zeros,
-    // infinities and NaN leave before the core, in the special cases out of
-    // line, which give nothing for finite non-zero operands.
-    static int unpack(WideFields& fields) {
-        if (fields.biasedExponent != 0) return fields.biasedExponent - WideFields::kExponentBias;
-        const int shift = std::countl_zero(fields.significand);
-        fields.significand <<= shift;
-        return WideFields::kMinExponent - shift;
+    // Each operation in one shape: the operands unpacked into an exponent
+    // and a significand with bit 63 set, one core on them, one rounding
+    // (roundFrom). Normal operands unpack as they stand, inline; zeros,
+    // infinities, NaN and subnormals go out of line (the ...Special
+    // functions), which settle the first three and unpack a subnormal (its
+    // significand moved up to bit 63, its exponent lowered to match) for the
+    // same core. The whole path of normal operands is inlined into the
+    // formula that uses it (the compilers' own limits leave it out of line),
+    // so that constant operands such as the 100 and 12 of a rate fold into
+    // the core.
+    [[gnu::always_inline]] static int exponentOfNormal(WideFields fields) {
+        return fields.biasedExponent - WideFields::kExponentBias;
+    }
+    [[gnu::always_inline]] static SoftExtended add(WideFields a, WideFields b, bool subtract) {
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return addSpecial(a, b, subtract);
+        b.negative = b.negative != subtract;
+        return addCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
+    }
+    [[gnu::always_inline]] static SoftExtended multiply(WideFields a, WideFields b) {
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return multiplySpecial(a, b);
+        return multiplyCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
+    }
+    [[gnu::always_inline]] static SoftExtended divide(WideFields a, WideFields b) {
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return divideSpecial(a, b);
+        return divideCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
     }
 
     // a + b: the smaller aligned to the larger in a 128-bit window with a
     // sticky bit, added or subtracted, normalised.
-    static SoftExtended add(WideFields a, WideFields b) {
+    [[gnu::always_inline]] static SoftExtended addCore(WideFields a, int exponent, WideFields b, int exponentB) {
         using soft_extended_detail::shiftRightSticky;
-        if (!a.isNormal() || !b.isNormal()) {
-            if (const auto special = addSpecial(a, b)) return *special;
-        }
-        int exponent = unpack(a);
-        int exponentB = unpack(b);
         if (exponent < exponentB || (exponent == exponentB && a.significand < b.significand)) {
             const WideFields larger = b;
             b = a;
@@ -294,11 +301,8 @@ private:
     }
 
     // a x b: the 128-bit product of the significands lies in [2^126, 2^128).
-    static SoftExtended multiply(WideFields a, WideFields b) {
-        if (!a.isNormal() || !b.isNormal()) {
-            if (const auto special = multiplySpecial(a, b)) return *special;
-        }
-        int exponent = unpack(a) + unpack(b);
+    [[gnu::always_inline]] static SoftExtended multiplyCore(WideFields a, int exponentA, WideFields b, int exponentB) {
+        int exponent = exponentA + exponentB;
         std::uint64_t high = 0, low = 0;
         soft_extended_detail::multiplyWide(a.significand, b.significand, high, low);
         if ((high & kTopBit) != 0) {
@@ -313,11 +317,8 @@ private:
     // a / b: the quotient of the significands lies in [1/2, 2); scaled so
     // that its 64 bits start at bit 63, the remainder gives the half bit and
     // the sticky bit.
-    static SoftExtended divide(WideFields a, WideFields b) {
-        if (!a.isNormal() || !b.isNormal()) {
-            if (const auto special = divideSpecial(a, b)) return *special;
-        }
-        int exponent = unpack(a) - unpack(b);
+    [[gnu::always_inline]] static SoftExtended divideCore(WideFields a, int exponentA, WideFields b, int exponentB) {
+        int exponent = exponentA - exponentB;
         std::uint64_t high = a.significand, low = 0;
         if (a.significand >= b.significand) {
             low = high << 63;
@@ -334,9 +335,10 @@ private:
 
     // Out of line: the special operands, results out of the normal range,
     // and the float conversions' edges.
-    static std::optional<SoftExtended> addSpecial(WideFields a, WideFields b);
-    static std::optional<SoftExtended> multiplySpecial(WideFields a, WideFields b);
-    static std::optional<SoftExtended> divideSpecial(WideFields a, WideFields b);
+    static SoftExtended addSpecial(WideFields a, WideFields b, bool subtract);
+    static SoftExtended multiplySpecial(WideFields a, WideFields b);
+    static SoftExtended divideSpecial(WideFields a, WideFields b);
+    static int unpack(WideFields& fields);
     static SoftExtended roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low);
     float toFloatGeneral() const;
 

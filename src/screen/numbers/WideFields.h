@@ -58,19 +58,19 @@ inline WideFields fieldsOfFigure(float value) {
     const bool negative = (bits >> 31) != 0;
     const int exponentField = static_cast<int>((bits >> 23) & 0xFF);
     const std::uint64_t fraction = bits & 0x7FFFFFu;
+    if (static_cast<unsigned>(exponentField - 1) < 0xFE) [[likely]] {
+        return {negative, static_cast<std::uint16_t>(exponentField - 127 + WideFields::kExponentBias),
+                WideFields::kTopBit | (fraction << 40)};
+    }
     if (exponentField == 0xFF) {
         return {negative, WideFields::kMaxBiasedExponent,
                 WideFields::kTopBit | (fraction << 40) | (fraction != 0 ? WideFields::kQuietBit : 0)};
     }
-    if (exponentField == 0) {
-        if (fraction == 0) return {negative, 0, 0};
-        // A subnormal float (fraction x 2^-149) is a normal Wide: its leading
-        // bit moves to the top, and the exponent falls by the bits it moves.
-        const int shift = std::countl_zero(fraction);
-        return {negative, static_cast<std::uint16_t>(WideFields::kExponentBias - 149 + 63 - shift), fraction << shift};
-    }
-    return {negative, static_cast<std::uint16_t>(exponentField - 127 + WideFields::kExponentBias),
-            WideFields::kTopBit | (fraction << 40)};
+    if (fraction == 0) return {negative, 0, 0};
+    // A subnormal float (fraction x 2^-149) is a normal Wide: its leading bit
+    // moves to the top, and the exponent falls by the bits it moves.
+    const int shift = std::countl_zero(fraction);
+    return {negative, static_cast<std::uint16_t>(WideFields::kExponentBias - 149 + 63 - shift), fraction << shift};
 }
 
 }  // namespace zins
