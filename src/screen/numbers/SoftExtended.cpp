@@ -9,17 +9,13 @@ constexpr std::uint64_t kTopBit = WideFields::kTopBit;
 constexpr std::uint64_t kQuietBit = WideFields::kQuietBit;
 
 // The NaN an operation gives for a NaN operand, as the x87 unit chooses it:
-// a quiet NaN before a signalling one; of two of the same kind the one with
-// the larger significand (the positive one on a tie). The result is quieted.
+// of two NaNs the one with the larger significand, the quiet bit counted (so
+// a quiet NaN before a signalling one), the positive one on a tie; the result
+// is quieted.
 SoftExtended propagateNaN(WideFields a, WideFields b) {
     WideFields chosen = a;
     if (a.isNaN() && b.isNaN()) {
-        const bool aQuiet = (a.significand & kQuietBit) != 0, bQuiet = (b.significand & kQuietBit) != 0;
-        if (aQuiet != bQuiet) {
-            chosen = bQuiet ? b : a;
-        } else if (b.significand > a.significand || (b.significand == a.significand && !b.negative)) {
-            chosen = b;
-        }
+        if (b.significand > a.significand || (b.significand == a.significand && !b.negative)) chosen = b;
     } else if (b.isNaN()) {
         chosen = b;
     }
@@ -148,6 +144,7 @@ float SoftExtended::toFloatGeneral() const {
 }
 
 SoftExtended SoftExtended::truncated() const {
+    if (isNaN()) return propagateNaN(fields_, fields_);
     if (!isFinite() || isZero()) return *this;
     const int exponent = fields_.biasedExponent - WideFields::kExponentBias;
     if (exponent >= 63) return *this;  // no fraction bits

@@ -223,7 +223,7 @@ public:
         return result;
     }
 
-    // Toward zero, and toward minus infinity; exact; infinities and NaN as they are.
+    // Toward zero, and toward minus infinity; exact; infinities as they are, NaN quieted.
     SoftExtended truncated() const;
     SoftExtended floored() const;
 
