@@ -152,7 +152,6 @@ TEST(SoftExtended, FieldsOfAFigureAreThoseOfItsWide) {
     long long differences = 0;
     auto check = [&](std::uint32_t bits) {
         const float figure = figureOfBits(bits);
-        if (std::isnan(figure)) return;  // the x87 load of a signalling float NaN is not the program's
         const WideFields read = fieldsOf(figure), converted = fieldsOf(wide(figure));
         if (!sameBits(read, converted) && ++differences <= 5) {
             ADD_FAILURE() << "float " << std::hex << bits << ": " << show(read) << " against " << show(converted);
