@@ -161,16 +161,17 @@ public:
     // overflow to infinity included; NaN keeps its sign and top payload bits.
     [[gnu::always_inline]] explicit operator float() const {
         const int exponent = fields_.biasedExponent - WideFields::kExponentBias;
-        if (exponent < -126 || exponent > 127 || fields_.biasedExponent == 0) [[unlikely]] return toFloatGeneral();
+        // (A subnormal's field 0 lies far below -126 too.)
+        if (static_cast<unsigned>(exponent + 126) > 253u) [[unlikely]] return toFloatGeneral();
         // Normal on both sides: 24 of the 64 bits kept, ties to even.
         std::uint64_t kept = fields_.significand >> 40;
         const std::uint64_t rest = fields_.significand & ((std::uint64_t{1} << 40) - 1);
         constexpr std::uint64_t half = std::uint64_t{1} << 39;
         kept += rest + (kept & 1) > half ? 1 : 0;  // above a half, or a half and kept odd
-        // A carry into bit 24 raises the exponent field by one through the addition.
+        // A carry into bit 24 raises the exponent field by one through the
+        // addition; from exponent 127 that gives the infinity, as it should.
         const std::uint32_t bits = (fields_.negative ? 0x80000000u : 0) +
                                    (static_cast<std::uint32_t>(exponent + 126) << 23) + static_cast<std::uint32_t>(kept);
-        if (exponent == 127 && kept == (std::uint64_t{1} << 24)) return toFloatGeneral();  // overflow
         return figureOfBits(bits);
     }
 

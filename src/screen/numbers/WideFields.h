@@ -40,7 +40,7 @@ struct WideFields {
     bool isInfinite() const { return biasedExponent == kMaxBiasedExponent && (significand << 1) == 0; }
     bool isZero() const { return biasedExponent == 0 && significand == 0; }
     // Neither zero, subnormal, infinite nor NaN.
-    bool isNormal() const { return static_cast<std::uint16_t>(biasedExponent - 1) < kMaxBiasedExponent - 1; }
+    bool isNormal() const { return static_cast<unsigned>(biasedExponent) - 1u < kMaxBiasedExponent - 1u; }
     WideKind kind() const {
         if (biasedExponent == kMaxBiasedExponent) return (significand << 1) == 0 ? WideKind::Infinite : WideKind::NaN;
         return significand == 0 ? WideKind::Zero : WideKind::Finite;
