@@ -39,7 +39,8 @@ int SoftExtended::unpack(WideFields& fields) {
     return WideFields::kMinExponent - shift;
 }
 
-SoftExtended SoftExtended::addSpecial(WideFields a, WideFields b, bool subtract) {
+SoftExtended SoftExtended::addSpecial(const WideFields& x, const WideFields& y, bool subtract) {
+    WideFields a = x, b = y;
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);  // a NaN keeps its own sign
     b.negative = b.negative != subtract;
     if (a.isInfinite() || b.isInfinite()) {
@@ -53,7 +54,8 @@ SoftExtended SoftExtended::addSpecial(WideFields a, WideFields b, bool subtract)
     return addCore(a, exponentA, b, exponentB);
 }
 
-SoftExtended SoftExtended::multiplySpecial(WideFields a, WideFields b) {
+SoftExtended SoftExtended::multiplySpecial(const WideFields& x, const WideFields& y) {
+    WideFields a = x, b = y;
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
     const bool negative = a.negative != b.negative;
     if (a.isInfinite() || b.isInfinite()) {
@@ -65,7 +67,8 @@ SoftExtended SoftExtended::multiplySpecial(WideFields a, WideFields b) {
     return multiplyCore(a, exponentA, b, exponentB);
 }
 
-SoftExtended SoftExtended::divideSpecial(WideFields a, WideFields b) {
+SoftExtended SoftExtended::divideSpecial(const WideFields& x, const WideFields& y) {
+    WideFields a = x, b = y;
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
     const bool negative = a.negative != b.negative;
     if (a.isInfinite()) return b.isInfinite() ? invalid() : infinity(negative);

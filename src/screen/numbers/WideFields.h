@@ -26,21 +26,21 @@ enum class WideKind { Zero, Finite, Infinite, NaN };
 // bit) or a NaN (quiet with bit 62, signalling without it).
 struct WideFields {
     static constexpr int kExponentBias = 16383;
-    static constexpr std::uint16_t kMaxBiasedExponent = 0x7FFF;
+    static constexpr int kMaxBiasedExponent = 0x7FFF;
     static constexpr int kMinExponent = 1 - kExponentBias;  // of the smallest normal value
     static constexpr int kMaxExponent = kExponentBias;       // of the largest
     static constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
     static constexpr std::uint64_t kQuietBit = kTopBit >> 1;
 
     bool negative = false;
-    std::uint16_t biasedExponent = 0;
+    int biasedExponent = 0;  // 0 to 0x7FFF
     std::uint64_t significand = 0;
 
     bool isNaN() const { return biasedExponent == kMaxBiasedExponent && (significand << 1) != 0; }
     bool isInfinite() const { return biasedExponent == kMaxBiasedExponent && (significand << 1) == 0; }
     bool isZero() const { return biasedExponent == 0 && significand == 0; }
     // Neither zero, subnormal, infinite nor NaN.
-    bool isNormal() const { return static_cast<unsigned>(biasedExponent) - 1u < kMaxBiasedExponent - 1u; }
+    bool isNormal() const { return static_cast<unsigned>(biasedExponent - 1) < kMaxBiasedExponent - 1u; }
     WideKind kind() const {
         if (biasedExponent == kMaxBiasedExponent) return (significand << 1) == 0 ? WideKind::Infinite : WideKind::NaN;
         return significand == 0 ? WideKind::Zero : WideKind::Finite;
