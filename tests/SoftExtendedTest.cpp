@@ -167,11 +167,12 @@ TEST(SoftExtended, FieldsOfAFigureAreThoseOfItsWide) {
     EXPECT_EQ(differences, 0);
 }
 
-// The long divisions of the arithmetic against the 128-bit division of the
-// compiler: Knuth's algorithm on 32-bit digits (the path of every machine
-// without a 128-by-64-bit division, run here too), and the short division for
-// divisors with a zero low half.
-TEST(SoftExtended, LongDivisionsAgreeWithTheCompilers) {
+// The long multiplication and divisions of the arithmetic against the 128-bit
+// integers of the compiler: the four 32-bit products (the WebAssembly path),
+// Knuth's algorithm on 32-bit digits (every machine without a 128-by-64-bit
+// division), and the short division for divisors with a zero low half, all
+// run here too.
+TEST(SoftExtended, LongArithmeticAgreesWithTheCompilers) {
     __extension__ typedef unsigned __int128 U128;
     std::mt19937_64 random(20261226);
     long long failures = 0;
@@ -193,6 +194,14 @@ TEST(SoftExtended, LongDivisionsAgreeWithTheCompilers) {
         if (q1 != quotient || r1 != remainder || q2 != quotient || r2 != remainder || q3 != quotient || r3 != remainder) {
             ++failures;
             ADD_FAILURE() << std::hex << high << ":" << low << " / " << divisor;
+        }
+        const std::uint64_t factor = i % 7 == 0 ? ~std::uint64_t{0} : random();
+        const U128 product = static_cast<U128>(divisor) * factor;
+        std::uint64_t productHigh = 0, productLow = 0;
+        soft_extended_detail::multiplyWidePortable(divisor, factor, productHigh, productLow);
+        if (productHigh != static_cast<std::uint64_t>(product >> 64) || productLow != static_cast<std::uint64_t>(product)) {
+            ++failures;
+            ADD_FAILURE() << std::hex << divisor << " x " << factor;
         }
     }
 }

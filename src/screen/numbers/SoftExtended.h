@@ -25,13 +25,30 @@ namespace zins {
 // Integer steps of the arithmetic, inline for speed.
 namespace soft_extended_detail {
 
-// 64 x 64 -> 128 bits (every compiler the program builds with has a
-// 128-bit integer type).
+// 64 x 64 -> 128 bits from four 32 x 32 -> 64-bit products.
+inline void multiplyWidePortable(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
+    const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
+    const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+    const std::uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
+    const std::uint64_t middle = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
+    low = (middle << 32) | (ll & 0xFFFFFFFFu);
+    high = hh + (lh >> 32) + (hl >> 32) + (middle >> 32);
+}
+
+// The same through the compiler's 128-bit integers (every compiler the
+// program builds with has them), one or two instructions where the machine
+// multiplies 64 x 64 -> 128 bits. WebAssembly has no such multiplication:
+// there the compiler calls a library routine for the 128-bit product, and
+// the four products above are quicker.
 inline void multiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
+#if defined(__wasm__)
+    multiplyWidePortable(a, b, high, low);
+#else
     __extension__ typedef unsigned __int128 U128;
     const U128 product = static_cast<U128>(a) * b;
     high = static_cast<std::uint64_t>(product >> 64);
     low = static_cast<std::uint64_t>(product);
+#endif
 }
 
 // (high x 2^64 + low) / divisor for high < divisor: the quotient and the
