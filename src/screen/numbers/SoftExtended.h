@@ -39,9 +39,11 @@ inline void multiplyWidePortable(std::uint64_t a, std::uint64_t b, std::uint64_t
 // program builds with has them), one or two instructions where the machine
 // multiplies 64 x 64 -> 128 bits. WebAssembly has no such multiplication:
 // there the compiler calls a library routine for the 128-bit product, and
-// the four products above are quicker.
+// the four products above are quicker. (ZINS_SOFT_PORTABLE_STEPS takes the
+// steps of the other machines everywhere, for their test against the x87
+// unit on x86-64.)
 inline void multiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
-#if defined(__wasm__)
+#if defined(__wasm__) || defined(ZINS_SOFT_PORTABLE_STEPS)
     multiplyWidePortable(a, b, high, low);
 #else
     __extension__ typedef unsigned __int128 U128;
@@ -101,7 +103,7 @@ inline std::uint64_t divideWideByHalfWord(std::uint64_t high, std::uint64_t low,
 // low half zero, else the x86-64 128-by-64-bit division where there is one.
 inline std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) {
     if ((divisor & 0xFFFFFFFFu) == 0) return divideWideByHalfWord(high, low, divisor, remainder);
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZINS_SOFT_PORTABLE_STEPS)
     std::uint64_t quotient;
     __asm__("divq %[v]" : "=a"(quotient), "=d"(remainder) : [v] "r"(divisor), "a"(low), "d"(high) : "cc");
     return quotient;
