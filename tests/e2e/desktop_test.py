@@ -8,7 +8,7 @@ the window must show, pixel for pixel, what build/zins-replay --png shows for
 the same keys typed headless.
 
   desktop_test.py --build-dir BUILD CASE...
-  cases: window, german-keys, fullscreen, close, close-during-schedule
+  cases: window, german-keys, fullscreen, close, close-during-schedule, screen-saver
 
 Every wait polls for its condition under a time limit; a failure says which
 step and what was seen, and leaves the window's picture, the expected one and
@@ -28,8 +28,8 @@ import tempfile
 import time
 
 from xsession import (CLOSE_LIMIT_S, EXIT_LIMIT_S, SCREEN_HEIGHT, SCREEN_WIDTH, Background, Failure,
-                      Program, XServer, command, differing_pixels, poll, send_close_request,
-                      wait_until_managing)
+                      SCREEN_SAVER_ON, Program, XServer, command, differing_pixels, poll,
+                      screen_saver_state, send_close_request, set_screen_saver, wait_until_managing)
 
 # The window icon built into zins.
 ICON_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "icon", "zins-icon-64.pam")
@@ -383,12 +383,32 @@ def case_close_during_schedule(case):
     print(f"closed during the schedule: the process ended {took * 1000:.0f} ms after the request")
 
 
+SCREEN_SAVER_TIMEOUT_S = 2
+
+
+def case_screen_saver(case):
+    """While zins waits at its menu and nobody types, the X server's screen
+    saver comes on, and zins goes on running (SDL would hold the saver off
+    while its window exists)."""
+    server = case.start_server()
+    set_screen_saver(server.display, SCREEN_SAVER_TIMEOUT_S)
+    program = case.start_program()
+    case.expect_screen(program, "the menu", "")
+
+    def saver_on():
+        program.check_running("while the screen saver was awaited")
+        return screen_saver_state(server.display) == SCREEN_SAVER_ON
+    poll(saver_on, f"the screen saver comes on {SCREEN_SAVER_TIMEOUT_S} s after the last input")
+    program.check_running("after the screen saver came on")
+
+
 CASES = {
     "window": case_window,
     "german-keys": case_german_keys,
     "fullscreen": case_fullscreen,
     "close": case_close,
     "close-during-schedule": case_close_during_schedule,
+    "screen-saver": case_screen_saver,
 }
 
 

@@ -308,6 +308,32 @@ def differing_pixels(shot, expected, mask=None, diff_path=os.devnull):
         return None, text
 
 
+SCREEN_SAVER_ON = 1  # the screen-saver extension's state: 0 off, 1 on, 3 disabled (suspended)
+
+
+def set_screen_saver(display, timeout_s):
+    """What `xset s TIMEOUT 0` does: the X server's own screen saver comes on
+    after timeout_s seconds without input. The server keeps it after this
+    client leaves only when it runs with -noreset."""
+    from Xlib import X, display as xdisplay
+    connection = xdisplay.Display(display)
+    try:
+        connection.set_screen_saver(timeout_s, 0, X.DefaultBlanking, X.DefaultExposures)
+        connection.sync()
+    finally:
+        connection.close()
+
+
+def screen_saver_state(display):
+    """The screen-saver extension's state (XScreenSaverQueryInfo)."""
+    from Xlib import display as xdisplay
+    connection = xdisplay.Display(display)
+    try:
+        return connection.screen().root.screensaver_query_info().state
+    finally:
+        connection.close()
+
+
 def send_close_request(display, window):
     """What a window manager sends when the user closes a window: the
     WM_DELETE_WINDOW message of the WM_PROTOCOLS the window takes part in."""

@@ -294,6 +294,11 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string& problem) {
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    // A calculator waiting for keys lets the screen saver and the screen lock
+    // come on: SDL 2 would hold both off while the window exists (on X11
+    // through the screen-saver extension, on desktops through their
+    // inhibit request).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         problem = std::string("zins: kein Bildschirm: ") + SDL_GetError();
         SDL_Quit();

@@ -20,7 +20,8 @@
 //               nothing sounds); without an audio device the clock lets
 //               tones run out. Closing the window throws
 //               ProgramEnd{EndReason::HostClosed} from the device call the
-//               program is in.
+//               program is in. The screen saver and the screen lock may
+//               come on while the program waits.
 // Missing       No mouse. The border (overscan) colour is the letterbox, always
 //               black. Keypad 5 with NumLock off gives no key. Modifiers do not
 //               change the scan codes of F-keys and cursor keys.
