@@ -8,7 +8,8 @@ the window must show, pixel for pixel, what build/zins-replay --png shows for
 the same keys typed headless.
 
   desktop_test.py --build-dir BUILD CASE...
-  cases: window, german-keys, fullscreen, close, close-during-schedule, screen-saver
+  cases: window, german-keys, fullscreen, close, close-during-schedule, screen-saver,
+         numlock
 
 Every wait polls for its condition under a time limit; a failure says which
 step and what was seen, and leaves the window's picture, the expected one and
@@ -383,6 +384,31 @@ def case_close_during_schedule(case):
     print(f"closed during the schedule: the process ended {took * 1000:.0f} ms after the request")
 
 
+def case_numlock(case):
+    """NumLock changed by another client while the window has the focus
+    (numlockx), which SDL hears of only at the next focus change: the keypad
+    keys still mean what the lock says. Turned on behind the window's back,
+    keypad 1 4 5 6 type the figure 1456 (not an End that ends the figure, nor
+    a Left with each digit); turned off so, the keypad's 4 is Left and
+    removes the last character."""
+    server = case.start_server()
+    for lock_before, lock_after, typed_before, keypad, replayed, what in (
+            ("off", "on", "", ["KP_1", "KP_4", "KP_5", "KP_6"], "1456", "keypad 1 4 5 6 typed 1456"),
+            ("on", "off", "12", ["KP_Left"], "12{wait}{Left}", "keypad 4 removed the 2 of 12")):
+        command(["numlockx", lock_before], env=server.env)
+        program = case.start_program()
+        journey = Journey(case, program)
+        case.expect_screen(program, "the menu", "")
+        journey.step("2", f"the savings form (NumLock {lock_before} at the start)", steady=True)
+        if typed_before:
+            journey.step(typed_before, f"{typed_before} echoed", steady=True)
+        command(["numlockx", lock_after], env=server.env)
+        command(["xdotool", "key", "--delay", "40", *keypad], env=server.env)
+        case.expect_screen(program, f"{what} after numlockx {lock_after}", "2{wait}" + replayed, steady=True)
+        send_close_request(server.display, program.window)
+        program.wait_for_exit(EXIT_LIMIT_S, "the close request")
+
+
 SCREEN_SAVER_TIMEOUT_S = 2
 
 
@@ -409,6 +435,7 @@ CASES = {
     "close": case_close,
     "close-during-schedule": case_close_during_schedule,
     "screen-saver": case_screen_saver,
+    "numlock": case_numlock,
 }
 
 

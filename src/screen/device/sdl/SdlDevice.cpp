@@ -1,6 +1,7 @@
 #include "screen/device/sdl/SdlDevice.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
@@ -139,6 +140,7 @@ bool SdlDevice::State::openWindow(std::string& problem) {
     SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
     setWindowIcon(window);
     SDL_StartTextInput();
+    if (wantX11Messages()) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // NumLock of each key
     return true;
 }
 
@@ -248,6 +250,9 @@ void SdlDevice::State::handleEvent(const SDL_Event& event) {
         return;
     case SDL_RENDER_TARGETS_RESET:
         drawWhole(screen);
+        return;
+    case SDL_SYSWMEVENT:
+        if (const std::optional<bool> numLock = numLockOfKeyPress(*event.syswm.msg)) keyReader.noteNumLock(*numLock);
         return;
     case SDL_KEYDOWN:
         if (isFullScreenSwitch(event.key) && event.key.repeat == 0) switchFullScreen();

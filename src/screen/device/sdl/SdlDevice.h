@@ -14,7 +14,8 @@
 //               Refuses to run on SDL's offscreen or dummy video driver unless
 //               SDL_VIDEODRIVER asks for it. Keys from text input (layouts,
 //               dead keys, AltGr) and key-downs (see SdlKeys.h), buffered as
-//               they arrive. The 18.2065 Hz clock from the start of the
+//               they arrive; on X11 the keypad follows the NumLock state each
+//               X key event carries, also after another program changed it. The 18.2065 Hz clock from the start of the
 //               device. Tones as a band-limited square wave (SquareWave.h),
 //               44100 Hz mono, played by SDL's audio thread (paused while
 //               nothing sounds); without an audio device the clock lets
