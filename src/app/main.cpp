@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "screen/Console.h"
 #include "screen/device/sdl/SdlDevice.h"
 #include "shell/StartUp.h"
 
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
         std::cerr << problem << '\n';
         return 1;
     }
+    // The mouse copies the console's text as zins-replay --text shows it.
+    device->setConsoleRows(zins::consoleRowText);
     const zins::ProgramEnd end = zins::runProgram(*device);
     if (end.reason == zins::EndReason::Error) {
         std::cerr << "zins: Programmfehler: " << end.message << '\n';

@@ -9,7 +9,7 @@ the same keys typed headless.
 
   desktop_test.py --build-dir BUILD CASE...
   cases: window, german-keys, fullscreen, close, close-during-schedule, screen-saver,
-         numlock
+         numlock, copy-text
 
 Every wait polls for its condition under a time limit; a failure says which
 step and what was seen, and leaves the window's picture, the expected one and
@@ -30,7 +30,8 @@ import time
 
 from xsession import (CLOSE_LIMIT_S, EXIT_LIMIT_S, SCREEN_HEIGHT, SCREEN_WIDTH, Background, Failure,
                       SCREEN_SAVER_ON, Program, XServer, command, differing_pixels, poll,
-                      screen_saver_state, send_close_request, set_screen_saver, wait_until_managing)
+                      screen_saver_state, selection_text, send_close_request, set_screen_saver,
+                      wait_until_managing)
 
 # The window icon built into zins.
 ICON_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "icon", "zins-icon-64.pam")
@@ -115,7 +116,10 @@ class Case:
         """Waits until the window shows what zins-replay shows after keys.
         steady: the screen must then stay so for a while (for screens that
         do not blink, it proves the program settled there)."""
-        expected = self.expected_picture(keys, scale, canvas)
+        self.compare_with(program, what, self.expected_picture(keys, scale, canvas), mask, steady)
+
+    def compare_with(self, program, what, expected, mask=None, steady=False):
+        """Waits until the window shows the picture expected (a file)."""
         shot = os.path.join(self.workdir, "shot.png")
         last = {"why": "no picture of the window"}
 
@@ -409,6 +413,71 @@ def case_numlock(case):
         program.wait_for_exit(EXIT_LIMIT_S, "the close request")
 
 
+def cells_text(rows, first, last):
+    """What copying the console cells from first to last (row, column), in
+    reading order, gives: a line a row, blanks at the ends cut."""
+    lines = []
+    for row in range(first[0], last[0] + 1):
+        start = first[1] if row == first[0] else 1
+        end = last[1] if row == last[0] else 80
+        lines.append(rows[row - 1][start - 1:end].rstrip(" "))
+    return "\n".join(lines)
+
+
+def inverted_cells(path, first, last):
+    """The picture with the console cells from first to last (row, column)
+    inverted, as the window shows a selection while the button is down."""
+    regions = []
+    for row in range(first[0], last[0] + 1):
+        start = first[1] if row == first[0] else 1
+        end = last[1] if row == last[0] else 80
+        regions += ["-region", f"{(end - start + 1) * 8}x16+{(start - 1) * 8}+{(row - 1) * 16}", "-negate"]
+    command(["convert", path, *regions, "+region", path])
+    return path
+
+
+def case_copy_text(case):
+    """The mouse copies the screen's text. On the loan summary a drag from
+    one console cell to another shows the cells between inverted while the
+    button is down; at its release the window shows the summary exactly as
+    before, and the clipboard and the primary selection hold the cells' text
+    as zins-replay --text shows it, a line a row with the blanks at the ends
+    cut. A double click copies its row; a plain click copies nothing. The
+    program gets nothing of the mouse: its first key after all that still
+    changes the summary's footer."""
+    server = case.start_server()
+    summary = "1" + "".join(figure + "{Enter}" for figure in LOAN_FIGURES)
+    program = case.start_program()
+    program.type(summary)
+    case.expect_screen(program, "the loan summary", summary, steady=True)
+    rows = command([case.replay, "--text", summary]).stdout.decode().split("\n")
+
+    # From the middle of the refusal's second line to the end of the summary
+    # sentences: rows 13 to 19, partly the first and the last.
+    first, last = (13, 30), (19, 12)
+    program.mouse(("cell", *first), ("mousedown", "1"), ("cell", 16, 50), ("cell", *last))
+    held = inverted_cells(case.expected_picture(summary), first, last)
+    case.compare_with(program, "the selected cells inverted while the button is down", held)
+    program.mouse(("mouseup", "1"))
+    case.expect_screen(program, "the loan summary again after the release", summary, steady=True)
+    wanted = cells_text(rows, first, last)
+    for selection in ("clipboard", "primary"):
+        got = selection_text(server.display, selection)
+        if got != wanted:
+            raise Failure(f"the {selection} holds {got!r}, not {wanted!r}")
+
+    program.mouse(("cell", 20, 7), ("click", "--repeat", "2", "--delay", "60", "1"))
+    row = cells_text(rows, (20, 1), (20, 80))
+    poll(lambda: selection_text(server.display, "clipboard") == row, f"a double click copies row 20, {row!r}")
+    program.mouse(("cell", 15, 10), ("click", "1"))
+    case.expect_screen(program, "the loan summary after a plain click", summary, steady=True)
+    if selection_text(server.display, "clipboard") != row:
+        raise Failure("a plain click changed the clipboard")
+    keys = summary + "{wait}x"
+    program.type("x")
+    case.expect_screen(program, "the summary's footer after the first key", keys, steady=True)
+
+
 SCREEN_SAVER_TIMEOUT_S = 2
 
 
@@ -436,6 +505,7 @@ CASES = {
     "close-during-schedule": case_close_during_schedule,
     "screen-saver": case_screen_saver,
     "numlock": case_numlock,
+    "copy-text": case_copy_text,
 }
 
 

@@ -174,6 +174,18 @@ class Program:
             else:
                 command(["xdotool", "type", "--delay", "40", text], env=self.env)
 
+    def mouse(self, *actions):
+        """xdotool's mouse actions, with "cell ROW COLUMN" for a mousemove to
+        the middle of a console cell (the window at scale 1)."""
+        args = []
+        for action in actions:
+            if action[0] == "cell":
+                _, row, column = action
+                args += ["mousemove", "--window", self.window, str((column - 1) * 8 + 4), str((row - 1) * 16 + 8)]
+            else:
+                args += list(action)
+        command(["xdotool", *args], env=self.env)
+
     def shot(self, path):
         done = command(["import", "-window", self.window, path], env=self.env, check=False)
         return done.returncode == 0
@@ -306,6 +318,13 @@ def differing_pixels(shot, expected, mask=None, diff_path=os.devnull):
         return int(float(text.split()[0])), text
     except (ValueError, IndexError):
         return None, text
+
+
+def selection_text(display, selection):
+    """The text of an X selection ("clipboard" or "primary") as its owner
+    gives it (xclip asks for UTF-8), or None when nobody owns it."""
+    done = command(["xclip", "-o", "-selection", selection], env=dict(os.environ, DISPLAY=display), check=False)
+    return done.stdout.decode() if done.returncode == 0 else None
 
 
 SCREEN_SAVER_ON = 1  # the screen-saver extension's state: 0 off, 1 on, 3 disabled (suspended)

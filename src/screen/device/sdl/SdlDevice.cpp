@@ -1,7 +1,6 @@
 #include "screen/device/sdl/SdlDevice.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +16,7 @@
 #include "screen/device/ProgramEnd.h"
 #include "screen/device/sdl/SdlKeys.h"
 #include "screen/device/sdl/SquareWave.h"
+#include "screen/device/sdl/TextSelection.h"
 #include "screen/device/sdl/TickClock.h"
 #include "screen/device/sdl/WindowIcon.h"
 #include "screen/device/sdl/WindowScreen.h"
@@ -87,6 +87,10 @@ struct SdlDevice::State {
     SdlKeyReader keyReader;
     std::deque<Key> keys;
 
+    // Copying the console's text with the mouse.
+    ConsoleRows consoleRows;
+    TextSelection selection;
+
     Clock::time_point clockStart = Clock::now();
     Clock::time_point nextFrameDue = clockStart;
     Clock::time_point nextPump = clockStart;
@@ -122,6 +126,8 @@ struct SdlDevice::State {
     void pumpEventsIfStale();
     bool waitForEvent(SDL_Event& event, int timeoutMs);
     void handleEvent(const SDL_Event& event);
+    void handleMouse(const SDL_Event& event);
+    void endSelection(bool copy);
     void switchFullScreen();
 };
 
@@ -235,7 +241,12 @@ void SdlDevice::State::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+            endSelection(false);
             setShown(screen, false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The button's release may go elsewhere now.
+            endSelection(false);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -251,6 +262,11 @@ void SdlDevice::State::handleEvent(const SDL_Event& event) {
     case SDL_RENDER_TARGETS_RESET:
         drawWhole(screen);
         return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+        handleMouse(event);
+        return;
     case SDL_SYSWMEVENT:
         if (const std::optional<bool> numLock = numLockOfKeyPress(*event.syswm.msg)) keyReader.noteNumLock(*numLock);
         return;
@@ -260,6 +276,43 @@ void SdlDevice::State::handleEvent(const SDL_Event& event) {
     default: break;
     }
     for (const Key& key : keyReader.read(event)) keys.push_back(key);
+}
+
+// The left button selects console cells (TextSelection.h), shown inverted
+// while it is down; at its release their text goes into the clipboard and
+// the primary selection, and the window shows the frame as it is again.
+// Nothing of this reaches the program.
+void SdlDevice::State::handleMouse(const SDL_Event& event) {
+    if (!consoleRows) return;
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) return;
+        if (const std::optional<ConsoleCell> cell = cellAt(screen, event.button.x, event.button.y, OffFrame::Nothing)) {
+            pressSelection(selection, *cell, event.button.clicks);
+            invertCells(screen, selection.cells);
+        }
+        return;
+    case SDL_MOUSEMOTION:
+        if (!selection.anchor || (event.motion.state & SDL_BUTTON_LMASK) == 0) return;
+        dragSelection(selection, *cellAt(screen, event.motion.x, event.motion.y, OffFrame::Nearest));
+        invertCells(screen, selection.cells);
+        return;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT || !selection.anchor) return;
+        dragSelection(selection, *cellAt(screen, event.button.x, event.button.y, OffFrame::Nearest));
+        endSelection(true);
+        return;
+    default: return;
+    }
+}
+
+void SdlDevice::State::endSelection(bool copy) {
+    const std::optional<CellSpan> cells = releaseSelection(selection);
+    invertCells(screen, std::nullopt);
+    if (!copy || !cells) return;
+    const std::string text = selectedText(*cells, consoleRows);
+    SDL_SetClipboardText(text.c_str());
+    SDL_SetPrimarySelectionText(text.c_str());
 }
 
 void SdlDevice::State::switchFullScreen() {
@@ -452,6 +505,8 @@ void SdlDevice::close() {
     state.window = nullptr;
     SDL_Quit();
 }
+
+void SdlDevice::setConsoleRows(ConsoleRows rows) { state_->consoleRows = std::move(rows); }
 
 std::vector<Rgb> SdlDevice::readPresentedPixels() {
     State& state = *state_;

@@ -23,7 +23,12 @@
 //               ProgramEnd{EndReason::HostClosed} from the device call the
 //               program is in. The screen saver and the screen lock may
 //               come on while the program waits.
-// Missing       No mouse. The border (overscan) colour is the letterbox, always
+//               The mouse copies the console's text: a drag with the left
+//               button selects cells (a double click a row), shown inverted
+//               until the button goes up; then their text is in the
+//               clipboard and the primary selection (TextSelection.h). The
+//               program gets nothing of the mouse.
+// Missing       The border (overscan) colour is the letterbox, always
 //               black. Keypad 5 with NumLock off gives no key. Modifiers do not
 //               change the scan codes of F-keys and cursor keys.
 // DEPENDENCIES  SDL 2 (Debian: libsdl2-dev), on X11 Xlib. Nothing of SDL leaves
@@ -34,6 +39,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +74,11 @@ public:
     void silenceTones() override;
     bool frameDue() override;
     void close() override;
+
+    // Where the mouse's copy of the screen's text comes from: the console's
+    // rows as code page 437 codes (TextSelection.h). Without it the mouse
+    // selects nothing.
+    void setConsoleRows(std::function<std::string(int row)> rows);
 
     // For tests: the last presented frame as the window shows it, read back
     // from the renderer, one colour per frame pixel (640 x 480, row by row).
