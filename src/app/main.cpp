@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/Console.h"
+#include "screen/console/Console.h"
 #include "screen/device/sdl/SdlDevice.h"
 #include "shell/StartUp.h"
 
