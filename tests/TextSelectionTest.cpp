@@ -16,7 +16,7 @@ void PrintTo(const CellSpan& cells, std::ostream* out) { *out << "{" << cells.fi
 namespace {
 
 // The cell index of row r, column c.
-constexpr int at(int row, int column) { return (row - 1) * kCellColumns + column - 1; }
+constexpr int at(int row, int column) { return (row - 1) * kGridColumns + column - 1; }
 
 struct Gesture {
     const char* name;
@@ -58,7 +58,7 @@ TEST(TextSelection, CellsOfAPressADragAndARelease) {
 // line in code page 437, row 3 ends in blanks and a written code 0, row 4 is
 // empty.
 std::string rowCodes(int row) {
-    std::string codes(kCellColumns, ' ');
+    std::string codes(kGridColumns, ' ');
     switch (row) {
     case 2: codes.replace(4, 9, "Gr\x81\xE1" "e \xC4\xC4!"); break;
     case 3: codes.replace(0, 6, std::string("ab  \0 ", 6)); break;

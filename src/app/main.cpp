@@ -20,6 +20,9 @@
 
 namespace {
 
+// The window's mouse selects cells of the console's grid.
+static_assert(zins::kGridColumns == zins::kConsoleColumns && zins::kGridRows == zins::kConsoleRows);
+
 constexpr const char* kUsage = "Aufruf: zins [--help | --version]\n";
 
 constexpr const char* kHelp =

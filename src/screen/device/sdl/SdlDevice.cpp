@@ -286,7 +286,7 @@ void SdlDevice::State::handleMouse(const SDL_Event& event) {
     if (!consoleRows) return;
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) return;
+        if (event.button.button != SDL_BUTTON_LEFT) return;
         if (const std::optional<ConsoleCell> cell = cellAt(screen, event.button.x, event.button.y, OffFrame::Nothing)) {
             pressSelection(selection, *cell, event.button.clicks);
             invertCells(screen, selection.cells);

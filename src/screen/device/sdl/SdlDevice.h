@@ -39,13 +39,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "screen/device/Device.h"
+#include "screen/device/sdl/TextSelection.h"
 
 namespace zins {
 
@@ -78,7 +78,7 @@ public:
     // Where the mouse's copy of the screen's text comes from: the console's
     // rows as code page 437 codes (TextSelection.h). Without it the mouse
     // selects nothing.
-    void setConsoleRows(std::function<std::string(int row)> rows);
+    void setConsoleRows(ConsoleRows rows);
 
     // For tests: the last presented frame as the window shows it, read back
     // from the renderer, one colour per frame pixel (640 x 480, row by row).

@@ -7,7 +7,7 @@
 namespace zins {
 namespace {
 
-int indexOf(ConsoleCell cell) { return (cell.row - 1) * kCellColumns + cell.column - 1; }
+int indexOf(ConsoleCell cell) { return (cell.row - 1) * kGridColumns + cell.column - 1; }
 
 CellSpan spanBetween(ConsoleCell a, ConsoleCell b) {
     const int first = std::min(indexOf(a), indexOf(b));
@@ -21,7 +21,7 @@ void pressSelection(TextSelection& selection, ConsoleCell cell, int clicks) {
     selection.anchor = cell;
     selection.unit = clicks >= 2 ? SelectionUnit::Row : SelectionUnit::Cells;
     selection.cells.reset();
-    if (selection.unit == SelectionUnit::Row) selection.cells = spanBetween({cell.row, 1}, {cell.row, kCellColumns});
+    if (selection.unit == SelectionUnit::Row) selection.cells = spanBetween({cell.row, 1}, {cell.row, kGridColumns});
 }
 
 void dragSelection(TextSelection& selection, ConsoleCell cell) {
@@ -40,13 +40,13 @@ std::optional<CellSpan> releaseSelection(TextSelection& selection) {
 
 std::string selectedText(const CellSpan& cells, const ConsoleRows& rows) {
     std::string text;
-    const int firstRow = cells.first / kCellColumns + 1;
-    const int lastRow = cells.last / kCellColumns + 1;
+    const int firstRow = cells.first / kGridColumns + 1;
+    const int lastRow = cells.last / kGridColumns + 1;
     for (int row = firstRow; row <= lastRow; ++row) {
-        const int from = row == firstRow ? cells.first % kCellColumns : 0;
-        const int to = row == lastRow ? cells.last % kCellColumns + 1 : kCellColumns;
+        const int from = row == firstRow ? cells.first % kGridColumns : 0;
+        const int to = row == lastRow ? cells.last % kGridColumns + 1 : kGridColumns;
         std::string codes = rows(row);
-        codes.resize(kCellColumns, ' ');
+        codes.resize(kGridColumns, ' ');
         codes = codes.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
         // An empty cell reads as a blank, a written code 0 as well.
         const std::size_t end = codes.find_last_not_of(std::string(" \0", 2));

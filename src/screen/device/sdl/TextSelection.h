@@ -22,10 +22,10 @@
 
 namespace zins {
 
-inline constexpr int kCellWidth = 8;
-inline constexpr int kCellHeight = 16;
-inline constexpr int kCellColumns = kScreenWidth / kCellWidth;  // 80
-inline constexpr int kCellRows = kScreenHeight / kCellHeight;   // 30
+inline constexpr int kGridCellWidth = 8;
+inline constexpr int kGridCellHeight = 16;
+inline constexpr int kGridColumns = kScreenWidth / kGridCellWidth;  // 80
+inline constexpr int kGridRows = kScreenHeight / kGridCellHeight;   // 30
 
 struct ConsoleCell {
     int row = 1;     // 1..30

@@ -44,11 +44,11 @@ struct PixelRun {
 
 PixelRun invertedRun(const std::optional<CellSpan>& cells, int y) {
     if (!cells) return {};
-    const int first = y / kCellHeight * kCellColumns;  // the row's first cell
+    const int first = y / kGridCellHeight * kGridColumns;  // the row's first cell
     const int from = std::max(cells->first, first) - first;
-    const int to = std::min(cells->last, first + kCellColumns - 1) - first + 1;
+    const int to = std::min(cells->last, first + kGridColumns - 1) - first + 1;
     if (from >= to) return {};
-    return PixelRun{from * kCellWidth, to * kCellWidth};
+    return PixelRun{from * kGridCellWidth, to * kGridCellWidth};
 }
 
 // The frame rows of the cells in which two selections differ.
@@ -65,8 +65,8 @@ std::optional<FrameRect> rowsBetween(const std::optional<CellSpan>& a, const std
         first = a->first != b->first ? std::min(a->first, b->first) : std::min(a->last, b->last) + 1;
         last = a->last != b->last ? std::max(a->last, b->last) : std::max(a->first, b->first) - 1;
     }
-    const int top = first / kCellColumns * kCellHeight;
-    const int bottom = (last / kCellColumns + 1) * kCellHeight;
+    const int top = first / kGridColumns * kGridCellHeight;
+    const int bottom = (last / kGridColumns + 1) * kGridCellHeight;
     return FrameRect{0, top, kScreenWidth, bottom - top};
 }
 
@@ -318,7 +318,7 @@ std::optional<ConsoleCell> cellAt(WindowScreen& screen, int x, int y, OffFrame o
     if (!onFrame && offFrame == OffFrame::Nothing) return std::nullopt;
     frameX = std::clamp(frameX, 0, kScreenWidth - 1);
     frameY = std::clamp(frameY, 0, kScreenHeight - 1);
-    return ConsoleCell{frameY / kCellHeight + 1, frameX / kCellWidth + 1};
+    return ConsoleCell{frameY / kGridCellHeight + 1, frameX / kGridCellWidth + 1};
 }
 
 void rebuildTexture(WindowScreen& screen) {
