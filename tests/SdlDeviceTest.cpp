@@ -192,8 +192,9 @@ TEST(ChangedRect, BoundsEveryDifferingPixel) {
 // selected cells show inverted (each colour as 255 minus it) over whatever
 // frame comes, a drag off the window selecting up to the nearest cell; at the
 // release the window shows the frame exactly again, and the cells' text is in
-// the clipboard and the primary selection. A plain click copies nothing. The
-// program gets no key of it.
+// the clipboard (the primary selection, which the dummy driver lacks, is left
+// to the window test). A plain click copies nothing. The program gets no key
+// of it.
 TEST_F(SdlDeviceTest, MouseSelectionShowsInvertedAndCopiesAtTheRelease) {
     SdlDevice& device = openDevice();
     device.setConsoleRows([](int row) {
@@ -224,13 +225,11 @@ TEST_F(SdlDeviceTest, MouseSelectionShowsInvertedAndCopiesAtTheRelease) {
         }
         EXPECT_EQ(wrong, 0) << when;
     };
-    const auto clipboards = [] {
-        char* clipboard = SDL_GetClipboardText();
-        char* primary = SDL_GetPrimarySelectionText();
-        std::pair<std::string, std::string> texts{clipboard, primary};
-        SDL_free(clipboard);
-        SDL_free(primary);
-        return texts;
+    const auto clipboard = [] {
+        char* text = SDL_GetClipboardText();
+        const std::string copy(text);
+        SDL_free(text);
+        return copy;
     };
 
     pushEvent(testing::leftButton(SDL_MOUSEBUTTONDOWN, 19 * 8 + 3, 8 * 16 + 5));  // row 9, column 20
@@ -247,13 +246,13 @@ TEST_F(SdlDeviceTest, MouseSelectionShowsInvertedAndCopiesAtTheRelease) {
     EXPECT_EQ(device.nextKey(), std::nullopt);
     expectShown(false, "after the release");
     // Row 9 holds "Zeile 19" in columns 15 to 22; row 10's first cells are blank.
-    EXPECT_EQ(clipboards(), (std::pair<std::string, std::string>(" 19\n", " 19\n")));
+    EXPECT_EQ(clipboard(), " 19\n");
 
     pushEvent(testing::leftButton(SDL_MOUSEBUTTONDOWN, 100, 100));
     pushEvent(testing::leftButton(SDL_MOUSEBUTTONUP, 101, 101));
     EXPECT_EQ(device.nextKey(), std::nullopt);
     expectShown(false, "after a plain click");
-    EXPECT_EQ(clipboards().first, " 19\n") << "a plain click copied";
+    EXPECT_EQ(clipboard(), " 19\n") << "a plain click copied";
 }
 
 // Keys are buffered in the order they were typed; the full-screen switch gives

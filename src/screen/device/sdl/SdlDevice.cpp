@@ -90,6 +90,9 @@ struct SdlDevice::State {
     // Copying the console's text with the mouse.
     ConsoleRows consoleRows;
     TextSelection selection;
+    // X11 and Wayland have a primary selection; elsewhere SDL only keeps the
+    // text (and SDL 2.26 never frees it).
+    bool hasPrimarySelection = false;
 
     Clock::time_point clockStart = Clock::now();
     Clock::time_point nextFrameDue = clockStart;
@@ -147,6 +150,8 @@ bool SdlDevice::State::openWindow(std::string& problem) {
     setWindowIcon(window);
     SDL_StartTextInput();
     if (wantX11Messages()) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // NumLock of each key
+    const char* driver = SDL_GetCurrentVideoDriver();
+    hasPrimarySelection = driver != nullptr && (SDL_strcmp(driver, "x11") == 0 || SDL_strcmp(driver, "wayland") == 0);
     return true;
 }
 
@@ -312,7 +317,7 @@ void SdlDevice::State::endSelection(bool copy) {
     if (!copy || !cells) return;
     const std::string text = selectedText(*cells, consoleRows);
     SDL_SetClipboardText(text.c_str());
-    SDL_SetPrimarySelectionText(text.c_str());
+    if (hasPrimarySelection) SDL_SetPrimarySelectionText(text.c_str());
 }
 
 void SdlDevice::State::switchFullScreen() {
