@@ -442,9 +442,10 @@ def case_copy_text(case):
     button is down; at its release the window shows the summary exactly as
     before, and the clipboard and the primary selection hold the cells' text
     as zins-replay --text shows it, a line a row with the blanks at the ends
-    cut. A double click copies its row; a plain click copies nothing. The
-    program gets nothing of the mouse: its first key after all that still
-    changes the summary's footer."""
+    cut. A double click copies its row; a plain click copies nothing. At full
+    screen, at scale 2 on black, the cells are found as well, and a drag from
+    the black border selects nothing. The program gets nothing of the mouse:
+    its first key after all that still changes the summary's footer."""
     server = case.start_server()
     summary = "1" + "".join(figure + "{Enter}" for figure in LOAN_FIGURES)
     program = case.start_program()
@@ -473,6 +474,29 @@ def case_copy_text(case):
     case.expect_screen(program, "the loan summary after a plain click", summary, steady=True)
     if selection_text(server.display, "clipboard") != row:
         raise Failure("a plain click changed the clipboard")
+
+    # At full screen (no window manager: the window covers the screen) the
+    # frame shows at scale 2 in the middle: the cells are found there, and a
+    # drag that starts on the black border selects nothing.
+    scale = min(SCREEN_WIDTH // 640, SCREEN_HEIGHT // 480)
+    origin = ((SCREEN_WIDTH - 640 * scale) // 2, (SCREEN_HEIGHT - 480 * scale) // 2)
+    command(["xdotool", "key", "alt+Return"], env=server.env)
+    wait_for_placement(program, (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), "the window fills the screen")
+    case.expect_screen(program, "the loan summary at full screen", summary, scale=scale,
+                       canvas=(SCREEN_WIDTH, SCREEN_HEIGHT), steady=True)
+    program.mouse(("cell", 18, 30), ("click", "--repeat", "2", "--delay", "60", "1"), scale=scale, origin=origin)
+    row = cells_text(rows, (18, 1), (18, 80))
+    poll(lambda: selection_text(server.display, "clipboard") == row,
+         f"a double click at full screen copies row 18, {row!r}")
+    program.mouse(("point", origin[0] // 2, origin[1] // 2), ("mousedown", "1"), ("cell", 20, 40),
+                  ("mouseup", "1"), scale=scale, origin=origin)
+    case.expect_screen(program, "the loan summary at full screen after a drag from the border", summary,
+                       scale=scale, canvas=(SCREEN_WIDTH, SCREEN_HEIGHT), steady=True)
+    if selection_text(server.display, "clipboard") != row:
+        raise Failure("a drag that started on the black border changed the clipboard")
+    command(["xdotool", "key", "alt+Return"], env=server.env)
+    case.expect_screen(program, "the loan summary in the window again", summary, steady=True)
+
     keys = summary + "{wait}x"
     program.type("x")
     case.expect_screen(program, "the summary's footer after the first key", keys, steady=True)

@@ -174,14 +174,19 @@ class Program:
             else:
                 command(["xdotool", "type", "--delay", "40", text], env=self.env)
 
-    def mouse(self, *actions):
-        """xdotool's mouse actions, with "cell ROW COLUMN" for a mousemove to
-        the middle of a console cell (the window at scale 1)."""
+    def mouse(self, *actions, scale=1, origin=(0, 0)):
+        """xdotool's mouse actions, with ("cell", ROW, COLUMN) for a mousemove
+        to the middle of a console cell and ("point", X, Y) to a point of the
+        window; the frame is shown at scale with its top left at origin."""
         args = []
         for action in actions:
             if action[0] == "cell":
                 _, row, column = action
-                args += ["mousemove", "--window", self.window, str((column - 1) * 8 + 4), str((row - 1) * 16 + 8)]
+                x = origin[0] + ((column - 1) * 8 + 4) * scale
+                y = origin[1] + ((row - 1) * 16 + 8) * scale
+                args += ["mousemove", "--window", self.window, str(x), str(y)]
+            elif action[0] == "point":
+                args += ["mousemove", "--window", self.window, str(action[1]), str(action[2])]
             else:
                 args += list(action)
         command(["xdotool", *args], env=self.env)
