@@ -12,7 +12,7 @@
 #include <string>
 
 #include "screen/numbers/DecimalDigits.h"
-#include "screen/numbers/WideParts.h"
+#include "screen/numbers/WideFields.h"
 #include "screen/device/ProgramEnd.h"
 
 namespace zins {
@@ -95,10 +95,10 @@ MaskParts splitMask(std::string_view mask) {
 
 // The magnitude of a finite non-zero value as an integer when it is a whole number
 // below 10^significantDigits, read off its significand.
-std::optional<std::uint64_t> smallWholeNumber(const WideParts& parts, int significantDigits) {
+std::optional<std::uint64_t> smallWholeNumber(const WideFields& parts, int significantDigits) {
     // Below 10^18 < 2^63 the exponent is at most 62; below 1 nothing is whole.
-    if (parts.exponent < 0 || parts.exponent > 62) return std::nullopt;
-    const int fractionBits = 63 - parts.exponent;
+    if (parts.exponent() < 0 || parts.exponent() > 62) return std::nullopt;
+    const int fractionBits = 63 - parts.exponent();
     if ((parts.significand & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return std::nullopt;
     const std::uint64_t whole = parts.significand >> fractionBits;
     if (whole >= powerOfTen64(significantDigits)) return std::nullopt;
@@ -128,11 +128,11 @@ Wide widePowerOfTen(int e) {
 // estimated in Wide as magnitude / 10^(E-N): within 2^-9 units of digit N,
 // and within 10^(N-18) units of what the 18-digit rounding leaves. Nothing
 // where that leaves the rounding in doubt: a rest within 2^-7 of 0, 1/2 or 1.
-std::optional<std::uint64_t> estimatedDigits(const WideParts& parts, int exponent, int significantDigits) {
-    const Wide scaled = wideOf(false, parts.exponent, parts.significand) / widePowerOfTen(exponent - significantDigits);
-    const WideParts leading = partsOf(scaled);
-    if (leading.kind != WideKind::Finite || leading.exponent < 0 || leading.exponent > 56) return std::nullopt;
-    const int fractionBits = 63 - leading.exponent;
+std::optional<std::uint64_t> estimatedDigits(const WideFields& parts, int exponent, int significantDigits) {
+    const Wide scaled = wideOf(false, parts.exponent(), parts.significand) / widePowerOfTen(exponent - significantDigits);
+    const WideFields leading = fieldsOf(scaled);
+    if (leading.kind() != WideKind::Finite || leading.exponent() < 0 || leading.exponent() > 56) return std::nullopt;
+    const int fractionBits = 63 - leading.exponent();
     const std::uint64_t one = std::uint64_t{1} << fractionBits;
     const std::uint64_t fraction = leading.significand & (one - 1);
     const std::uint64_t doubt = one >> 7;
@@ -143,11 +143,11 @@ std::optional<std::uint64_t> estimatedDigits(const WideParts& parts, int exponen
     if (digits < powerOfTen64(significantDigits - 1) || digits >= powerOfTen64(significantDigits)) return std::nullopt;
     return digits;
 }
-std::optional<RoundedDigits> roundedDigits(const WideParts& parts, int significantDigits) {
-    if (parts.exponent < 0 || parts.exponent > 127 || significantDigits >= kDecimalDigitCount) return std::nullopt;
-    const int shift = parts.exponent < 63 ? 63 - parts.exponent : 0;
+std::optional<RoundedDigits> roundedDigits(const WideFields& parts, int significantDigits) {
+    if (parts.exponent() < 0 || parts.exponent() > 127 || significantDigits >= kDecimalDigitCount) return std::nullopt;
+    const int shift = parts.exponent() < 63 ? 63 - parts.exponent() : 0;
     const Wide128 integer = shift > 0 ? Wide128{parts.significand >> shift}
-                                      : Wide128{parts.significand} << (parts.exponent - 63);
+                                      : Wide128{parts.significand} << (parts.exponent() - 63);
     const std::uint64_t fraction = shift > 0 ? parts.significand & ((std::uint64_t{1} << shift) - 1) : 0;
     // The digit count from the bit length b (log10 2 ~ 1233 / 4096), one
     // more where the number reaches the next power of ten.
@@ -208,12 +208,12 @@ struct PlainShape {
 
 // Told apart by the bits alone, and a whole number of at most N digits read
 // off them: the running rows print numbers all the time.
-PlainShape shapeOf(const WideParts& parts, Wide value, int significantDigits) {
+PlainShape shapeOf(const WideFields& parts, Wide value, int significantDigits) {
     PlainShape shape;
-    shape.kind = parts.kind;
+    shape.kind = parts.kind();
     shape.negative = parts.negative;
     shape.significantDigits = significantDigits;
-    if (parts.kind != WideKind::Finite) return shape;
+    if (parts.kind() != WideKind::Finite) return shape;
 
     if (const auto whole = smallWholeNumber(parts, significantDigits)) {
         // A whole number of at most N digits is its own rounding.
@@ -354,17 +354,17 @@ std::optional<PlainLengthSpan> exponentFormSpan(float magnitude, int exponent, i
 
 std::string formatPlain(Wide value, int significantDigits) {
     checkSignificantDigits(significantDigits);
-    return textOf(shapeOf(partsOf(value), value, significantDigits));
+    return textOf(shapeOf(fieldsOf(value), value, significantDigits));
 }
 
 std::string formatPlainFigure(float value, int significantDigits) {
     checkSignificantDigits(significantDigits);
-    return textOf(shapeOf(partsOf(value), wide(value), significantDigits));
+    return textOf(shapeOf(fieldsOf(value), wide(value), significantDigits));
 }
 
 std::optional<int> plainFigureWidth(float value, int significantDigits) {
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
-    return lengthOf(shapeOf(partsOf(value), wide(value), significantDigits));
+    return lengthOf(shapeOf(fieldsOf(value), wide(value), significantDigits));
 }
 
 std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigits, PlainValues values) {
@@ -450,11 +450,11 @@ std::string formatMasked(std::string_view mask, Wide value) {
 // Both roundings clear the significand's fraction bits; the x87 rounding mode
 // is never switched.
 Wide truncateNumber(Wide value) {
-    const WideParts parts = partsOf(value);
-    if (parts.kind != WideKind::Finite || parts.exponent >= 63) return value;
-    if (parts.exponent < 0) return wideOf(parts.negative, 0, 0);
-    const std::uint64_t fractionMask = (std::uint64_t{1} << (63 - parts.exponent)) - 1;
-    return wideOf(parts.negative, parts.exponent, parts.significand & ~fractionMask);
+    const WideFields parts = fieldsOf(value);
+    if (parts.kind() != WideKind::Finite || parts.exponent() >= 63) return value;
+    if (parts.exponent() < 0) return wideOf(parts.negative, 0, 0);
+    const std::uint64_t fractionMask = (std::uint64_t{1} << (63 - parts.exponent())) - 1;
+    return wideOf(parts.negative, parts.exponent(), parts.significand & ~fractionMask);
 }
 
 float truncateFigure(float value) {
