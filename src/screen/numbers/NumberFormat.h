@@ -48,10 +48,13 @@ struct PlainLengthSpan {
 };
 
 // The band of the value's decade (10^(E-1) to below 10^E, whole parts below
-// 10 from 0), worked out from the layout of the plain format's forms rather
+// 10 from 0), or above N digits, where the exponent form holds, the band
+// between two leading digits (kept clear of the values that round to one
+// digit); worked out from the layout of the plain format's forms rather
 // than from the value's digits: cheap to test a figure against, for writers
-// that need lengths of texts they may never make. Nothing for magnitudes of
-// 10^19 or more, NaN, figures below 1, or a digit count outside 1 to 18.
+// that need lengths of texts they may never make. Nothing for infinities,
+// NaN, figures below 1, magnitudes in those clearances, or a digit count
+// outside 1 to 18.
 std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigits, PlainValues values);
 
 // A NumberMask: prefix, field of "#" with an optional ".", suffix.
