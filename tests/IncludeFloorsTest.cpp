@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -38,7 +37,6 @@ const std::set<std::pair<std::string, std::string>> kAllowed = {
 
 TEST(IncludeFloors, NoIncludeRunsUpward) {
     const std::filesystem::path src = std::filesystem::path(ZINS_SOURCE_DIR) / "src";
-    const std::regex include(R"re(^\s*#\s*include\s+"([^"]+)")re");
     std::vector<std::string> upward;
     int includes = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
@@ -50,9 +48,15 @@ TEST(IncludeFloors, NoIncludeRunsUpward) {
         std::ifstream file(entry.path());
         std::string line;
         while (std::getline(file, line)) {
-            std::smatch match;
-            if (!std::regex_search(line, match, include)) continue;
-            const std::string target = match[1];
+            // #include "path", blanks allowed around the "#".
+            const std::size_t hash = line.find_first_not_of(" \t");
+            if (hash == std::string::npos || line[hash] != '#') continue;
+            const std::size_t word = line.find_first_not_of(" \t", hash + 1);
+            if (word == std::string::npos || line.compare(word, 7, "include") != 0) continue;
+            const std::size_t open = line.find('"', word + 7);
+            const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+            if (close == std::string::npos) continue;
+            const std::string target = line.substr(open + 1, close - open - 1);
             const auto to = floorOf(target);
             if (!to) continue;  // a generated file of the build
             ++includes;
