@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "screen/numbers/BigNatural.h"
@@ -90,53 +91,38 @@ bool isHalfway(std::uint64_t significand, int q, int s) {
                       odd % kSmallPowersOfFive[static_cast<std::size_t>(-s)] == 0);
 }
 
-// "00" to "99": two digits a step.
-constexpr std::array<char, 200> kDigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-void writePair(std::uint32_t pair, char* out) {
-    out[0] = kDigitPairs[2 * pair];
-    out[1] = kDigitPairs[2 * pair + 1];
+// The eight digits of a number below 10^8 as eight characters in one word,
+// the first in the lowest byte: split into halves of four, quarters of two
+// and single digits, all lanes at once (n / 100 = n x 10486 >> 20 for n
+// below 10^4, n / 10 = n x 103 >> 10 for n below 100).
+std::uint64_t eightDigits(std::uint32_t value) {
+    const std::uint64_t fours = value / 10000 | std::uint64_t{value % 10000} << 32;
+    const std::uint64_t hundreds = (fours * 10486 >> 20) & 0x0000007F0000007Fu;
+    const std::uint64_t twos = hundreds | (fours - hundreds * 100) << 16;
+    const std::uint64_t tens = (twos * 103 >> 10) & 0x000F000F000F000Fu;
+    const std::uint64_t ones = tens | (twos - tens * 10) << 8;
+    return ones + 0x3030303030303030u;  // '0' in every byte
 }
 
-// The nine digits of a number below 10^9: its first digit, then four pairs
-// split off by halves, so that the divisions do not wait on each other.
-void writeNine(std::uint32_t value, char* out) {
-    const std::uint32_t rest = value % 100000000u;
-    out[0] = static_cast<char>('0' + value / 100000000u);
-    const std::uint32_t upper = rest / 10000u, lower = rest % 10000u;
-    writePair(upper / 100u, out + 1);
-    writePair(upper % 100u, out + 3);
-    writePair(lower / 100u, out + 5);
-    writePair(lower % 100u, out + 7);
-}
-
-// The 18 digits of a whole number below 10^18.
+// The 18 digits of a whole number below 10^18: two, then twice eight, side
+// by side.
 void writeDigits(std::uint64_t value, char* out) {
-    writeNine(static_cast<std::uint32_t>(value / 1000000000u), out);
-    writeNine(static_cast<std::uint32_t>(value % 1000000000u), out + 9);
+    static_assert(std::endian::native == std::endian::little, "eightDigits puts the first digit in the lowest byte");
+    const auto first = static_cast<std::uint32_t>(value / 10000000000000000u);
+    const std::uint64_t rest = value % 10000000000000000u;
+    out[0] = static_cast<char>('0' + first / 10);
+    out[1] = static_cast<char>('0' + first % 10);
+    const std::uint32_t halves[2] = {static_cast<std::uint32_t>(rest / 100000000u),
+                                     static_cast<std::uint32_t>(rest % 100000000u)};
+    for (int i = 0; i < 2; ++i) {
+        const std::uint64_t eight = eightDigits(halves[i]);
+        std::memcpy(out + 2 + 8 * i, &eight, sizeof eight);
+    }
 }
 
-}  // namespace
-
-DecimalDigits decimalDigitsOf(Wide value) {
-    const WideParts parts = partsOf(value);
-    if (parts.kind == WideKind::Infinite || parts.kind == WideKind::NaN) {
-        failProgram("decimalDigitsOf: value is not finite");
-    }
-    DecimalDigits result;
-    if (parts.kind == WideKind::Zero) {
-        result.digits.fill('0');
-        result.exponent = 1;
-        return result;
-    }
-
+// The digits of a finite non-zero value into result; false where the
+// rounding is left in doubt and only the exact expansion can tell.
+bool quickDigits(const WideParts& parts, DecimalDigits& result) {
     // magnitude = significand x 2^q, the significand's top bit set (a
     // subnormal's moves up), so magnitude lies in [2^leading, 2^(leading + 1)).
     const int zeros = std::countl_zero(parts.significand);
@@ -173,7 +159,7 @@ DecimalDigits decimalDigitsOf(Wide value) {
         roundUp = y.fraction >= kHalf;
     }
     if (inDoubt) {
-        if (!isHalfway(significand, q, exactScale)) return exactDecimalDigitsOf(value);
+        if (!isHalfway(significand, q, exactScale)) return false;
         roundUp = digits % 2 == 1;
     }
     if (roundUp && ++digits == kTenToThe18) {
@@ -181,6 +167,23 @@ DecimalDigits decimalDigitsOf(Wide value) {
         ++result.exponent;
     }
     writeDigits(digits, result.digits.data());
+    return true;
+}
+
+}  // namespace
+
+DecimalDigits decimalDigitsOf(Wide value) {
+    const WideParts parts = partsOf(value);
+    if (parts.kind == WideKind::Infinite || parts.kind == WideKind::NaN) {
+        failProgram("decimalDigitsOf: value is not finite");
+    }
+    DecimalDigits result;
+    if (parts.kind == WideKind::Zero) {
+        result.digits.fill('0');
+        result.exponent = 1;
+    } else if (!quickDigits(parts, result)) {
+        result = exactDecimalDigitsOf(value);
+    }
     return result;
 }
 
