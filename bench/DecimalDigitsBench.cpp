@@ -25,6 +25,17 @@ BENCHMARK_CAPTURE(digitsOfFloats, subnormal, 1.4e-45f);
 BENCHMARK_CAPTURE(digitsOfFloats, tiny, 1e-30f);
 BENCHMARK_CAPTURE(digitsOfFloats, huge, 3.0e38f);
 
+// The same from the float's bits, without the way through Wide.
+void digitsOfFigures(benchmark::State& state, float start) {
+    std::uint32_t bits = zins::bitsOfFigure(start);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zins::decimalDigitsOfFigure(zins::figureOfBits(bits)));
+        if (++bits == 0x7F800000u) bits = zins::bitsOfFigure(start);
+    }
+}
+BENCHMARK_CAPTURE(digitsOfFigures, amount, 1234.5678f);
+BENCHMARK_CAPTURE(digitsOfFigures, subnormal, 1.4e-45f);
+
 void digitsOfWideEnds(benchmark::State& state) {
     const zins::Wide values[] = {zins::wideLargest(), zins::wideSmallestSubnormal()};
     std::size_t i = 0;

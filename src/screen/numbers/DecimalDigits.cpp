@@ -170,10 +170,10 @@ bool quickDigits(const WideParts& parts, DecimalDigits& result) {
     return true;
 }
 
-}  // namespace
-
-DecimalDigits decimalDigitsOf(Wide value) {
-    const WideParts parts = partsOf(value);
+// The digits from the value's parts, taken apart by whichever way is quicker
+// for the caller's type; value() gives the Wide for the exact way.
+template <typename ValueOf>
+DecimalDigits digitsOfParts(const WideParts& parts, ValueOf value) {
     if (parts.kind == WideKind::Infinite || parts.kind == WideKind::NaN) {
         failProgram("decimalDigitsOf: value is not finite");
     }
@@ -182,9 +182,19 @@ DecimalDigits decimalDigitsOf(Wide value) {
         result.digits.fill('0');
         result.exponent = 1;
     } else if (!quickDigits(parts, result)) {
-        result = exactDecimalDigitsOf(value);
+        result = exactDecimalDigitsOf(value());
     }
     return result;
+}
+
+}  // namespace
+
+DecimalDigits decimalDigitsOf(Wide value) {
+    return digitsOfParts(partsOf(value), [value] { return value; });
+}
+
+DecimalDigits decimalDigitsOfFigure(float value) {
+    return digitsOfParts(partsOf(value), [value] { return wide(value); });
 }
 
 DecimalDigits exactDecimalDigitsOf(Wide value) {

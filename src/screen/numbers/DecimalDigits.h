@@ -39,6 +39,11 @@ struct DecimalDigits {
 // infinite or NaN value.
 DecimalDigits decimalDigitsOf(Wide value);
 
+// The same for a stored figure, read off the float's own bits: quicker than
+// decimalDigitsOf(wide(value)), whose way into Wide and back stalls the
+// processor.
+DecimalDigits decimalDigitsOfFigure(float value);
+
 // The same digits from the value's whole decimal expansion in big-integer
 // arithmetic: the slow way decimalDigitsOf falls back on, and its reference.
 DecimalDigits exactDecimalDigitsOf(Wide value);
