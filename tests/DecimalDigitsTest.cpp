@@ -36,12 +36,13 @@ Wide wideAt(std::uint64_t significand, int place) { return wideOf(false, place, 
 struct Values {
     const char* kind;
     std::vector<Wide> values;
+    bool floats = false;  // all of them floats: decimalDigitsOfFigure is checked too
 };
 
 // Every float exponent (subnormals as biased exponent 0): the smallest,
 // the largest and a middle significand, and random ones.
 Values everyFloatExponent(std::mt19937_64& random) {
-    Values v{"float", {}};
+    Values v{"float", {}, true};
     for (std::uint32_t biased = 0; biased <= 254; ++biased) {
         std::vector<std::uint32_t> fractions = {biased == 0 ? 1u : 0u, 0x7FFFFFu, 0x400000u, 0x000001u};
         for (int i = 0; i < 40; ++i) fractions.push_back(static_cast<std::uint32_t>(random() & 0x7FFFFFu) | 1u);
@@ -78,7 +79,7 @@ Values everyWideExponent(std::mt19937_64& random) {
 // float's for E from -8 to 3), each with its neighbours one unit in the last
 // place above and below, which must round away from the half.
 Values halfways(std::mt19937_64& random, bool floatsOnly) {
-    Values v{floatsOnly ? "float halfway" : "halfway", {}};
+    Values v{floatsOnly ? "float halfway" : "halfway", {}, floatsOnly};
     const auto push = [&](std::uint64_t odd, int twos) {
         // odd x 2^twos, odd below 2^64 (below 2^24 for a float).
         const int top = 63 - std::countl_zero(odd);
@@ -127,9 +128,10 @@ void expectDigits(const Values& v, Expected expected, bool exactToo) {
         const std::string want = expected(value);
         const std::string quick = textOf(decimalDigitsOf(value));
         const std::string exact = exactToo ? textOf(exactDecimalDigitsOf(value)) : want;
-        if ((quick != want || exact != want) && ++failures <= 8) {
+        const std::string figure = v.floats ? textOf(decimalDigitsOfFigure(static_cast<float>(value))) : want;
+        if ((quick != want || exact != want || figure != want) && ++failures <= 8) {
             ADD_FAILURE() << v.kind << " " << hexOf(value) << ": quick " << quick << ", exact " << exact
-                          << ", expected " << want;
+                          << ", from the float " << figure << ", expected " << want;
         }
     }
     EXPECT_EQ(failures, 0) << v.kind << ": of " << v.values.size();

@@ -30,8 +30,8 @@ constexpr std::array<std::uint64_t, 28> kSmallPowersOfFive = [] {
     return powers;
 }();
 
-// floor(e log10 2) for every binary exponent of the format (checked against
-// exact arithmetic from -16509 to 16384): log10 2 to 46 bits.
+// floor(e log10 2), log10 2 to 46 bits: exact from -16509 to 16384, which
+// holds every binary exponent of the format.
 int floorLog10OfPowerOfTwo(int e) { return static_cast<int>((std::int64_t{e} * 21183102754682) >> 46); }
 
 // A value x 10^s as a whole number and the first 64 bits of its fraction.
