@@ -55,6 +55,9 @@ FIGURES = [
     ("savings 3E+38 at -2399.9997 % (sign turns, shrinks), to 1/1E30", savings("3E38", "-2399.9997", "0", "1E30")),
     ("loan 3.4E+38 at -0.0001 % paying 1E+30 (2^24 months)", loan("3.4E+38", "-0.0001", "1E30")),
     ("savings 3E+38 at -2399.9997 % deposit -1E+6, to 1/1E30", savings("3E38", "-2399.9997", "-1E6", "1E30")),
+    ("loan 3.4E+38 at -0.001 % paying 1.4E-45 (2^24 months)", loan("3.4E+38", "-0.001", "1.4E-45")),
+    ("loan 3.4E+38 at -0.001 % paying 1E-30 (2^24 months)", loan("3.4E+38", "-0.001", "1E-30")),
+    ("loan 3.4E+38 at -0.001 % paying 2E-38 (2^24 months)", loan("3.4E+38", "-0.001", "2E-38")),
 ]
 
 # The grid for "slowest": each figure over the whole float range: the
