@@ -36,6 +36,17 @@ void digitsOfFigures(benchmark::State& state, float start) {
 BENCHMARK_CAPTURE(digitsOfFigures, amount, 1234.5678f);
 BENCHMARK_CAPTURE(digitsOfFigures, subnormal, 1.4e-45f);
 
+// The same as one whole number, without the characters.
+void significandOfFigures(benchmark::State& state, float start) {
+    std::uint32_t bits = zins::bitsOfFigure(start);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zins::decimalSignificandOfFigure(zins::figureOfBits(bits)));
+        if (++bits == 0x7F800000u) bits = zins::bitsOfFigure(start);
+    }
+}
+BENCHMARK_CAPTURE(significandOfFigures, amount, 1234.5678f);
+BENCHMARK_CAPTURE(significandOfFigures, subnormal, 1.4e-45f);
+
 void digitsOfWideEnds(benchmark::State& state) {
     const zins::Wide values[] = {zins::wideLargest(), zins::wideSmallestSubnormal()};
     std::size_t i = 0;

@@ -29,6 +29,11 @@ std::string textOf(const DecimalDigits& expansion) {
     return std::string(expansion.digits.begin(), expansion.digits.end()) + "e" + std::to_string(expansion.exponent);
 }
 
+std::string textOf(const DecimalSignificand& expansion) {
+    const std::string digits = std::to_string(expansion.digits);
+    return std::string(kDecimalDigitCount - digits.size(), '0') + digits + "e" + std::to_string(expansion.exponent);
+}
+
 // A Wide from a significand and the place of its top bit (significand x 2^(place - 63)).
 Wide wideAt(std::uint64_t significand, int place) { return wideOf(false, place, significand); }
 
@@ -129,9 +134,14 @@ void expectDigits(const Values& v, Expected expected, bool exactToo) {
         const std::string quick = textOf(decimalDigitsOf(value));
         const std::string exact = exactToo ? textOf(exactDecimalDigitsOf(value)) : want;
         const std::string figure = v.floats ? textOf(decimalDigitsOfFigure(static_cast<float>(value))) : want;
-        if ((quick != want || exact != want || figure != want) && ++failures <= 8) {
+        const std::string whole = textOf(decimalSignificandOf(value));
+        const std::string wholeFigure =
+            v.floats ? textOf(decimalSignificandOfFigure(static_cast<float>(value))) : want;
+        if ((quick != want || exact != want || figure != want || whole != want || wholeFigure != want) &&
+            ++failures <= 8) {
             ADD_FAILURE() << v.kind << " " << hexOf(value) << ": quick " << quick << ", exact " << exact
-                          << ", from the float " << figure << ", expected " << want;
+                          << ", from the float " << figure << ", as whole numbers " << whole << " and "
+                          << wholeFigure << ", expected " << want;
         }
     }
     EXPECT_EQ(failures, 0) << v.kind << ": of " << v.values.size();

@@ -120,9 +120,9 @@ void writeDigits(std::uint64_t value, char* out) {
     }
 }
 
-// The digits of a finite non-zero value into result; false where the
+// The 18 digits of a finite non-zero value into result; false where the
 // rounding is left in doubt and only the exact expansion can tell.
-bool quickDigits(const WideParts& parts, DecimalDigits& result) {
+bool quickSignificand(const WideParts& parts, DecimalSignificand& result) {
     // magnitude = significand x 2^q, the significand's top bit set (a
     // subnormal's moves up), so magnitude lies in [2^leading, 2^(leading + 1)).
     const int zeros = std::countl_zero(parts.significand);
@@ -166,36 +166,47 @@ bool quickDigits(const WideParts& parts, DecimalDigits& result) {
         digits = kTenToThe17;
         ++result.exponent;
     }
-    writeDigits(digits, result.digits.data());
+    result.digits = digits;
     return true;
 }
 
-// The digits from the value's parts, taken apart by whichever way is quicker
-// for the caller's type; value() gives the Wide for the exact way.
+// The expansion from the value's parts, taken apart by whichever way is
+// quicker for the caller's type; value() gives the Wide for the exact way.
 template <typename ValueOf>
-DecimalDigits digitsOfParts(const WideParts& parts, ValueOf value) {
+DecimalSignificand significandOfParts(const WideParts& parts, ValueOf value) {
     if (parts.kind == WideKind::Infinite || parts.kind == WideKind::NaN) {
         failProgram("decimalDigitsOf: value is not finite");
     }
-    DecimalDigits result;
-    if (parts.kind == WideKind::Zero) {
-        result.digits.fill('0');
-        result.exponent = 1;
-    } else if (!quickDigits(parts, result)) {
-        result = exactDecimalDigitsOf(value());
+    DecimalSignificand result;
+    if (parts.kind != WideKind::Zero && !quickSignificand(parts, result)) {
+        const DecimalDigits exact = exactDecimalDigitsOf(value());
+        result.digits = 0;
+        for (const char d : exact.digits) result.digits = result.digits * 10 + static_cast<std::uint64_t>(d - '0');
+        result.exponent = exact.exponent;
     }
+    return result;
+}
+
+DecimalDigits digitsOf(const DecimalSignificand& significand) {
+    DecimalDigits result;
+    result.exponent = significand.exponent;
+    writeDigits(significand.digits, result.digits.data());
     return result;
 }
 
 }  // namespace
 
-DecimalDigits decimalDigitsOf(Wide value) {
-    return digitsOfParts(partsOf(value), [value] { return value; });
+DecimalSignificand decimalSignificandOf(Wide value) {
+    return significandOfParts(partsOf(value), [value] { return value; });
 }
 
-DecimalDigits decimalDigitsOfFigure(float value) {
-    return digitsOfParts(partsOf(value), [value] { return wide(value); });
+DecimalSignificand decimalSignificandOfFigure(float value) {
+    return significandOfParts(partsOf(value), [value] { return wide(value); });
 }
+
+DecimalDigits decimalDigitsOf(Wide value) { return digitsOf(decimalSignificandOf(value)); }
+
+DecimalDigits decimalDigitsOfFigure(float value) { return digitsOf(decimalSignificandOfFigure(value)); }
 
 DecimalDigits exactDecimalDigitsOf(Wide value) {
     if (!isFinite(value)) failProgram("exactDecimalDigitsOf: value is not finite");

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace zins {
 
@@ -30,6 +31,14 @@ struct DecimalDigits {
     }
 };
 
+// The same expansion as one whole number: the magnitude is digits x
+// 10^(exponent - 18), digits from 10^17 to below 10^18, or 0 (exponent 1)
+// for zero. For callers that go on in integers; quicker than the characters.
+struct DecimalSignificand {
+    std::uint64_t digits = 0;
+    int exponent = 1;
+};
+
 // The magnitude of a finite value (the sign is ignored), rounded to 18
 // significant digits with ties to even. Exact for every finite Wide,
 // subnormals and the largest values included, and quick for all of them: the
@@ -43,6 +52,10 @@ DecimalDigits decimalDigitsOf(Wide value);
 // decimalDigitsOf(wide(value)), whose way into Wide and back stalls the
 // processor.
 DecimalDigits decimalDigitsOfFigure(float value);
+
+// The same expansions as whole numbers.
+DecimalSignificand decimalSignificandOf(Wide value);
+DecimalSignificand decimalSignificandOfFigure(float value);
 
 // The same digits from the value's whole decimal expansion in big-integer
 // arithmetic: the slow way decimalDigitsOf falls back on, and its reference.
