@@ -205,9 +205,13 @@ def slowest(args):
                     crashed.append(crash)
         runs = args.runs if args.runs_given else 3
     timings.sort(key=lambda t: t[0], reverse=True)
+    over = sum(1 for t in timings if t[0] > 1)
     print(f"{len(timings)} of {len(cases)} inputs run" + (f" within {args.budget} s" if args.budget else "") +
-          "; the slowest:")
-    for seconds, name, figures in timings[:args.show]:
+          f", {over} of them longer than 1 s; the slowest:")
+    shown = timings[:args.show]
+    savings_shown = [t for t in timings if t[1].startswith("savings")][:max(1, args.show // 5)]
+    shown += [t for t in savings_shown if t not in shown]
+    for seconds, name, figures in shown:
         if runs > 1 and math.isfinite(seconds):
             again = sorted(run_once(args.build_dir, keys, args.timeout)
                            for n, keys, f in cases if n == name for _ in range(runs))
