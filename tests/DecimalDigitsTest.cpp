@@ -124,8 +124,9 @@ Values halfways(std::mt19937_64& random, bool floatsOnly) {
     return v;
 }
 
-// The result of both conversions equals expected for each value; a few
-// failures are shown.
+// Every way to the digits gives expected for each value: from the Wide and,
+// for floats, from the float, as characters and as a whole number, and the
+// big-number expansion where exactToo says so. A few failures are shown.
 template <typename Expected>
 void expectDigits(const Values& v, Expected expected, bool exactToo) {
     int failures = 0;
