@@ -205,7 +205,7 @@ def slowest(args):
                     crashed.append(crash)
         runs = args.runs if args.runs_given else 3
     timings.sort(key=lambda t: t[0], reverse=True)
-    over = sum(1 for t in timings if t[0] > 1)
+    over = sum(1 for t in timings if 1 < t[0] < float("inf"))
     print(f"{len(timings)} of {len(cases)} inputs run" + (f" within {args.budget} s" if args.budget else "") +
           f", {over} of them longer than 1 s; the slowest:")
     shown = timings[:args.show]
