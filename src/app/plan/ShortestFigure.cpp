@@ -56,6 +56,20 @@ int digitsOfWhole(std::uint64_t whole, int count, int k, char* digits, int& expo
 // than those roundings could move it does the exact test decide (a decimal
 // on an end reads back only to a float with an even significand).
 int shortestDigits(float value, char* digits, int& exponent) {
+    // A whole number below 2^24 reads back from its own digits and from no
+    // shorter ones: the floats beside it are at most 1 away.
+    if (value < 16777216.0f && value == std::floor(value)) {
+        char reversed[8] = {};
+        int length = 0;
+        for (auto whole = static_cast<std::uint32_t>(value); whole != 0; whole /= 10)
+            reversed[length++] = static_cast<char>('0' + whole % 10);
+        exponent = length;
+        int first = 0;
+        while (first < length - 1 && reversed[first] == '0') ++first;  // trailing zeros
+        int written = 0;
+        for (int i = length - 1; i >= first; --i) digits[written++] = reversed[i];
+        return written;
+    }
     const std::uint32_t bits = bitsOfFigure(value);
     const double here = static_cast<double>(value);
     const double before = static_cast<double>(figureOfBits(bits - 1));  // bits > 0: value > 0
