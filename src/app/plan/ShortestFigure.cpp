@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -30,7 +31,8 @@ bool readsBackExactly(std::uint64_t whole, int power, float value) {
 }
 
 // The digits of whole (count digits, or one more after a carry), which
-// stands for whole x 10^(9 - count - k), without trailing zeros; sets
+// stands for whole x 10^(9 - count - k), without trailing zeros (a whole
+// number's own digits with count 9 and k 0); sets
 // exponent (the value = 0.digits x 10^exponent) and returns their count.
 int digitsOfWhole(std::uint64_t whole, int count, int k, char* digits, int& exponent) {
     char reversed[12];
@@ -45,8 +47,8 @@ int digitsOfWhole(std::uint64_t whole, int count, int k, char* digits, int& expo
 }
 
 // The fewest significant digits that read back (no trailing zeros), nearest
-// to the value among those, into digits; returns
-// their count and sets exponent (value = 0.digits x 10^exponent).
+// to the value among those, into digits; returns their count and sets
+// exponent (value = 0.digits x 10^exponent).
 //
 // The value and the two ends of its rounding interval (halfway to the floats
 // beside it) are exact doubles; scaled by 10^k into [10^8, 10^9) they are
@@ -58,18 +60,8 @@ int digitsOfWhole(std::uint64_t whole, int count, int k, char* digits, int& expo
 int shortestDigits(float value, char* digits, int& exponent) {
     // A whole number below 2^24 reads back from its own digits and from no
     // shorter ones: the floats beside it are at most 1 away.
-    if (value < 16777216.0f && value == std::floor(value)) {
-        char reversed[8] = {};
-        int length = 0;
-        for (auto whole = static_cast<std::uint32_t>(value); whole != 0; whole /= 10)
-            reversed[length++] = static_cast<char>('0' + whole % 10);
-        exponent = length;
-        int first = 0;
-        while (first < length - 1 && reversed[first] == '0') ++first;  // trailing zeros
-        int written = 0;
-        for (int i = length - 1; i >= first; --i) digits[written++] = reversed[i];
-        return written;
-    }
+    if (value < 16777216.0f && value == std::floor(value))
+        return digitsOfWhole(static_cast<std::uint64_t>(value), kMostDigits, 0, digits, exponent);
     const std::uint32_t bits = bitsOfFigure(value);
     const double here = static_cast<double>(value);
     const double before = static_cast<double>(figureOfBits(bits - 1));  // bits > 0: value > 0
