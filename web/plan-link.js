@@ -28,10 +28,11 @@ var ZinsPlanLink = (function () {
   var offer = 0;        // counts the offers, so that a stale making stops
 
   function build() {
+    // The live region stays on the page; the link comes into it with each
+    // offer, so that a screen reader announces it.
     area = document.createElement('div');
     area.id = 'plan';
     area.setAttribute('role', 'status');
-    area.hidden = true;
     link = document.createElement('a');
     link.id = 'plan-link';
     link.href = '#';
@@ -40,8 +41,6 @@ var ZinsPlanLink = (function () {
     about.id = 'plan-about';
     about.className = 'plan-about';
     link.setAttribute('aria-describedby', about.id);
-    area.appendChild(link);
-    area.appendChild(about);
     document.body.appendChild(area);
 
     // A click or tap must not leave the focus on the link, or the keys
@@ -68,9 +67,14 @@ var ZinsPlanLink = (function () {
     link.download = what.file;
     link.removeAttribute('aria-busy');
     about.textContent = what.about;
-    // A new offer is announced anew: the region shows the link again.
-    area.hidden = true;
-    area.hidden = false;
+    // A new offer is announced anew: the link leaves the region and comes
+    // back in a task of its own.
+    var shown = link.parentNode === area;
+    if (shown) area.replaceChildren();
+    var mine = offer;
+    setTimeout(function () {
+      if (mine === offer) area.replaceChildren(link, about);
+    }, shown ? 100 : 0);
   }
 
   // Makes pieces until the plan is complete or the time is spent; true

@@ -27,13 +27,16 @@ function planCsv(kind, figures) {
 }
 
 // From the menu through the form to the summary, each screen as zins-replay shows it.
-async function toSummary(page, menuKey, figures) {
-  const journey = new Journey(page);
-  await journey.start();
+async function toSummary(page, menuKey, figures, journey = null) {
+  if (!journey) {
+    journey = new Journey(page);
+    await journey.start();
+  }
   await journey.step(menuKey, 'the form');
   for (const [index, figure] of figures.entries()) {
     await journey.step(`${figure}{Enter}`, index === figures.length - 1 ? 'the summary' : `figure ${index + 1}`);
   }
+  return journey;
 }
 
 async function downloaded(page, action) {
@@ -52,7 +55,7 @@ async function linkInTree(page) {
 }
 
 describe('the plan of a calculation on the page', () => {
-  test('after a loan summary: announced, outside the screen, a tap downloads the CSV', async () => {
+  test('after a loan summary: announced, outside the screen, a tap downloads the CSV; the next summary offers its own', async () => {
     const browser = await launch({ hasTouch: true });
     try {
       const { page } = browser;
@@ -60,7 +63,7 @@ describe('the plan of a calculation on the page', () => {
       const link = page.getByRole('link', { name: 'Plan als CSV' });
       assert.equal(await link.isVisible(), false);
       const figures = ['10000', '6', '500', '1', '2006'];
-      await toSummary(page, '1', figures);
+      const journey = await toSummary(page, '1', figures);
       await link.waitFor({ state: 'visible', timeout: kLimitMs });
       assert.deepEqual(await linkInTree(page), {
         description: 'Tilgungsplan der letzten Schuldzins-Berechnung, jeder Monat, als CSV-Datei',
@@ -74,6 +77,17 @@ describe('the plan of a calculation on the page', () => {
       const file = await downloaded(page, () => link.tap());
       assert.equal(file.name, 'tilgungsplan.csv');
       assert.equal(file.bytes.toString(), planCsv('kredit', figures).toString());
+
+      // The next summary offers its own plan; the keys still reach the program.
+      await journey.step('x', "the summary's footer");
+      await journey.step('x', 'the menu');
+      const savings = ['1000', '3.75', '50', '3', '2006', '11', '2010'];
+      await toSummary(page, '2', savings, journey);
+      await page.waitForFunction(() => document.getElementById('plan-link')?.download === 'sparplan.csv' &&
+                                       document.getElementById('plan-link').isConnected, null, { timeout: kLimitMs });
+      const next = await downloaded(page, () => link.tap());
+      assert.equal(next.name, 'sparplan.csv');
+      assert.equal(next.bytes.toString(), planCsv('sparen', savings).toString());
       assert.deepEqual(browser.problems, []);
     } finally {
       await browser.close();
