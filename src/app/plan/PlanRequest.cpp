@@ -36,9 +36,9 @@ constexpr const char* kHelp =
     "  --help       diese Hilfe zeigen\n"
     "  --version    die Version zeigen\n"
     "\n"
-    "Die Zeilen werden geschrieben, während sie entstehen: auch ein Plan von\n"
-    "2^24 Monaten braucht kaum Speicher und entsteht so schnell, wie die\n"
-    "Ausgabe ihn aufnimmt.\n";
+    "Die Zeilen werden geschrieben, während sie entstehen, gepuffert in Stücken\n"
+    "von 256 KiB: auch ein Plan von 2^24 Monaten (etwa 1,3 GB) braucht nicht mehr\n"
+    "Speicher als ein kurzer, und die Ausgabe beginnt sofort.\n";
 
 PlanRefusal badArguments(const std::string& why) { return {2, "zins-plan: " + why}; }
 

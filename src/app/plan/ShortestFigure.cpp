@@ -60,7 +60,7 @@ int digitsOfWhole(std::uint64_t whole, int count, int k, char* digits, int& expo
 int shortestDigits(float value, char* digits, int& exponent) {
     // A whole number below 2^24 reads back from its own digits and from no
     // shorter ones: the floats beside it are at most 1 away.
-    if (value < 16777216.0f && value == std::floor(value))
+    if (value < 16777216.0f && static_cast<float>(static_cast<std::uint32_t>(value)) == value)
         return digitsOfWhole(static_cast<std::uint64_t>(value), kMostDigits, 0, digits, exponent);
     const std::uint32_t bits = bitsOfFigure(value);
     const double here = static_cast<double>(value);
@@ -83,13 +83,16 @@ int shortestDigits(float value, char* digits, int& exponent) {
     // inside are those inside the exact interval: the shortest decimals
     // inside are found by dropping digits while a multiple of 10^dropped
     // stays inside, and the nearest of those to the value is taken.
-    const double first = std::ceil(low);
-    const double last = std::floor(high);
-    const bool clearOfWholes =
-        std::fabs(low - std::nearbyint(low)) > slack && std::fabs(high - std::nearbyint(high)) > slack;
-    if (clearOfWholes && first <= last) {
-        auto from = static_cast<std::uint64_t>(first);
-        auto to = static_cast<std::uint64_t>(last);
+    // (Whole parts by conversion: the values are positive and below 2^31.)
+    const auto lowWhole = static_cast<std::uint64_t>(low);
+    const auto highWhole = static_cast<std::uint64_t>(high);
+    const double lowFraction = low - static_cast<double>(lowWhole);
+    const double highFraction = high - static_cast<double>(highWhole);
+    const bool clearOfWholes = lowFraction > slack && lowFraction < 1 - slack && highFraction > slack &&
+                               highFraction < 1 - slack;
+    if (clearOfWholes && lowWhole < highWhole) {
+        std::uint64_t from = lowWhole + 1;
+        std::uint64_t to = highWhole;
         int dropped = 0;
         while (dropped < kMostDigits - 1 && (from + 9) / 10 <= to / 10) {
             from = (from + 9) / 10;
@@ -97,7 +100,7 @@ int shortestDigits(float value, char* digits, int& exponent) {
             ++dropped;
         }
         const double quotient = scaled / powerOfTen(dropped);
-        auto nearest = static_cast<std::uint64_t>(std::floor(quotient));
+        auto nearest = static_cast<std::uint64_t>(quotient);
         const double rest = quotient - static_cast<double>(nearest);
         if (std::fabs(rest - 0.5) > 0x1p-20) {
             if (rest > 0.5) ++nearest;
@@ -118,7 +121,7 @@ int shortestDigits(float value, char* digits, int& exponent) {
     for (int count = 1; count <= kMostDigits; ++count, unit /= 10) {
         const int unitPower = kMostDigits - count;
         const double quotient = scaled / unit;
-        const auto below = static_cast<std::uint64_t>(std::floor(quotient));
+        const auto below = static_cast<std::uint64_t>(quotient);
         const std::uint64_t above = below + 1;
         const bool belowFits = fits(below, unit, unitPower);
         const bool aboveFits = fits(above, unit, unitPower);
