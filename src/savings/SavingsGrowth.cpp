@@ -103,6 +103,16 @@ Passes passesOf(float totalMonths) {
     return {false, passCountOf(std::trunc(totalMonths))};
 }
 
+}  // namespace
+
+// One month: the deposit is added in full precision, then the whole balance
+// earns the month's interest; only the product is stored.
+void growOneMonth(SavingsCase& savings) {
+    savings.capital = static_cast<float>(monthlyFactor(savings) * (wide(savings.deposit) + wide(savings.capital)));
+}
+
+namespace {
+
 // The whole capital and the period; pieces unchanged since the line was
 // written last are left standing.
 void writeRunningLine(RunningRow& line, float wholeCapital, float totalMonths) {
@@ -447,12 +457,6 @@ void runPasses(SavingsCase& savings, Passes passes) {
 }
 
 }  // namespace
-
-// The deposit is added in full precision, then the whole balance earns the
-// month's interest.
-void growOneMonth(SavingsCase& savings) {
-    savings.capital = static_cast<float>(monthlyFactor(savings) * (wide(savings.deposit) + wide(savings.capital)));
-}
 
 void startSavings(SavingsCase& savings) {
     savings.totalMonths = periodMonths(savings);
