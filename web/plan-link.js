@@ -14,6 +14,9 @@ var ZinsPlanLink = (function () {
   // once), and how long each later turn takes.
   var kClickMs = 250;
   var kTurnMs = 50;
+  // A plan larger than this is not made on the page: a tab holding it could
+  // run out of memory. zins-plan writes any plan.
+  var kMostBytes = 512 * 1024 * 1024;
   var kinds = {
     1: { file: 'tilgungsplan.csv', about: 'Tilgungsplan der letzten Schuldzins-Berechnung, jeder Monat, als CSV-Datei' },
     2: { file: 'sparplan.csv', about: 'Sparplan der letzten Habenzins-Berechnung, jeder Monat, als CSV-Datei' },
@@ -25,6 +28,7 @@ var ZinsPlanLink = (function () {
   var about = null;
   var url = null;       // the finished CSV of the plan offered, once made
   var making = null;    // the pieces of the CSV being made
+  var madeBytes = 0;
   var offer = 0;        // counts the offers, so that a stale making stops
 
   function build() {
@@ -101,6 +105,7 @@ var ZinsPlanLink = (function () {
       return;
     }
     making = [];
+    madeBytes = 0;
     if (module._zins_plan_start() === 0) {
       making = null;
       event.preventDefault();
@@ -119,6 +124,12 @@ var ZinsPlanLink = (function () {
     var what = about.textContent;
     (function more() {
       if (mine !== offer) return;
+      if (madeBytes > kMostBytes) {
+        making = null;
+        link.removeAttribute('aria-busy');
+        about.textContent = what + ': zu groß für den Browser (mehr als 512 MB); zins-plan --csv schreibt ihn';
+        return;
+      }
       if (!makePieces(kTurnMs)) {
         setTimeout(more, 0);
         return;
@@ -135,7 +146,9 @@ var ZinsPlanLink = (function () {
       build();
       module.onPlanOffered = onOffered;
       module.onPlanPiece = function (bytes) {
-        if (making) making.push(bytes);
+        if (!making) return;
+        making.push(bytes);
+        madeBytes += bytes.length;
       };
     },
   };
