@@ -35,15 +35,31 @@ bool readsBackExactly(std::uint64_t whole, int power, float value) {
 // number's own digits with count 9 and k 0); sets
 // exponent (the value = 0.digits x 10^exponent) and returns their count.
 int digitsOfWhole(std::uint64_t whole, int count, int k, char* digits, int& exponent) {
-    char reversed[12];
-    int length = 0;
-    for (; whole != 0; whole /= 10) reversed[length++] = static_cast<char>('0' + whole % 10);
-    exponent = length + (kMostDigits - count) - k;
-    int first = 0;
-    while (first < length - 1 && reversed[first] == '0') ++first;  // trailing zeros
-    int written = 0;
-    for (int i = length - 1; i >= first; --i) digits[written++] = reversed[i];
-    return written;
+    // "00" "01" .. "99": two digits a division.
+    static constexpr char kPairs[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+        "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+    int zeros = 0;
+    while (whole % 10 == 0) {  // whole > 0
+        whole /= 10;
+        ++zeros;
+    }
+    char buffer[20];
+    int at = 20;
+    for (; whole >= 100; whole /= 100) {
+        at -= 2;
+        std::memcpy(buffer + at, kPairs + 2 * (whole % 100), 2);
+    }
+    if (whole >= 10) {
+        at -= 2;
+        std::memcpy(buffer + at, kPairs + 2 * whole, 2);
+    } else {
+        buffer[--at] = static_cast<char>('0' + whole);
+    }
+    const int length = 20 - at;
+    std::memcpy(digits, buffer + at, static_cast<std::size_t>(length));
+    exponent = length + zeros + (kMostDigits - count) - k;
+    return length;
 }
 
 // The fewest significant digits that read back (no trailing zeros), nearest
@@ -77,26 +93,34 @@ int shortestDigits(float value, char* digits, int& exponent) {
     while (scaled < 1e8) scaled = here * powerOfTen(++k);
     const double low = (here + before) / 2 * powerOfTen(k);
     const double high = (here + after) / 2 * powerOfTen(k);
-    const double slack = high * 0x1p-48;
+    // From 10^-3 to 10^9 (k from 0 to 11) the scaling is exact: the ends
+    // have at most 26 significant bits, 5^11 has 26 more. Elsewhere the ends
+    // are within a few units in the last place of their exact values.
+    const bool exact = k >= 0 && k <= 11;
+    const double slack = exact ? 0 : high * 0x1p-48;
+    // A decimal on an end reads back only to a float with an even significand.
+    const bool endsInside = (bits & 1) == 0;
 
-    // Where neither end lies that close to a whole number, the whole numbers
-    // inside are those inside the exact interval: the shortest decimals
-    // inside are found by dropping digits while a multiple of 10^dropped
-    // stays inside, and the nearest of those to the value is taken.
-    // (Whole parts by conversion: the values are positive and below 2^31.)
+    // Where each end is exact or lies clear of whole numbers, the whole
+    // numbers inside are known: the shortest decimals inside are found by
+    // dropping digits while a multiple of 10^dropped stays inside, and the
+    // nearest of those to the value is taken. (Whole parts by conversion:
+    // the values are positive and below 2^31.)
     const auto lowWhole = static_cast<std::uint64_t>(low);
     const auto highWhole = static_cast<std::uint64_t>(high);
     const double lowFraction = low - static_cast<double>(lowWhole);
     const double highFraction = high - static_cast<double>(highWhole);
-    const bool clearOfWholes = lowFraction > slack && lowFraction < 1 - slack && highFraction > slack &&
-                               highFraction < 1 - slack;
-    if (clearOfWholes && lowWhole < highWhole) {
-        std::uint64_t from = lowWhole + 1;
-        std::uint64_t to = highWhole;
+    const bool clearOfWholes = (exact || (lowFraction > slack && lowFraction < 1 - slack && highFraction > slack &&
+                                          highFraction < 1 - slack));
+    const std::uint64_t from = lowFraction == 0 && endsInside ? lowWhole : lowWhole + 1;
+    const std::uint64_t to = highFraction == 0 && !endsInside ? highWhole - 1 : highWhole;
+    if (clearOfWholes && from <= to) {
         int dropped = 0;
-        while (dropped < kMostDigits - 1 && (from + 9) / 10 <= to / 10) {
-            from = (from + 9) / 10;
-            to /= 10;
+        std::uint64_t first = from;
+        std::uint64_t last = to;
+        while (dropped < kMostDigits - 1 && (first + 9) / 10 <= last / 10) {
+            first = (first + 9) / 10;
+            last /= 10;
             ++dropped;
         }
         const double quotient = scaled / powerOfTen(dropped);
@@ -104,8 +128,8 @@ int shortestDigits(float value, char* digits, int& exponent) {
         const double rest = quotient - static_cast<double>(nearest);
         if (std::fabs(rest - 0.5) > 0x1p-20) {
             if (rest > 0.5) ++nearest;
-            if (nearest < from) nearest = from;
-            if (nearest > to) nearest = to;
+            if (nearest < first) nearest = first;
+            if (nearest > last) nearest = last;
             return digitsOfWhole(nearest, kMostDigits - dropped, k, digits, exponent);
         }
     }
