@@ -13,7 +13,6 @@
 #include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
 #include "screen/console/RunningRow.h"
-#include "screen/numbers/WideParts.h"
 
 namespace zins {
 namespace {

@@ -83,7 +83,7 @@ std::optional<DecimalDigits> quickDigitsOf(Wide magnitude) {
     return std::nullopt;
 #else
     // magnitude = significand / 2^64 x 2^binaryExponent, from the format's fields.
-    const SoftExtended::Parts parts = fieldsOf(magnitude);
+    const WideFields parts = fieldsOf(magnitude);
     const std::uint64_t significand = parts.significand;
     const int biasedExponent = parts.biasedExponent;
     if (biasedExponent == 0 || (significand >> 63) == 0) return std::nullopt;  // subnormal
@@ -142,9 +142,9 @@ std::optional<DecimalDigits> quickDigitsOf(Wide magnitude) {
 // is a whole number for e >= 0, and significand x 5^-e / 10^-e below; the
 // whole number's decimal digits, then the power of ten.
 DecimalDigits exactDigitsOf(Wide magnitude) {
-    const SoftExtended::Parts parts = fieldsOf(magnitude);
+    const WideFields parts = fieldsOf(magnitude);
     const int binaryExponent =
-        (parts.biasedExponent == 0 ? 1 : parts.biasedExponent) - SoftExtended::kExponentBias - 63;
+        (parts.biasedExponent == 0 ? 1 : parts.biasedExponent) - WideFields::kExponentBias - 63;
     BigNatural whole(parts.significand);
     int tenths = 0;  // the value is whole / 10^tenths
     if (binaryExponent >= 0) {
