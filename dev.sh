@@ -224,6 +224,9 @@ case "${1:-}" in
     german_locale
     build -DZINS_WERROR=ON  # the suite's build treats warnings as errors
     ctest --test-dir build --output-on-failure -j "$(nproc)"
+    # The slowest inputs of an even spread of the input grid, for a few
+    # seconds: a report of speed, which fails only on a crash.
+    tools/bench/schedule_bench.py slowest --budget 4 --show 5
     web_tests
     cross_platform_tests
     sanitizer_tests

@@ -2,11 +2,13 @@
 // it ends, the page says so and offers to start again.
 #include <string>
 
+#include "app/WebPlan.h"
 #include "screen/device/web/WebDevice.h"
 #include "shell/StartUp.h"
 
 int main() {
     std::string report;
+    zins::offerPlans();
     {
         zins::WebDevice device;
         const zins::ProgramEnd end = zins::runProgram(device);

@@ -211,8 +211,7 @@ void runPasses(SavingsCase& savings, Passes passes) {
 }  // namespace
 
 void growSavings(SavingsCase& savings) {
-    savings.totalMonths = periodMonths(savings);
-    savings.capital = static_cast<float>(monthlyFactor(savings) * wide(savings.initialCapital));
+    startSavings(savings);
     moveCursor(kHeadingRow, 6);
     printText("Kapital in EUR   nach  Monaten Gesamtlaufzeit");
     endLine();

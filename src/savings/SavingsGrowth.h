@@ -6,6 +6,7 @@
 #pragma once
 
 #include "savings/SavingsCase.h"
+#include "savings/SavingsMonth.h"  // startSavings and growOneMonth, for tools that run the months alone
 
 namespace zins {
 

@@ -10,6 +10,11 @@ float periodMonths(const SavingsCase& savings) {
     return static_cast<float>(wide(monthsOfYearsBetween) + wide(monthsLeftInStartYear) + wide(savings.endMonth));
 }
 
+void startSavings(SavingsCase& savings) {
+    savings.totalMonths = periodMonths(savings);
+    savings.capital = static_cast<float>(monthlyFactor(savings) * wide(savings.initialCapital));
+}
+
 void growOneMonth(SavingsCase& savings) {
     savings.capital = static_cast<float>(monthlyFactor(savings) * (wide(savings.deposit) + wide(savings.capital)));
 }

@@ -16,6 +16,10 @@ Wide monthlyFactor(const SavingsCase& savings);
 // stored intermediates: 12 - startMonth and 12 x (endYear - startYear - 1).
 float periodMonths(const SavingsCase& savings);
 
+// The start of the schedule, without the screen: totalMonths from the dates,
+// and the capital after the first month's interest on the initial capital.
+void startSavings(SavingsCase& savings);
+
 // One month's pass on the record: the deposit is added in full precision,
 // then the whole balance earns the month's interest; only the product is
 // stored in capital. Writes nothing on the screen.
