@@ -72,60 +72,10 @@ public:
     // last wider one before it when that lies among the 64 before.
     std::int64_t showStretch(const SteadyStretch& stretch) {
         const std::int64_t passes = stretch.passes;
-        const auto after = [&](std::int64_t k) { return stretch.capitalAfter(k); };
-        const auto cellsAfter = [&](std::int64_t k) { return cellsOf(after(k)); };
-        const bool growing = stretch.evenMove + stretch.oddMove > 0;
         const auto largest = [&](std::int64_t k) { return std::fabs(stretch.capitalAfter(k)) >= 1e15f; };
         const bool exponentForm = largest(1) || largest(2) || largest(passes) || largest(passes - 1);
-        if (stretch.evenMove * stretch.oddMove < 0) {
-            // The size swings to and fro: the stretch is kept to the passes
-            // whose lines all cover the same cells, checked at the ends of
-            // each sign's passes (their sizes move one way).
-            if (exponentForm) return 0;
-            const auto cells = cellsAfter(1);
-            if (cellsAfter(2) != cells) return 0;
-            const auto sameCells = [&](std::int64_t last) {
-                return cellsAfter(last) == cells && cellsAfter(last - 1) == cells;
-            };
-            std::int64_t good = 2, bad = passes + 1;
-            while (bad - good > 1) {
-                const std::int64_t mid = good + (bad - good) / 2;
-                (sameCells(mid) ? good : bad) = mid;
-            }
-            show(after(good));
-            return good;
-        }
-        if (!exponentForm) {
-            std::int64_t last = passes;
-            if (!growing) {
-                const auto first = cellsAfter(1);
-                if (cellsAfter(last) != first) {
-                    // The reach drops once on the way: the last pass before it does.
-                    std::int64_t good = 1, bad = last;
-                    while (bad - good > 1) {
-                        const std::int64_t mid = good + (bad - good) / 2;
-                        (cellsAfter(mid) == first ? good : bad) = mid;
-                    }
-                    last = good;
-                }
-            }
-            show(after(last));
-            return last;
-        }
-        const auto last = cellsAfter(passes);
-        if (!last) return 0;
-        if (widest_ && !widest_->within(*last)) {
-            std::int64_t wider = 0;
-            for (std::int64_t k = passes - 1; k >= 1 && k >= passes - 64 && wider == 0; --k) {
-                const auto cells = cellsAfter(k);
-                if (!cells) return 0;
-                if (!cells->within(*last)) wider = k;
-            }
-            if (wider == 0) return 0;
-            show(after(wider));
-        }
-        show(after(passes));
-        return stretch.passes;
+        if (stretch.evenMove * stretch.oddMove < 0) return exponentForm ? 0 : showSwingingStretch(stretch);
+        return exponentForm ? showExponentFormStretch(stretch) : showMonotoneStretch(stretch);
     }
 
 private:
@@ -134,6 +84,57 @@ private:
     std::optional<RowCells> cellsOf(float capital) const {
         const float figures[] = {capital, totalMonths_};
         return row_.cellsOf(figures);
+    }
+
+    std::optional<RowCells> cellsAfter(const SteadyStretch& stretch, std::int64_t k) const {
+        return cellsOf(stretch.capitalAfter(k));
+    }
+
+    // The size swings to and fro: the stretch is kept to the passes whose
+    // lines all cover the same cells, checked at the ends of each sign's
+    // passes (their sizes move one way).
+    std::int64_t showSwingingStretch(const SteadyStretch& stretch) {
+        const auto cells = cellsAfter(stretch, 1);
+        if (cellsAfter(stretch, 2) != cells) return 0;
+        const std::int64_t last = lastPassWhere(2, stretch.passes + 1, [&](std::int64_t k) {
+            return cellsAfter(stretch, k) == cells && cellsAfter(stretch, k - 1) == cells;
+        });
+        show(stretch.capitalAfter(last));
+        return last;
+    }
+
+    // Below 10^15: a growing capital's last line covers those before it; a
+    // shrinking one's reach drops once on the way, and the last pass before
+    // that is taken.
+    std::int64_t showMonotoneStretch(const SteadyStretch& stretch) {
+        std::int64_t last = stretch.passes;
+        if (stretch.evenMove + stretch.oddMove < 0) {
+            const auto first = cellsAfter(stretch, 1);
+            if (cellsAfter(stretch, last) != first)
+                last = lastPassWhere(1, last, [&](std::int64_t k) { return cellsAfter(stretch, k) == first; });
+        }
+        show(stretch.capitalAfter(last));
+        return last;
+    }
+
+    // In exponent form: the last line, and before it the last one that
+    // reaches further, when that lies among the 64 before.
+    std::int64_t showExponentFormStretch(const SteadyStretch& stretch) {
+        const std::int64_t passes = stretch.passes;
+        const auto last = cellsAfter(stretch, passes);
+        if (!last) return 0;
+        if (widest_ && !widest_->within(*last)) {
+            std::int64_t wider = 0;
+            for (std::int64_t k = passes - 1; k >= 1 && k >= passes - 64 && wider == 0; --k) {
+                const auto cells = cellsAfter(stretch, k);
+                if (!cells) return 0;
+                if (!cells->within(*last)) wider = k;
+            }
+            if (wider == 0) return 0;
+            show(stretch.capitalAfter(wider));
+        }
+        show(stretch.capitalAfter(passes));
+        return passes;
     }
 
     float totalMonths_;

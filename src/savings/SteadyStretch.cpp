@@ -82,19 +82,6 @@ private:
     Wide error_ = 0;
 };
 
-// The longest stretch of at most most passes whose ends are steady, found by
-// halving from a steady one of two; any stretch whose ends are steady is
-// exact, whether or not it is the longest.
-std::int64_t longestSteady(const StretchCheck& check, std::int64_t most) {
-    std::int64_t good = 2;
-    std::int64_t bad = most + 1;
-    while (bad - good > 1) {
-        const std::int64_t mid = good + (bad - good) / 2;
-        (check.steadyFor(mid) ? good : bad) = mid;
-    }
-    return good;
-}
-
 }  // namespace
 
 SteadyStretch steadyStretch(const SavingsCase& savings, std::uint64_t limit) {
@@ -122,7 +109,9 @@ SteadyStretch steadyStretch(const SavingsCase& savings, std::uint64_t limit) {
     std::int64_t most = (std::int64_t{1} << 24) / fastest + 2;
     if (limit < static_cast<std::uint64_t>(most)) most = static_cast<std::int64_t>(limit);
     if (most < 2 || !check.steadyFor(2)) return {};
-    stretch.passes = longestSteady(check, most);
+    // The longest stretch by halving; any stretch whose ends are steady is
+    // exact, whether or not it is the longest.
+    stretch.passes = lastPassWhere(2, most + 1, [&](std::int64_t passes) { return check.steadyFor(passes); });
     return stretch;
 }
 

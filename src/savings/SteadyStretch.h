@@ -47,6 +47,17 @@ struct SteadyStretch {
     float capitalAfter(std::int64_t k) const { return capitalOf(k, sizeAfter(k)); }
 };
 
+// The last pass from good below bad for which holds(k) is true, by halving:
+// holds is true at good and, from some pass on, false up to bad.
+template <class Holds>
+std::int64_t lastPassWhere(std::int64_t good, std::int64_t bad, Holds holds) {
+    while (bad - good > 1) {
+        const std::int64_t mid = good + (bad - good) / 2;
+        (holds(mid) ? good : bad) = mid;
+    }
+    return good;
+}
+
 // The longest steady stretch from the capital of the record, of at most
 // limit passes; none (passes 0) where there is no steady stretch here.
 SteadyStretch steadyStretch(const SavingsCase& savings, std::uint64_t limit);
