@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "screen/device/sdl/TickClock.h"
 
@@ -19,6 +20,7 @@ void zins_web_tone(double frequencyHz, double durationSeconds, int followsPrevio
 void zins_web_silence();
 void zins_web_close();
 void zins_web_show_end(const char* report);
+void zins_web_screen_text(const char* text);
 }
 
 namespace zins {
@@ -66,8 +68,13 @@ void WebDevice::present(const Frame& frame) {
     nextFrameDueMs_ = elapsedMs() + kFrameIntervalMs;
 }
 
+void WebDevice::setKeyLookHook(std::function<void()> hook) { keyLookHook_ = std::move(hook); }
+
 std::optional<Key> WebDevice::nextKey() {
-    if (keys_.empty()) return std::nullopt;
+    if (keys_.empty()) {
+        if (keyLookHook_ && !closed_) keyLookHook_();
+        return std::nullopt;
+    }
     const Key key = keys_.front();
     keys_.pop_front();
     return key;
@@ -75,6 +82,7 @@ std::optional<Key> WebDevice::nextKey() {
 
 void WebDevice::waitForKey() {
     if (closed_) return;
+    if (keys_.empty() && keyLookHook_) keyLookHook_();
     while (keys_.empty()) zins_web_wait(kKeyWaitSliceMs);
 }
 
@@ -146,6 +154,8 @@ WebDevice::KeyOutcome WebDevice::takeKeyDown(const WebKeyDown& event) {
     keys_.push_back(*key);
     return KeyOutcome::Taken;
 }
+
+void showScreenText(const std::string& text) { zins_web_screen_text(text.c_str()); }
 
 void showEndedPage(const std::string& report) { zins_web_show_end(report.c_str()); }
 
