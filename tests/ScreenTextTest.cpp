@@ -74,7 +74,11 @@ TEST(ScreenText, ConsoleRowsInPlace) {
         previousRow = line.row;
         if (line.kind != ScreenLine::Kind::ConsoleRow) continue;
         rows.push_back(line.text);
-        if (line.alert) alertRows.push_back(line.row);
+        if (!line.alert) continue;
+        alertRows.push_back(line.row);
+        EXPECT_EQ(line.text.substr(static_cast<std::size_t>(line.alertFirstColumn) - 1,
+                                   static_cast<std::size_t>(line.alertLastColumn - line.alertFirstColumn) + 2),
+                  "monatliche Rate zu klein, Schuld w\u00E4chst => neue Rate eingeben !");
     }
     EXPECT_EQ(rows, result.rows);
     EXPECT_EQ(alertRows, std::vector<int>{13});

@@ -18,7 +18,11 @@ std::string screenTextForPage() {
     for (const zins::ScreenLine& line : zins::screenLines(zins::colours.alertColour)) {
         const bool console = line.kind == zins::ScreenLine::Kind::ConsoleRow;
         text += line.alert ? (console ? 'R' : 'T') : (console ? 'r' : 't');
-        text += std::to_string(line.row) + ":" + line.text + "\n";
+        text += std::to_string(line.row);
+        if (console && line.alert) {
+            text += "," + std::to_string(line.alertFirstColumn) + "," + std::to_string(line.alertLastColumn);
+        }
+        text += ":" + line.text + "\n";
     }
     return text;
 }

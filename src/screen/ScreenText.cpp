@@ -32,18 +32,27 @@ std::string pixelTextUtf8(FontSlot slot, const std::string& text) {
 
 int bandOf(int y, int height) { return std::clamp((y + height / 2) / kCellHeight + 1, 1, kConsoleRows); }
 
-// Whether a character of the row shows pixels in the colour.
-bool rowShowsColour(int row, int colour) {
-    for (int column = 1; column <= kConsoleColumns; ++column) {
-        const auto code = cellCharacter(row, column);
-        if (!code || *code == ' ' || *code == 0) continue;
-        for (int y = (row - 1) * kCellHeight; y < row * kCellHeight; ++y) {
-            for (int x = (column - 1) * kCellWidth; x < column * kCellWidth; ++x) {
-                if (pixelAt(x, y) == colour) return true;
-            }
+// Whether a character cell shows pixels in the colour.
+bool cellShowsColour(int row, int column, int colour) {
+    const auto code = cellCharacter(row, column);
+    if (!code || *code == ' ' || *code == 0) return false;
+    for (int y = (row - 1) * kCellHeight; y < row * kCellHeight; ++y) {
+        for (int x = (column - 1) * kCellWidth; x < column * kCellWidth; ++x) {
+            if (pixelAt(x, y) == colour) return true;
         }
     }
     return false;
+}
+
+ScreenLine consoleLine(int row, const std::string& text, int alertColour) {
+    ScreenLine line{ScreenLine::Kind::ConsoleRow, row, false, text};
+    for (int column = 1; column <= kConsoleColumns; ++column) {
+        if (!cellShowsColour(row, column, alertColour & 15)) continue;
+        if (!line.alert) line.alertFirstColumn = column;
+        line.alert = true;
+        line.alertLastColumn = column;
+    }
+    return line;
 }
 
 // The characters of a text that end left of x.
@@ -111,7 +120,7 @@ std::vector<ScreenLine> screenLines(int alertColour) {
     const std::vector<std::string> rows = consoleRowsUtf8();
     for (int row = 1; row <= kConsoleRows; ++row) {
         for (; pixelLine != pixelLines.end() && pixelLine->row == row; ++pixelLine) lines.push_back(*pixelLine);
-        lines.push_back({ScreenLine::Kind::ConsoleRow, row, rowShowsColour(row, alertColour & 15), rows[static_cast<std::size_t>(row - 1)]});
+        lines.push_back(consoleLine(row, rows[static_cast<std::size_t>(row - 1)], alertColour));
     }
     return lines;
 }

@@ -24,6 +24,9 @@ struct ScreenLine {
     int row = 1;         // the console row, or the row band the pixel text lies in
     bool alert = false;  // shows pixels in the alert colour
     std::string text;    // UTF-8; console rows 80 characters
+    // In a console row, the columns from the first to the last character in
+    // the alert colour (0, 0 for none).
+    int alertFirstColumn = 0, alertLastColumn = 0;
 };
 
 // The whole screen top down: in each row band first the pixel texts that

@@ -90,7 +90,8 @@ private:
 // Hands the page the screen as text, for its text mirror and announcements
 // (read by web/access.js): one line each, "<kind><row>:<text>" with kind r
 // (a console row), t (a pixel text), R and T when the line shows the alert
-// colour.
+// colour; an R row gives the columns of its first and last alert character
+// after the row: "R13,10,72:...".
 void showScreenText(const std::string& text);
 
 // Replaces the screen by the page saying that the program has ended, with
