@@ -24,8 +24,9 @@
 
   var canvas = document.getElementById('screen');
   var mirror, statusRegion, alertRegion, copyButton;
-  var shown = null;       // the lines last handed over
-  var keyTaken = false;   // a key went to the program since then
+  var shownText = null;   // the text last handed over
+  var shown = null;       // its lines
+  var enterTaken = false; // the program took RETURN since then
 
   function element(tag, attributes, text) {
     var node = document.createElement(tag);
@@ -53,9 +54,9 @@
     canvas.focus({ preventScroll: true });
 
     copyButton.addEventListener('click', copyText);
-    // Keys the program took (its device keeps them from the browser).
+    // RETURN taken by the program (its device keeps it from the browser).
     window.addEventListener('keydown', function (event) {
-      if (event.defaultPrevented) keyTaken = true;
+      if (event.defaultPrevented && event.key === 'Enter') enterTaken = true;
     });
   }
 
@@ -112,7 +113,9 @@
     while (first > 0 && after[first - 1] !== ' ') --first;
     while (last + 1 < after.length && after[last + 1] !== ' ') ++last;
     var part = spoken(after.slice(first, last + 1));
-    return kPromptMarks.test(part) ? spoken(after) : part;
+    if (kPromptMarks.test(part)) return spoken(after);
+    // What is typed comes right after the prompt's mark.
+    return part.replace(/^[?¿](?=\S)/, '');
   }
 
   function alertPart(line) {
@@ -153,19 +156,27 @@
     region.replaceChildren.apply(region, texts.map(function (text) { return element('p', {}, text); }));
   }
 
+  function standingAlerts(lines) {
+    return lines.filter(function (line) { return line.alert; }).map(alertPart);
+  }
+
   function showScreenText(text) {
-    var lines = parse(text);
-    renderMirror(lines);
-    var found = news(lines, shown);
-    // The same screen again after a key (a refused figure asked for anew, a
-    // question answered with another key): its alerts still stand.
-    if (found.said.length === 0 && found.alerts.length === 0 && keyTaken && shown) {
-      lines.forEach(function (line) {
-        if (line.alert) found.alerts.push(alertPart(line));
-      });
+    // The program hands the text over whenever its pixels changed, the
+    // blinking prompt's too: most often it is the same text again.
+    var found = { said: [], alerts: [] };
+    if (text !== shownText) {
+      var lines = parse(text);
+      renderMirror(lines);
+      found = news(lines, shown);
+      shownText = text;
+      shown = lines;
     }
-    shown = lines;
-    keyTaken = false;
+    // RETURN brought nothing but the same question again (a refused figure
+    // asked for anew): the alerts on the screen still stand.
+    if (enterTaken && found.alerts.length === 0 && found.said.every(function (said) { return /[?¿]$/.test(said); })) {
+      found.alerts = standingAlerts(shown);
+    }
+    enterTaken = false;
     announce(statusRegion, found.said);
     announce(alertRegion, found.alerts);
   }

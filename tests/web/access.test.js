@@ -215,6 +215,29 @@ describe('the screen as text', () => {
     }
   });
 
+  test('typed key by key, each character is announced; a second refusal is an alert again', async () => {
+    const browser = await openPage();
+    try {
+      const { page } = browser;
+      const done = [];
+      await walk(page, ['1', '10000{Enter}', '6{Enter}', '50{Enter}'], done);
+      const before = await page.evaluate(() => window.zinsHeard.length);
+      await walk(page, ['4', '0', '{Enter}', '5', '{Backspace}'], done);
+      const heard = await page.evaluate((from) => window.zinsHeard.slice(from).map(({ region, text }) => `${region}: ${text}`),
+                                        before);
+      assert.deepEqual(heard, [
+        'status: 4',
+        'status: 40',
+        'status: monatliche Rate in EUR eingeben : ---> ?',
+        'alert: monatliche Rate zu klein, Schuld wächst => neue Rate eingeben !',
+        'status: 5',
+        'status: monatliche Rate in EUR eingeben : ---> ?',
+      ]);
+    } finally {
+      await browser.close();
+    }
+  });
+
   test('Text kopieren copies the screen as text', async () => {
     const browser = await openPage();
     try {
