@@ -105,28 +105,26 @@ async function walk(page, steps, done = []) {
 const kLoan = ['1', '10000{Enter}', '6{Enter}', '50{Enter}', '500{Enter}', '1{Enter}', '2006{Enter}'];
 
 describe('the screen as text', () => {
-  test('the mirror holds the rows zins-replay shows, step by step', async () => {
-    const scripts = {
-      'a loan with a refused payment, through its summary to the menu': [...kLoan, 'x', 'x'],
-      'a savings calculation': ['2', '1000{Enter}', '3.75{Enter}', '50{Enter}', '3{Enter}', '2006{Enter}',
-                                '11{Enter}', '2010{Enter}', 'x'],
-      'editing a figure: Backspace, Esc, a comma ending it': ['1', '12{Backspace}3{Esc}45,6{Enter}'],
-      'the exit question, answered with n': ['{Enter}', 'n'],
-    };
-    const browser = await openPage();
-    try {
-      for (const [what, steps] of Object.entries(scripts)) {
-        await browser.page.reload();
-        await browser.page.waitForFunction(() => document.querySelectorAll('#zins-screen-text .zins-row').length === 30,
-                                           null, { timeout: kLimitMs });
-        await test.diagnostic?.(what);
+  // Each script on a page of its own: the mirror must hold zins-replay's
+  // rows after every step.
+  const scripts = {
+    'a loan with a refused payment, through its summary to the menu': [...kLoan, 'x', 'x'],
+    'a savings calculation': ['2', '1000{Enter}', '3.75{Enter}', '50{Enter}', '3{Enter}', '2006{Enter}',
+                              '11{Enter}', '2010{Enter}', 'x'],
+    'editing a figure: Backspace, Esc, a comma ending it': ['1', '12{Backspace}3{Esc}45,6{Enter}'],
+    'the exit question, answered with n': ['{Enter}', 'n'],
+  };
+  for (const [what, steps] of Object.entries(scripts)) {
+    test(`the mirror's rows are zins-replay's: ${what}`, async () => {
+      const browser = await openPage();
+      try {
         await walk(browser.page, steps);
+        assert.deepEqual(browser.problems, []);
+      } finally {
+        await browser.close();
       }
-      assert.deepEqual(browser.problems, []);
-    } finally {
-      await browser.close();
-    }
-  });
+    });
+  }
 
   test('after a loan the accessibility tree holds the three summary sentences as the screen shows them', async () => {
     const browser = await openPage();
@@ -233,6 +231,23 @@ describe('the screen as text', () => {
         'status: 5',
         'status: monatliche Rate in EUR eingeben : ---> ?',
       ]);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('a schedule of 426 months is announced by its final row alone', async () => {
+    const browser = await openPage();
+    try {
+      const { page } = browser;
+      const done = [];
+      await walk(page, ['1', '100000{Enter}', '5{Enter}', '500{Enter}', '1{Enter}'], done);
+      const before = await page.evaluate(() => window.zinsHeard.length);
+      await walk(page, ['2006{Enter}'], done);
+      const heard = await page.evaluate((from) => window.zinsHeard.slice(from).map(({ text }) => text), before);
+      const finalRow = replayRows(done.join('{wait}'))[15].replace(/\s+/g, ' ').trim();
+      const runningRows = heard.filter((text) => /^[-\d.E+]+( [-\d.E+]+){3}$/.test(text));
+      assert.deepEqual(runningRows, [finalRow]);
     } finally {
       await browser.close();
     }
