@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/Display.h"
 #include "screen/ScreenText.h"
 #include "screen/device/web/WebDevice.h"
+#include "screen/io/Display.h"
 #include "shell/ColourSet.h"
 #include "shell/StartUp.h"
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/BitmapFont.h"
+#include "screen/console/BitmapFont.h"
 
 namespace zins {
 

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screen/Console.h"
-#include "screen/Display.h"
 #include "screen/GraphicsKit.h"
+#include "screen/console/Console.h"
 #include "screen/device/CodePage437.h"
+#include "screen/io/Display.h"
 
 namespace zins {
 namespace {
