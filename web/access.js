@@ -39,7 +39,8 @@
 
   function build() {
     var box = element('div', { id: 'zins-access', translate: 'no', lang: 'de' });
-    var description = element('p', { id: 'zins-keys', class: 'zins-hidden' }, kDescription);
+    // Read only as the program's description, not a second time on its own.
+    var description = element('p', { id: 'zins-keys', hidden: '' }, kDescription);
     mirror = element('section', { id: 'zins-screen-text', class: 'zins-hidden', 'aria-label': 'Bildschirmtext' });
     statusRegion = element('div', { id: 'zins-status', class: 'zins-hidden', role: 'status' });
     alertRegion = element('div', { id: 'zins-alert', class: 'zins-hidden', role: 'alert' });
