@@ -333,7 +333,13 @@ mergeInto(LibraryManager.library, {
 
   zins_web_screen_text__deps: ['$ZinsHost'],
   zins_web_screen_text: function(text) {
-    if (Module.onScreenText) Module.onScreenText(UTF8ToString(text));
+    if (!Module.onScreenText) return;
+    // The page's text is beside the program: its failure must not end it.
+    try {
+      Module.onScreenText(UTF8ToString(text));
+    } catch (error) {
+      console.error(error);
+    }
   },
 
   zins_web_show_end__deps: ['$ZinsHost'],
