@@ -8,7 +8,8 @@
 // The program's text comes as lines "<kind><row>[,<first>,<last>]:<text>"
 // (src/screen/device/web/WebDevice.h): kind r a console row, t a text drawn
 // in pixels, R and T the same showing the alert colour (an R row names the
-// columns of its alert characters).
+// columns of its alert characters); a first line "e:" says that the program
+// took RETURN since the text before.
 'use strict';
 
 (function () {
@@ -26,7 +27,6 @@
   var mirror, statusRegion, alertRegion, copyButton;
   var shownText = null;   // the text last handed over
   var shown = null;       // its lines
-  var enterTaken = false; // the program took RETURN since then
 
   function element(tag, attributes, text) {
     var node = document.createElement(tag);
@@ -55,10 +55,6 @@
     canvas.focus({ preventScroll: true });
 
     copyButton.addEventListener('click', copyText);
-    // RETURN taken by the program (its device keeps it from the browser).
-    window.addEventListener('keydown', function (event) {
-      if (event.defaultPrevented && event.key === 'Enter') enterTaken = true;
-    });
   }
 
   function parse(text) {
@@ -162,6 +158,8 @@
   }
 
   function showScreenText(text) {
+    var enterTaken = text.startsWith('e:\n');
+    if (enterTaken) text = text.slice(3);
     // The program hands the text over whenever its pixels changed, the
     // blinking prompt's too: most often it is the same text again.
     var found = { said: [], alerts: [] };
@@ -177,7 +175,6 @@
     if (enterTaken && found.alerts.length === 0 && found.said.every(function (said) { return /[?¿]$/.test(said); })) {
       found.alerts = standingAlerts(shown);
     }
-    enterTaken = false;
     announce(statusRegion, found.said);
     announce(alertRegion, found.alerts);
   }

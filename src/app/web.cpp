@@ -34,12 +34,16 @@ int main() {
     {
         zins::WebDevice device;
         // The page's text follows the screen whenever the program looks for
-        // a key and the screen has changed since it last did.
+        // a key and the screen has changed, or RETURN was typed, since it
+        // last did.
         std::uint64_t textOfChange = ~std::uint64_t{0};
-        device.setKeyLookHook([&textOfChange] {
-            if (zins::displayChangeCount() == textOfChange) return;
+        std::uint64_t returnKeys = 0;
+        device.setKeyLookHook([&] {
+            const bool returnTaken = device.returnKeysTaken() != returnKeys;
+            if (zins::displayChangeCount() == textOfChange && !returnTaken) return;
             textOfChange = zins::displayChangeCount();
-            zins::showScreenText(screenTextForPage());
+            returnKeys = device.returnKeysTaken();
+            zins::showScreenText((returnTaken ? "e:\n" : "") + screenTextForPage());
         });
         const zins::ProgramEnd end = zins::runProgram(device);
         if (end.reason == zins::EndReason::Error) report = "Programmfehler: " + end.message;

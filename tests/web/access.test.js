@@ -213,7 +213,7 @@ describe('the screen as text', () => {
     }
   });
 
-  test('typed key by key, each character is announced; a second refusal is an alert again', async () => {
+  test('typed key by key, each character is announced; a refusal again is an alert again', async () => {
     const browser = await openPage();
     try {
       const { page } = browser;
@@ -221,6 +221,9 @@ describe('the screen as text', () => {
       await walk(page, ['1', '10000{Enter}', '6{Enter}', '50{Enter}'], done);
       const before = await page.evaluate(() => window.zinsHeard.length);
       await walk(page, ['4', '0', '{Enter}', '5', '{Backspace}'], done);
+      // Typed at once, the refused figure leaves the very same screen.
+      await typeAtOnce(page, '30{Enter}');
+      await page.waitForFunction((count) => window.zinsHeard.length > count, before + 6, { timeout: kLimitMs });
       const heard = await page.evaluate((from) => window.zinsHeard.slice(from).map(({ region, text }) => `${region}: ${text}`),
                                         before);
       assert.deepEqual(heard, [
@@ -230,6 +233,7 @@ describe('the screen as text', () => {
         'alert: monatliche Rate zu klein, Schuld wächst => neue Rate eingeben !',
         'status: 5',
         'status: monatliche Rate in EUR eingeben : ---> ?',
+        'alert: monatliche Rate zu klein, Schuld wächst => neue Rate eingeben !',
       ]);
     } finally {
       await browser.close();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "screen/device/ScanCodes.h"
 #include "screen/device/TickClock.h"
 
 // The JavaScript side (WebHost.js). zins_web_wait and zins_web_yield return
@@ -152,6 +153,7 @@ WebDevice::KeyOutcome WebDevice::takeKeyDown(const WebKeyDown& event) {
     const std::optional<Key> key = keyOfWebKeyDown(event);
     if (!key) return KeyOutcome::NotTaken;
     keys_.push_back(*key);
+    if (key->code == keycode::kEnter) ++returnKeysTaken_;
     return KeyOutcome::Taken;
 }
 

@@ -64,6 +64,8 @@ public:
     // before it waits or goes on: the moment the page's text of the screen is
     // brought up to date (web main hands it showScreenText there).
     void setKeyLookHook(std::function<void()> hook);
+    // How many RETURN keys the program has been given.
+    std::uint64_t returnKeysTaken() const { return returnKeysTaken_; }
 
     // What the page does with a keydown event after the device has seen it.
     enum class KeyOutcome { NotTaken = 0, Taken = 1, FullScreenSwitch = 2 };
@@ -77,6 +79,7 @@ private:
     std::vector<std::uint8_t> rgba_;  // the frame as the canvas takes it
     std::deque<Key> keys_;
     std::function<void()> keyLookHook_;
+    std::uint64_t returnKeysTaken_ = 0;
 
     double nextFrameDueMs_ = 0;
     unsigned frameDueCalls_ = 0;
@@ -91,7 +94,8 @@ private:
 // (read by web/access.js): one line each, "<kind><row>:<text>" with kind r
 // (a console row), t (a pixel text), R and T when the line shows the alert
 // colour; an R row gives the columns of its first and last alert character
-// after the row: "R13,10,72:...".
+// after the row: "R13,10,72:...". A first line "e:" says that the program
+// took RETURN since the text before.
 void showScreenText(const std::string& text);
 
 // Replaces the screen by the page saying that the program has ended, with
