@@ -42,6 +42,7 @@
     showEnded('Dieser Browser kann das Programm nicht ausführen (WebAssembly fehlt).');
     return;
   }
+  if (typeof ZinsPlanLink === 'object') ZinsPlanLink.attach(host);
   createZins(host);
 
   if ('serviceWorker' in navigator) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/WebPlan.h"
 #include "screen/ScreenText.h"
 #include "screen/device/web/WebDevice.h"
 #include "screen/io/Display.h"
@@ -31,6 +32,7 @@ std::string screenTextForPage() {
 
 int main() {
     std::string report;
+    zins::offerPlans();
     {
         zins::WebDevice device;
         // The page's text follows the screen whenever the program looks for
