@@ -200,7 +200,7 @@ web_tests() {
         # page's: say so loudly and go on with the rest of the suite. Any
         # other failure of npm ci fails the suite.
         if grep -qE 'SELF_SIGNED_CERT|UNABLE_TO_(GET_ISSUER|VERIFY)|CERT_|ENOTFOUND|EAI_AGAIN|ECONNREFUSED|ECONNRESET|ETIMEDOUT|ENETUNREACH' npm-ci.log; then
-          echo "dev.sh: THE BROWSER TESTS DID NOT RUN: npm could not fetch playwright-core" \
+          echo "dev.sh: THE BROWSER TESTS DID NOT RUN: npm could not fetch playwright-core and axe-core" \
                "(the registry is unreachable or its certificate is not trusted here; see tests/web/npm-ci.log)" >&2
           exit 0
         fi

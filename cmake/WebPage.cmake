@@ -2,6 +2,7 @@
 # index.html and everything it loads, servable as static files:
 #   zins.js, zins.wasm   the program with its browser device
 #   page.js, page.css    the page around it
+#   access.js, access.css   the screen as text for screen readers
 #   manifest.webmanifest, icon.svg, sw.js   installing, and use without a network
 file(GLOB ZINS_WEB_DEVICE_SOURCES CONFIGURE_DEPENDS src/screen/device/web/*.cpp)
 set(ZINS_WEB_HOST_LIBRARY ${CMAKE_SOURCE_DIR}/src/screen/device/web/WebHost.js)
@@ -35,6 +36,8 @@ set(ZINS_WEB_STATIC_FILES
   ${CMAKE_SOURCE_DIR}/web/page.css
   ${CMAKE_SOURCE_DIR}/web/plan-link.js
   ${CMAKE_SOURCE_DIR}/web/plan-link.css
+  ${CMAKE_SOURCE_DIR}/web/access.js
+  ${CMAKE_SOURCE_DIR}/web/access.css
   ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
 set(ZINS_WEB_ICON ${CMAKE_SOURCE_DIR}/packaging/de.zinsberechnungen.Zins.svg)
 

@@ -7,6 +7,10 @@
   var host = {
     canvas: document.getElementById('screen'),
     onEnded: showEnded,
+    // The screen as text for screen readers (access.js).
+    onScreenText: function (text) {
+      if (window.zinsAccess) window.zinsAccess.showScreenText(text);
+    },
     onAbort: function (what) {
       showEnded('Programmfehler: ' + what);
     },
