@@ -126,10 +126,13 @@ run_fuzzers() {
   return "$failed"
 }
 
-# The monkey test in the sanitizer build with the given number of keys.
+# The monkey test in the sanitizer build with the given number of keys, run
+# directly: ctest would stop it at the suite's time limit for one test.
 run_monkey() {
   build_asan
-  ZINS_MONKEY_KEYS=$1 ctest --preset asan -R 'Monkey' -j "$(nproc)" --verbose
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:${ZINS_ASAN_OPTIONS:-}" \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ZINS_MONKEY_KEYS=$1 \
+    build-asan/zins_tests --gtest_filter='*Monkey.*'
 }
 # --- end of robustness ------------------------------------------------------
 
@@ -137,9 +140,11 @@ run_monkey() {
 # The evaluation type in software (SoftExtended) wherever long double is not
 # the x87 format. The suite with it forced on x86-64 (build-soft/), the unit
 # tests cross-built for aarch64 under qemu-user (build-aarch64/), and
-# zins-replay for aarch64 and for WebAssembly under node (build-wasm/) against
-# the native one: every key script and random loans and savings plans
-# (tests/cross_replay_diff.py). See README.md, "Other platforms".
+# zins-replay for aarch64 and for WebAssembly under node against the native
+# one: every key script and random loans and savings plans
+# (tests/cross_replay_diff.py). See README.md, "Other platforms". The
+# WebAssembly zins-replay is built in build-web/, from the core the page runs
+# (no build folder of its own).
 packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user-static emscripten nodejs)
 
 cross_platform_tests() {
@@ -152,10 +157,10 @@ cross_platform_tests() {
   ctest --preset aarch64 -j "$(nproc)"
   tests/cross_replay_diff.py --plans "$plans" --jobs "$(nproc)" \
     --other 'qemu-aarch64-static -L /usr/aarch64-linux-gnu build-aarch64/zins-replay'
-  [ -f build-wasm/CMakeCache.txt ] || cmake --preset wasm -DZINS_WERROR=ON
-  cmake --build build-wasm --target zins-replay
+  build_web -DZINS_WERROR=ON
+  cmake --build build-web --target zins-replay
   NODE_PATH=/usr/share/nodejs tests/cross_replay_diff.py --plans "$plans" --jobs "$(nproc)" \
-    --other 'node --no-experimental-fetch build-wasm/zins-replay.js'
+    --other 'node --no-experimental-fetch build-web/zins-replay.js'
 }
 # --- end of other platforms --------------------------------------------------
 
@@ -207,7 +212,12 @@ web_tests() {
       fi
       cp package-lock.json node_modules/.zins-installed-lock.json
     fi
-    ZINS_REPLAY="$PWD/../../build/zins-replay" ZINS_WEB_DIR="$PWD/../../build-web" node --test
+    # A hung test fails after 5 minutes with its name (node 20 and later);
+    # an older node without --test-timeout gets the limit for the whole run.
+    local limit=(--test-timeout=300000)
+    node --test-timeout=1 -e '' 2>/dev/null || limit=()
+    ZINS_REPLAY="$PWD/../../build/zins-replay" ZINS_WEB_DIR="$PWD/../../build-web" \
+      timeout --kill-after=10 1800 node --test "${limit[@]}"
   )
 }
 # --- end of the web page ------------------------------------------------------
