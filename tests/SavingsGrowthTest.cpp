@@ -295,6 +295,13 @@ const EdgeStretch kEdgeStretches[] = {
     // the two signs' sizes reaching the edge on different passes.
     {"swinging size, growing onto 2^24", kTop - 3000, -2400 - 0x1p-12f, 4.5f},
     {"swinging size, shrinking onto 2^23", kBottom + 3000, -2400 + 0x1p-12f, 4.5f},
+    // Larger deposits: the moves of the two signs differ by more, so the
+    // size one sign ends on and the other's before it lie on either side of
+    // the edge; and moves whose halves lie near the rounding of the other sign.
+    {"swinging size, shrinking onto 2^23, the signs' sizes far apart", kBottom + 2502, -2400 + 0x1p-11f, 7},
+    {"swinging size, shrinking onto 2^23, a deposit of 5", kBottom + 599, -2400 + 0x1p-11f, 5},
+    {"swinging size, growing onto 2^24, a deposit of 5.5", kTop - 339, -2400 - 6 * 0x1p-12f, 5.5f},
+    {"swinging size, growing onto 2^24, a deposit of 1.5", kTop - 2746, -2400 - 6 * 0x1p-12f, 1.5f},
 };
 
 // The start 1/2000 and the end month and year of a period of so many passes.
@@ -339,6 +346,37 @@ TEST_F(SavingsGrowth, StretchesEndingAtTheEdgeOfABinadeAreThoseOfEveryPass) {
             for (std::size_t r = 0; r < kConsoleRows; ++r) EXPECT_EQ(left.rows[r], every.rows[r]) << "row " << r + 1;
             EXPECT_TRUE(left.pixels == every.pixels);
         }
+    }
+}
+
+// Random stretches a few thousand passes from the edges of the binade
+// [2^23, 2^24): the sign kept, turning or, with a deposit, the size swinging;
+// moves of a few units, their fractions anywhere, periods ending anywhere
+// around the edge. Only the end capital is compared, with every pass worked
+// out (the screens of such stretches are compared above): many cases, each
+// cheap.
+TEST_F(SavingsGrowth, RandomStretchesNearTheEdgesOfABinadeEndOnTheCapitalOfEveryPass) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        const bool towardsTop = random() % 2 == 0;
+        const float edge = towardsTop ? kTop : kBottom;
+        const auto away = static_cast<float>(100 + random() % 3000);
+        const float capital = towardsTop ? edge - away : edge + away;
+        const int regime = static_cast<int>(random() % 3);  // sign kept, turning, swinging
+        const auto steps = static_cast<float>(1 + random() % 6);
+        const float rate = regime == 0 ? (towardsTop ? 1200 : -1200) * steps * 0.37f / edge
+                                       : -2400 + (towardsTop ? -steps : steps) * 0x1p-12f;
+        const float deposit = regime == 2 ? static_cast<float>(random() % 20) / 2 : (random() % 4 == 0 ? 1.0f : 0.0f);
+        const long long passes = 12 + static_cast<long long>(random() % 6000);
+        const SavingsCase start = figuresForPasses(capital, rate, deposit, passes);
+        SavingsCase quick = start;
+        growSavings(quick);
+        const W factor = W(rate) / 100 / 12 + 1;
+        auto every = static_cast<float>(factor * W(capital));
+        for (long long pass = 0; pass < passes; ++pass) every = static_cast<float>(factor * (W(deposit) + W(every)));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(quick.capital), std::bit_cast<std::uint32_t>(every))
+            << capital << " EUR at " << rate << " % with " << deposit << " EUR, " << passes << " passes: " << quick.capital
+            << " instead of " << every;
     }
 }
 
