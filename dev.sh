@@ -222,6 +222,14 @@ web_tests() {
 }
 # --- end of the web page ------------------------------------------------------
 
+# Runs a step of the suite and says how long it took, so that a slow CI run
+# shows where its time went.
+timed() {
+  local start=$SECONDS
+  "$@"
+  echo "dev.sh: $1 took $((SECONDS - start)) s ($SECONDS s so far)"
+}
+
 case "${1:-}" in
   start)
     install_missing "${program_packages[@]}"
@@ -229,14 +237,14 @@ case "${1:-}" in
     exec build/zins
     ;;
   test)
-    install_missing "${packages[@]}"
-    german_locale
-    build -DZINS_WERROR=ON  # the suite's build treats warnings as errors
-    ctest --test-dir build --output-on-failure -j "$(nproc)"
-    web_tests
-    cross_platform_tests
-    sanitizer_tests
-    run_fuzzers "${ZINS_FUZZ_SECONDS:-20}"
+    timed install_missing "${packages[@]}"
+    timed german_locale
+    timed build -DZINS_WERROR=ON  # the suite's build treats warnings as errors
+    timed ctest --test-dir build --output-on-failure -j "$(nproc)"
+    timed web_tests
+    timed cross_platform_tests
+    timed sanitizer_tests
+    timed run_fuzzers "${ZINS_FUZZ_SECONDS:-20}"
     ;;
   fuzz)
     install_missing "${packages[@]}"
