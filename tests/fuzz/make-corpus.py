@@ -220,9 +220,9 @@ def period(end_month, years):
 write("savingsGrowth", {
     "example": b"\x01" + whole(1000) + f32(3.75) + whole(50) + period(1, 20),
     "one-unit-a-pass": b"\x01" + whole(1) + f32(0.0001) + whole(1) + period(1, 250),
-    "across-2^24": b"\x01" + whole(16777216 - 1500) + f32(0.0001) + whole(1) + period(1, 250),
-    # Shrinking one unit a pass onto the bottom of the binade 2^23.
-    "onto-2^23": b"\x01" + whole(8388608 + 3000) + f32(-0.0002) + whole(0) + period(1, 300),
+    "across-the-top-of-a-binade": b"\x01" + whole(16777216 - 1500) + f32(0.0001) + whole(1) + period(1, 250),
+    # Shrinking one unit a pass onto the bottom of the binade [2^23, 2^24).
+    "onto-the-bottom-of-a-binade": b"\x01" + whole(8388608 + 3000) + f32(-0.0002) + whole(0) + period(1, 300),
     "turning-sign": b"\x01" + f32(1e6) + f32(-2400.0003) + whole(0) + period(1, 250),
     "swinging": b"\x01" + f32(2e6) + f32(-2399.9997) + whole(1) + period(1, 250),
     "to-infinity": b"\x01" + f32(3e38) + f32(0.01) + whole(1) + period(1, 1300),
