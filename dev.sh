@@ -101,7 +101,9 @@ sanitizer_tests() {
 
 # Runs every fuzz target for the given seconds, side by side, from its seed
 # corpus; what a run adds to the corpus stays in build-fuzz/found/<target>.
-# A failing input is left as build-fuzz/crash-* (rerun: build-fuzz/fuzz-<target> FILE).
+# A failing input is left as build-fuzz/crash-* (rerun: build-fuzz/fuzz-<target> FILE);
+# one input running 30 s is a hang (timeout-*): generous, as all targets share
+# the cores.
 run_fuzzers() {
   local seconds=$1 target source failed=0
   build_preset fuzz --target zins-fuzzers
@@ -109,7 +111,7 @@ run_fuzzers() {
   for source in tests/fuzz/*.cpp; do fuzz_targets+=("$(basename "$source" .cpp)"); done
   for target in "${fuzz_targets[@]}"; do
     mkdir -p "build-fuzz/found/$target"
-    (cd build-fuzz && exec "./fuzz-$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    (cd build-fuzz && exec "./fuzz-$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
         "found/$target" "../tests/fuzz/corpus/$target" >"fuzz-$target.log" 2>&1) &
     pids+=($!)
   done
