@@ -25,10 +25,11 @@ program_packages=(g++ cmake ninja-build libsdl2-dev libpng-dev)
 packages=(
   "${program_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
-  # the end-to-end tests: an X server, keys, screenshots, a window manager
-  xvfb xauth xdotool imagemagick x11-xkb-utils x11-utils openbox python3 python3-xlib
+  # the end-to-end tests: an X server, keys, screenshots, a window manager,
+  # the NumLock switched by another program, the clipboard read
+  xvfb xauth xdotool imagemagick x11-xkb-utils x11-utils openbox python3 python3-xlib numlockx xclip
   # the desktop entry, the AppStream metainfo and the .deb
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
   # a German locale, for the test that the process's locale leaves figures alone
   locales
 )

@@ -138,6 +138,8 @@ write("sdlKeys", {
     "altgr": key_down(ord("q"), 20, RALT) + text("@"),
     "function-keys": key_down(0x4000003A, 58) + key_down(0x40000045, 69) + key_down(0x40000050, 80),
     "keypad": key_down(0x40000059, 89, NUM) + text("1") + key_down(0x40000059, 89),
+    "keypad-numlock-noted": b"\x03\x01" + key_down(0x40000059, 89) + text("1") + b"\x03\x00" +
+                            key_down(0x4000005C, 92, NUM),
     "alt-enter": key_down(13, 40, LALT),
     "broken-utf8": b"\x02\x04\xc3\x28\xe2\x82",
 })
