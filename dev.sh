@@ -207,7 +207,7 @@ web_tests() {
         # page's: say so loudly and go on with the rest of the suite. Any
         # other failure of npm ci fails the suite.
         if grep -qE 'SELF_SIGNED_CERT|UNABLE_TO_(GET_ISSUER|VERIFY)|CERT_|ENOTFOUND|EAI_AGAIN|ECONNREFUSED|ECONNRESET|ETIMEDOUT|ENETUNREACH' npm-ci.log; then
-          echo "dev.sh: THE BROWSER TESTS DID NOT RUN: npm could not fetch playwright-core" \
+          echo "dev.sh: THE BROWSER TESTS DID NOT RUN: npm could not fetch playwright-core and axe-core" \
                "(the registry is unreachable or its certificate is not trusted here; see tests/web/npm-ci.log)" >&2
           exit 0
         fi
@@ -244,6 +244,9 @@ case "${1:-}" in
     timed german_locale
     timed build -DZINS_WERROR=ON  # the suite's build treats warnings as errors
     timed ctest --test-dir build --output-on-failure -j "$(nproc)"
+    # The slowest inputs of an even spread of the input grid, for a few
+    # seconds: a report of speed, which fails only on a crash.
+    timed tools/bench/schedule_bench.py slowest --budget 4 --show 5
     timed web_tests
     timed cross_platform_tests
     timed sanitizer_tests

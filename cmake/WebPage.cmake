@@ -2,12 +2,16 @@
 # index.html and everything it loads, servable as static files:
 #   zins.js, zins.wasm   the program with its browser device
 #   page.js, page.css    the page around it
+#   access.js, access.css   the screen as text for screen readers
 #   manifest.webmanifest, icon.svg, sw.js   installing, and use without a network
 file(GLOB ZINS_WEB_DEVICE_SOURCES CONFIGURE_DEPENDS src/screen/device/web/*.cpp)
 set(ZINS_WEB_HOST_LIBRARY ${CMAKE_SOURCE_DIR}/src/screen/device/web/WebHost.js)
 
 add_executable(zins-web src/app/web.cpp ${ZINS_WEB_DEVICE_SOURCES})
 target_link_libraries(zins-web PRIVATE zins_core)
+# The plan of the last calculation, for the link "Plan als CSV" (web/plan-link.js).
+target_sources(zins-web PRIVATE src/app/WebPlan.cpp)
+target_link_libraries(zins-web PRIVATE zins_plan)
 set_target_properties(zins-web PROPERTIES OUTPUT_NAME zins SUFFIX .js
                       LINK_DEPENDS ${ZINS_WEB_HOST_LIBRARY})
 # ASYNCIFY: the program's waits return to the browser and resume later (its
@@ -30,6 +34,10 @@ set(ZINS_WEB_STATIC_FILES
   ${CMAKE_SOURCE_DIR}/web/index.html
   ${CMAKE_SOURCE_DIR}/web/page.js
   ${CMAKE_SOURCE_DIR}/web/page.css
+  ${CMAKE_SOURCE_DIR}/web/plan-link.js
+  ${CMAKE_SOURCE_DIR}/web/plan-link.css
+  ${CMAKE_SOURCE_DIR}/web/access.js
+  ${CMAKE_SOURCE_DIR}/web/access.css
   ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
 set(ZINS_WEB_ICON ${CMAKE_SOURCE_DIR}/packaging/de.zinsberechnungen.Zins.svg)
 

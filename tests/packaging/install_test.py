@@ -3,7 +3,7 @@
 the Debian package of the same build.
 
 Both hold the manual page in English (man/man1/zins.1.gz) and in German
-(man/de/man1/zins.1.gz). Only the package holds the lintian override
+(man/de/man1/zins.1.gz), and zins-plan with its manual page. Only the package holds the lintian override
 (share/lintian/overrides/zins), which is for Debian's package checks and has
 no place in ~/.local or /usr/local; lintian then finds nothing in the package
 (the manual pages' markup included).
@@ -19,7 +19,8 @@ import subprocess
 import sys
 import tempfile
 
-MANUAL_PAGES = ["share/man/man1/zins.1.gz", "share/man/de/man1/zins.1.gz"]
+MANUAL_PAGES = ["share/man/man1/zins.1.gz", "share/man/de/man1/zins.1.gz", "share/man/man1/zins-plan.1.gz",
+                "bin/zins-plan"]
 LINTIAN_OVERRIDE = "share/lintian/overrides/zins"
 
 

@@ -323,8 +323,10 @@ describe('robustness', () => {
       });
       await page.goto(server.url);
       await new Journey(page).start();
+      // All keys the program reads (Tab and Ctrl are the browser's: they
+      // would move the focus away from the program).
       const keys = ['0', '1', '2', '3', '5', '9', 'n', 'N', 'x', '.', '-', 'E', ' ', 'Backspace', 'Escape',
-                    'ArrowLeft', 'F1', 'Tab', 'Shift+Tab', 'Alt+q', 'Control+a'];
+                    'ArrowLeft', 'F1', 'F7', 'Alt+q', 'Alt+1'];
       let seed = 14;
       const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
       for (let i = 0; i < 2000; ++i) await page.keyboard.press(keys[next() % keys.length]);
@@ -332,6 +334,7 @@ describe('robustness', () => {
       const presents = await page.evaluate(() => window.zinsPresents);
       await page.waitForFunction((before) => window.zinsPresents >= before + 2, presents, { timeout: kLimitMs });
       assert.equal(await page.locator('#ended').isVisible(), false);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
       assert.deepEqual(browser.problems, []);
     } finally {
       await browser.close();
