@@ -246,6 +246,45 @@ PlainShape shapeOf(const WideFields& parts, Wide value, int significantDigits) {
     return shape;
 }
 
+// The same shape for a stored figure: a whole number of at most N digits
+// read off the bits, else the 18 digits of decimalSignificandOfFigure rounded
+// half up at digit N + 1 in integers: the digits the Wide way rounds from,
+// without its way into Wide, for the running rows that lay out every step.
+std::uint64_t roundedToDigits(std::uint64_t digits18, int significantDigits) {
+    // Constant divisors for the running rows' 7 and 15 digits.
+    const auto round = [](std::uint64_t digits, std::uint64_t unit) { return digits / unit + (digits % unit >= unit / 2 ? 1 : 0); };
+    switch (significantDigits) {
+        case 7: return round(digits18, powerOfTen64(11));
+        case 15: return round(digits18, powerOfTen64(3));
+        case kDecimalDigitCount: return digits18;
+        default: return round(digits18, powerOfTen64(kDecimalDigitCount - significantDigits));
+    }
+}
+
+PlainShape shapeOfFigure(float value, int significantDigits) {
+    const WideFields parts = fieldsOf(value);
+    if (parts.kind() != WideKind::Finite || smallWholeNumber(parts, significantDigits))
+        return shapeOf(parts, wide(value), significantDigits);
+    PlainShape shape;
+    shape.kind = WideKind::Finite;
+    shape.negative = parts.negative;
+    shape.significantDigits = significantDigits;
+    const DecimalSignificand significand = decimalSignificandOfFigure(value);
+    shape.digits = roundedToDigits(significand.digits, significantDigits);
+    shape.exponent = significand.exponent;
+    shape.count = significantDigits;
+    // A carry out of the first digit gives 1000..., one place higher.
+    if (shape.digits == powerOfTen64(significantDigits)) {
+        shape.digits /= 10;
+        ++shape.exponent;
+    }
+    while (shape.count > 1 && shape.digits % 10 == 0) {
+        shape.digits /= 10;
+        --shape.count;
+    }
+    return shape;
+}
+
 // The text of zero, the infinities and NaN.
 std::optional<std::string_view> fixedText(const PlainShape& shape) {
     switch (shape.kind) {
@@ -359,12 +398,12 @@ std::string formatPlain(Wide value, int significantDigits) {
 
 std::string formatPlainFigure(float value, int significantDigits) {
     checkSignificantDigits(significantDigits);
-    return textOf(shapeOf(fieldsOf(value), wide(value), significantDigits));
+    return textOf(shapeOfFigure(value, significantDigits));
 }
 
 std::optional<int> plainFigureWidth(float value, int significantDigits) {
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
-    return lengthOf(shapeOf(fieldsOf(value), wide(value), significantDigits));
+    return lengthOf(shapeOfFigure(value, significantDigits));
 }
 
 std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigits, PlainValues values) {
