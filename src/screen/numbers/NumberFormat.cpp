@@ -12,6 +12,7 @@
 #include <string>
 
 #include "screen/numbers/DecimalDigits.h"
+#include "screen/numbers/FigureBits.h"
 #include "screen/numbers/WideFields.h"
 #include "screen/device/ProgramEnd.h"
 
@@ -263,7 +264,8 @@ std::uint64_t roundedToDigits(std::uint64_t digits18, int significantDigits) {
 
 PlainShape shapeOfFigure(float value, int significantDigits) {
     const WideFields parts = fieldsOf(value);
-    if (parts.kind() != WideKind::Finite || smallWholeNumber(parts, significantDigits))
+    // From 2^63 on nothing is a whole number below 10^18.
+    if (parts.kind() != WideKind::Finite || (parts.exponent() < 63 && smallWholeNumber(parts, significantDigits)))
         return shapeOf(parts, wide(value), significantDigits);
     PlainShape shape;
     shape.kind = WideKind::Finite;
@@ -403,7 +405,37 @@ std::string formatPlainFigure(float value, int significantDigits) {
 
 std::optional<int> plainFigureWidth(float value, int significantDigits) {
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
-    return lengthOf(shapeOfFigure(value, significantDigits));
+    // A whole number of at most N digits, read off the float's bits: k
+    // digits but for its trailing zeros, at E.
+    const std::uint32_t bits = bitsOfFigure(value);
+    const int binaryExponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
+    if (binaryExponent >= 0 && binaryExponent <= 62) {
+        const std::uint64_t significand = (bits & 0x7FFFFFu) | 0x800000u;
+        const bool whole = binaryExponent >= 23 || (significand & ((std::uint64_t{1} << (23 - binaryExponent)) - 1)) == 0;
+        if (whole) {
+            std::uint64_t number = binaryExponent >= 23 ? significand << (binaryExponent - 23) : significand >> (23 - binaryExponent);
+            if (number < powerOfTen64(significantDigits)) {
+                int exponent = 1;
+                while (exponent < significantDigits && number >= powerOfTen64(exponent)) ++exponent;
+                int count = exponent;
+                for (; count > 1 && number % 10 == 0; --count) number /= 10;
+                return lengthOf(layoutOf(count, exponent, significantDigits), count);
+            }
+        }
+    }
+    if (binaryExponent == 128 || (bits << 1) == 0) return lengthOf(shapeOfFigure(value, significantDigits));
+    // Else the digits as shapeOfFigure rounds them; only their count and
+    // place matter here.
+    const DecimalSignificand significand = decimalSignificandOfFigure(value);
+    std::uint64_t digits = roundedToDigits(significand.digits, significantDigits);
+    int exponent = significand.exponent;
+    int count = significantDigits;
+    if (digits == powerOfTen64(significantDigits)) {
+        digits /= 10;
+        ++exponent;
+    }
+    for (; count > 1 && digits % 10 == 0; --count) digits /= 10;
+    return lengthOf(layoutOf(count, exponent, significantDigits), count);
 }
 
 std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigits, PlainValues values) {
