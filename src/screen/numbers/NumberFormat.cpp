@@ -466,6 +466,80 @@ std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigit
     return span;
 }
 
+namespace {
+
+// 10^e as doubles for e from -80 to 80, each within four roundings: from the
+// exact powers up to 10^22, products of them, and their reciprocals.
+constexpr int kDoublePowerLimit = 80;
+constexpr std::array<double, 2 * kDoublePowerLimit + 1> kDoublePowersOfTen = [] {
+    std::array<double, 23> exact{};
+    double power = 1;
+    for (auto& p : exact) {
+        p = power;
+        power *= 10;
+    }
+    std::array<double, 2 * kDoublePowerLimit + 1> powers{};
+    for (int e = 0; e <= kDoublePowerLimit; ++e) {
+        double p = 1;
+        int rest = e;
+        for (; rest > 22; rest -= 22) p *= exact[22];
+        p *= exact[static_cast<std::size_t>(rest)];
+        powers[static_cast<std::size_t>(kDoublePowerLimit + e)] = p;
+        powers[static_cast<std::size_t>(kDoublePowerLimit - e)] = 1 / p;
+    }
+    return powers;
+}();
+
+double doublePowerOfTen(int e) { return kDoublePowersOfTen[static_cast<std::size_t>(kDoublePowerLimit + e)]; }
+
+}  // namespace
+
+bool plainLengthAtLeast(float value, int significantDigits, PlainValues values, int length) {
+    if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return false;
+    const float shown = values == PlainValues::WholePart ? truncateFigure(value) : value;
+    const double magnitude = std::fabs(static_cast<double>(shown));
+    // Finite and not zero: every other text has one length.
+    if (!(magnitude > 0 && magnitude <= std::numeric_limits<float>::max())) return false;
+    // E with 10^(E-1) <= magnitude < 10^E, from the binary exponent
+    // (log10 2 ~ 0.30103); not sure right next to a power of ten.
+    const std::uint32_t bits = bitsOfFigure(shown) & 0x7FFFFFFFu;
+    const int binary = bits >= 0x800000u ? static_cast<int>(bits >> 23) - 127 : -118 - std::countl_zero(bits);
+    int exponent = (binary * 1233 >> 12) + 1;
+    while (magnitude >= doublePowerOfTen(exponent)) ++exponent;
+    while (magnitude < doublePowerOfTen(exponent - 1)) --exponent;
+    constexpr double kNearPower = 1e-12;
+    if (magnitude < doublePowerOfTen(exponent - 1) * (1 + kNearPower) || magnitude > doublePowerOfTen(exponent) * (1 - kNearPower))
+        return false;
+    // K: the most digits whose texts are shorter (the carry to 10^E counts
+    // as one digit).
+    // The same E, N and length ask the same: a few kept, as rows of
+    // several figures ask in turn.
+    struct Fewest {
+        int exponent = 0, significantDigits = 0, length = -1, fewest = 0;
+    };
+    thread_local std::array<Fewest, 16> kept;
+    Fewest& last = kept[static_cast<std::size_t>(exponent * 7 + significantDigits * 3 + length) & 15u];
+    if (last.exponent != exponent || last.significantDigits != significantDigits || last.length != length) {
+        int fewest = 0;
+        if (lengthOf(layoutOf(1, exponent + 1, significantDigits), 1) < length) fewest = 1;
+        for (int k = 1; k <= significantDigits; ++k)
+            if (lengthOf(layoutOf(k, exponent, significantDigits), k) < length) fewest = k;
+        last = {exponent, significantDigits, length, fewest};
+    }
+    const int fewest = last.fewest;
+    if (fewest == 0) return true;
+    // Doubles hold x = magnitude / 10^(E-K) exactly enough only below 2^53.
+    if (fewest >= std::min(significantDigits, 16)) return false;
+    // Rounded to N digits (after the 18-digit rounding) to K digits or
+    // fewer, or carried, the magnitude lies within 10^(E-N) of a multiple
+    // of 10^(E-K): x within 10^(K-N) of a whole number. The doubles' errors
+    // (the power within four roundings, the product one more) stay far
+    // below 4E-15 of x.
+    const double x = magnitude * doublePowerOfTen(fewest - exponent);
+    const double distance = std::fabs(x - std::nearbyint(x));
+    return distance > doublePowerOfTen(fewest - significantDigits) + 4e-15 * x;
+}
+
 std::string formatMasked(std::string_view mask, Wide value) {
     const MaskParts parts = splitMask(mask);
     const std::size_t width = parts.width();
