@@ -288,10 +288,18 @@ std::optional<RowCells> FrameRow::cellsOf(std::span<const float> figures) const 
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
         // A figure whose exact length is known already, as a period that
         // stays, is not laid out again.
+        // So is one in the band learnt last where that band has one length.
         const FigureLength& known = lengths_[f];
-        lengths[f] = known.source == FigureLength::Source::Exact && known.bits == bitsOfFigure(figures[f])
-                         ? known.range.shortest
-                         : exactLength(f, figures[f]);
+        const float magnitude = std::fabs(figures[f]);
+        if (known.source == FigureLength::Source::Exact && known.bits == bitsOfFigure(figures[f]) &&
+            known.range.shortest == known.range.longest) {
+            lengths[f] = known.range.shortest;
+        } else if (known.hasBand && known.bandRange.shortest == known.bandRange.longest && magnitude >= known.least &&
+                   magnitude < known.beyond) {
+            lengths[f] = known.bandRange.shortest;
+        } else {
+            lengths[f] = exactLength(f, figures[f]);
+        }
     }
     return cellsOfLengths(std::span(lengths).first(figurePieces_.size()));
 }
