@@ -38,6 +38,7 @@
     showEnded('Dieser Browser kann das Programm nicht ausführen (WebAssembly fehlt).');
     return;
   }
+  if (typeof ZinsTouchKeys === 'object') ZinsTouchKeys.attach(host);
   createZins(host);
 
   if ('serviceWorker' in navigator) {

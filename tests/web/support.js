@@ -2,7 +2,7 @@
 // http.server, Debian's Chromium driven through playwright-core, the pictures
 // zins-replay shows for the same keys, and waits for the canvas to show them.
 //
-//   ZINS_WEB_DIR   the built page (default: build-web/ of the source tree)
+//   ZINS_WEB_DIR   the built page (default: build-web/site/ of the source tree)
 //   ZINS_REPLAY    the headless runner (default: build/zins-replay)
 //   CHROMIUM       the browser (default: chromium on PATH)
 import { spawn, execFileSync } from 'node:child_process';
@@ -13,9 +13,10 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-export const webDir = process.env.ZINS_WEB_DIR || path.join(sourceDir, 'build-web');
+export const webDir = process.env.ZINS_WEB_DIR || path.join(sourceDir, 'build-web', 'site');
 const replayPath = process.env.ZINS_REPLAY || path.join(sourceDir, 'build', 'zins-replay');
-export const failuresDir = path.join(webDir, 'test-failures');
+// Beside the site, never in it.
+export const failuresDir = path.join(path.dirname(webDir), 'test-failures');
 
 // Generous: a loaded two-core machine. Every wait ends as soon as its
 // condition holds.

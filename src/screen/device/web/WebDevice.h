@@ -26,6 +26,7 @@
 // One WebDevice at a time: the page's key listener feeds the open one.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -67,6 +68,8 @@ private:
     bool closed_ = false;
     double startMs_ = 0;
     std::vector<std::uint8_t> rgba_;  // the frame as the canvas takes it
+    std::vector<std::uint8_t> pixels_;  // the last frame presented, colour numbers ...
+    std::array<Rgb, 16> palette_{};     // ... and their display colours
     std::deque<Key> keys_;
 
     double nextFrameDueMs_ = 0;

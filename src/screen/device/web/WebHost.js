@@ -1,14 +1,16 @@
 // WebHost: the browser side of WebDevice, linked into the program as an
 // emscripten JavaScript library.
 //
-// Owns the page's canvas (the 640 x 480 frame, scaled by whole numbers of
-// device pixels and centred on black), the keydown listener that hands keys
+// Owns the page's canvas (the 640 x 480 frame filling it with its shape kept,
+// centred on black; see frameRect), the keydown listener that hands keys
 // to the device, full screen, the Web Audio tone player, and the waits that
 // return the page to the browser while the program sleeps (ASYNCIFY).
 //
 // The page provides Module.canvas (the canvas element, sized by the page's
 // style) and may provide Module.onEnded(report) for the end of the program;
-// it gets Module.switchFullScreen() for its button.
+// it gets Module.switchFullScreen() for its button and
+// Module.pressKey(key, code, modifiers) for keys of its own (named as a
+// keydown event names them).
 
 mergeInto(LibraryManager.library, {
   $ZinsHost: {
@@ -57,18 +59,43 @@ mergeInto(LibraryManager.library, {
       ZinsHost.listeners.push([target, type, handler, options]);
     },
 
-    // The canvas covers the page, and its own pixels are the screen's device
-    // pixels (the browser reports the exact count), so nothing resamples
-    // what it shows. The frame goes on it at the largest whole number of
-    // device pixels per frame pixel that fits (at least 1), centred, the
-    // rest black.
+    // The canvas's own pixels are the screen's device pixels (the browser
+    // reports the exact count), so nothing resamples what it shows. The
+    // frame fills the canvas's limiting side with its 4:3 shape kept,
+    // centred, the rest black:
+    // - "exact" where a whole number of device pixels per frame pixel fills
+    //   it: every frame pixel a square of equal device pixels;
+    // - "sharp" above 1 otherwise: scaled by the largest whole number without
+    //   smoothing, and only the last fraction smoothed, so that a pixel's
+    //   edge blurs over at most two device pixels;
+    // - "smooth" below 1: scaled down smoothly, so that the text stays
+    //   readable.
     frameRect: function() {
       var canvas = ZinsHost.canvas;
-      var scale = Math.max(1, Math.floor(Math.min(canvas.width / ZinsHost.kWidth, canvas.height / ZinsHost.kHeight)));
+      var fit = Math.min(canvas.width / ZinsHost.kWidth, canvas.height / ZinsHost.kHeight);
+      var width, height;
+      if (canvas.width * ZinsHost.kHeight <= canvas.height * ZinsHost.kWidth) {
+        width = canvas.width;
+        height = Math.max(1, Math.round(width * ZinsHost.kHeight / ZinsHost.kWidth));
+      } else {
+        height = canvas.height;
+        width = Math.max(1, Math.round(height * ZinsHost.kWidth / ZinsHost.kHeight));
+      }
+      var whole = Math.max(1, Math.floor(fit));
+      // Two device pixels short of filling is close enough for exact pixels:
+      // a thin black edge, where the fraction would blur the whole frame.
+      var mode = fit < 1 ? 'smooth' : width - ZinsHost.kWidth * whole <= 2 && height - ZinsHost.kHeight * whole <= 2 ? 'exact' : 'sharp';
+      if (mode === 'exact') {
+        width = ZinsHost.kWidth * whole;
+        height = ZinsHost.kHeight * whole;
+      }
       return {
-        scale: scale,
-        left: Math.max(0, Math.floor((canvas.width - ZinsHost.kWidth * scale) / 2)),
-        top: Math.max(0, Math.floor((canvas.height - ZinsHost.kHeight * scale) / 2)),
+        mode: mode,
+        whole: whole,
+        width: width,
+        height: height,
+        left: Math.floor((canvas.width - width) / 2),
+        top: Math.floor((canvas.height - height) / 2),
       };
     },
 
@@ -89,16 +116,86 @@ mergeInto(LibraryManager.library, {
       if (width === canvas.width && height === canvas.height) return;
       canvas.width = Math.max(1, width);
       canvas.height = Math.max(1, height);
-      ZinsHost.draw();
+      ZinsHost.draw(null);
     },
 
-    draw: function() {
+    // Draws the frame pixels of rect (x, y, width, height; null: all of the
+    // canvas) onto the canvas. A hidden page draws nothing: what changed
+    // meanwhile is drawn when it shows again.
+    draw: function(rect) {
+      if (rect === null) {
+        ZinsHost.wholeDue = true;
+      } else if (ZinsHost.unpainted) {
+        var u = ZinsHost.unpainted;
+        var x0 = Math.min(rect.x, u.x);
+        var y0 = Math.min(rect.y, u.y);
+        var x1 = Math.max(rect.x + rect.width, u.x + u.width);
+        var y1 = Math.max(rect.y + rect.height, u.y + u.height);
+        ZinsHost.unpainted = { x: x0, y: y0, width: x1 - x0, height: y1 - y0 };
+      } else {
+        ZinsHost.unpainted = rect;
+      }
+      if (document.hidden || !ZinsHost.context) return;
+      var whole = ZinsHost.wholeDue;
+      rect = whole ? { x: 0, y: 0, width: ZinsHost.kWidth, height: ZinsHost.kHeight } : ZinsHost.unpainted;
+      ZinsHost.wholeDue = false;
+      ZinsHost.unpainted = null;
+      if (!rect || rect.width <= 0 || rect.height <= 0) return;
+      ZinsHost.frameContext.putImageData(ZinsHost.image, 0, 0, rect.x, rect.y, rect.width, rect.height);
+
       var context = ZinsHost.context;
-      var rect = ZinsHost.frameRect();
-      context.fillStyle = '#000';
-      context.fillRect(0, 0, ZinsHost.canvas.width, ZinsHost.canvas.height);
+      var place = ZinsHost.frameRect();
+      if (whole) {
+        context.fillStyle = '#000';
+        context.fillRect(0, 0, ZinsHost.canvas.width, ZinsHost.canvas.height);
+      }
+      if (place.mode === 'exact') {
+        var n = place.whole;
+        context.imageSmoothingEnabled = false;
+        context.drawImage(ZinsHost.frame, rect.x, rect.y, rect.width, rect.height,
+                          place.left + rect.x * n, place.top + rect.y * n, rect.width * n, rect.height * n);
+        return;
+      }
+      var source = ZinsHost.frame;
+      if (place.mode === 'sharp') source = ZinsHost.prescaled(place.whole, rect);
+      // The whole frame drawn through a clip of the device pixels that the
+      // changed frame pixels reach (smoothing reaches one frame pixel
+      // further): the same pixels as a whole draw, at the cost of the clip.
+      var sx = place.width / ZinsHost.kWidth;
+      var sy = place.height / ZinsHost.kHeight;
+      var cx0 = Math.max(place.left, Math.floor(place.left + (rect.x - 1) * sx));
+      var cy0 = Math.max(place.top, Math.floor(place.top + (rect.y - 1) * sy));
+      var cx1 = Math.min(place.left + place.width, Math.ceil(place.left + (rect.x + rect.width + 1) * sx));
+      var cy1 = Math.min(place.top + place.height, Math.ceil(place.top + (rect.y + rect.height + 1) * sy));
+      context.save();
+      context.beginPath();
+      context.rect(cx0, cy0, cx1 - cx0, cy1 - cy0);
+      context.clip();
+      context.imageSmoothingEnabled = true;
+      context.imageSmoothingQuality = place.mode === 'sharp' ? 'low' : 'high';
+      context.drawImage(source, place.left, place.top, place.width, place.height);
+      context.restore();
+    },
+
+    // The frame scaled by a whole number without smoothing, brought up to
+    // date in rect.
+    prescaled: function(n, rect) {
+      var canvas = ZinsHost.prescaledCanvas;
+      if (!canvas || canvas.width !== ZinsHost.kWidth * n) {
+        canvas = ZinsHost.prescaledCanvas = document.createElement('canvas');
+        canvas.width = ZinsHost.kWidth * n;
+        canvas.height = ZinsHost.kHeight * n;
+        rect = { x: 0, y: 0, width: ZinsHost.kWidth, height: ZinsHost.kHeight };
+      }
+      var context = canvas.getContext('2d', { alpha: false });
       context.imageSmoothingEnabled = false;
-      context.drawImage(ZinsHost.frame, rect.left, rect.top, ZinsHost.kWidth * rect.scale, ZinsHost.kHeight * rect.scale);
+      context.drawImage(ZinsHost.frame, rect.x, rect.y, rect.width, rect.height,
+                        rect.x * n, rect.y * n, rect.width * n, rect.height * n);
+      return canvas;
+    },
+
+    onVisibilityChange: function() {
+      if (!document.hidden) ZinsHost.draw(null);
     },
 
     switchFullScreen: function() {
@@ -132,6 +229,17 @@ mergeInto(LibraryManager.library, {
         if (!event.ctrlKey && !event.metaKey) event.preventDefault();
         ZinsHost.wakeProgram();
       }
+    },
+
+    // A key of the page's own (the touch keys), as a keydown event would
+    // name it; it goes the keyboard's way to the program.
+    pressKey: function(key, code, modifiers) {
+      if (ZinsHost.closed) return;
+      ZinsHost.startAudio();
+      var stack = stackSave();
+      var outcome = _zins_web_key_down(allocateUTF8OnStack(key), allocateUTF8OnStack(code), modifiers);
+      stackRestore(stack);
+      if (outcome === 1) ZinsHost.wakeProgram();
     },
 
     // Browsers let a page sound only after the user has touched it: the
@@ -254,6 +362,10 @@ mergeInto(LibraryManager.library, {
     }
     ZinsHost.listen(window, 'keydown', ZinsHost.onKeyDown, true);
     ZinsHost.listen(window, 'pointerdown', ZinsHost.startAudio, true);
+    ZinsHost.listen(document, 'visibilitychange', ZinsHost.onVisibilityChange, false);
+    ZinsHost.unpainted = null;
+    ZinsHost.wholeDue = true;
+    Module.pressKey = ZinsHost.pressKey;
     Module.switchFullScreen = function() {
       ZinsHost.startAudio();
       ZinsHost.switchFullScreen();
@@ -261,11 +373,14 @@ mergeInto(LibraryManager.library, {
   },
 
   zins_web_present__deps: ['$ZinsHost'],
-  zins_web_present: function(rgba) {
-    var size = ZinsHost.kWidth * ZinsHost.kHeight * 4;
-    ZinsHost.image.data.set(HEAPU8.subarray(rgba, rgba + size));
-    ZinsHost.frameContext.putImageData(ZinsHost.image, 0, 0);
-    ZinsHost.draw();
+  zins_web_present: function(rgba, x, y, width, height) {
+    // The frame's image is kept whole; only the rows of the rect are new.
+    var data = ZinsHost.image.data;
+    for (var row = y; row < y + height; ++row) {
+      var first = (row * ZinsHost.kWidth + x) * 4;
+      data.set(HEAPU8.subarray(rgba + first, rgba + first + width * 4), first);
+    }
+    ZinsHost.draw({ x: x, y: y, width: width, height: height });
   },
 
   zins_web_wait__deps: ['$ZinsHost'],
@@ -281,7 +396,9 @@ mergeInto(LibraryManager.library, {
         if (ZinsHost.waker === wake) ZinsHost.waker = null;
         wakeUp();
       };
-      var timer = setTimeout(wake, timeoutMs);
+      // A negative timeout waits for a key alone. Timers take whole
+      // milliseconds and would fire before a fractional timeout ends.
+      var timer = timeoutMs >= 0 ? setTimeout(wake, Math.ceil(timeoutMs)) : 0;
       ZinsHost.waker = wake;
     });
   },
