@@ -248,16 +248,56 @@ describe('without a network', () => {
   });
 });
 
+// Whether a screenshot of the page is black outside the frame's place
+// (left, top, width, height in device pixels, a pixel's blur allowed at its
+// edges) but for the mask, and not black just inside its four corners.
+async function letterbox(page, [left, top, width, height], mask) {
+  const shot = await page.screenshot();
+  return page.evaluate(async ({ shotBase64, left, top, width, height, mask }) => {
+    const bytes = Uint8Array.from(atob(shotBase64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const black = (x, y) => {
+      const i = (y * bitmap.width + x) * 4;
+      return data[i] === 0 && data[i + 1] === 0 && data[i + 2] === 0;
+    };
+    let blackOutside = true;
+    for (let y = 0; y < bitmap.height; ++y) {
+      for (let x = 0; x < bitmap.width; ++x) {
+        if (x >= mask[0] && y >= mask[1] && x < mask[2] && y < mask[3]) continue;
+        const near = x >= left - 1 && y >= top - 1 && x < left + width + 1 && y < top + height + 1;
+        if (!near && !black(x, y)) blackOutside = false;
+      }
+    }
+    const corners = [[left + 2, top + 2], [left + width - 3, top + 2], [left + 2, top + height - 3], [left + width - 3, top + height - 3]];
+    const frameCorners = corners.every(([x, y]) => !black(Math.floor(x), Math.floor(y)));
+    return { blackOutside, frameCorners };
+  }, { shotBase64: shot.toString('base64'), left, top, width, height, mask });
+}
+
 describe('the screen on the page', () => {
-  // Whole device pixels per frame pixel, as many as fit, centred on black;
-  // the full-screen button sits in the corner.
+  // The frame fills the page's limiting side with its 4:3 shape kept,
+  // centred on black. Where a whole scale fills it (to two device pixels),
+  // every frame pixel is a square of device pixels ("exact"); between whole
+  // scales the canvas holds the frame at the whole scale below and the
+  // browser smooths the rest ("sharp"); below 1 it holds the frame as it is
+  // and the browser scales it down ("smooth"). frame: where the frame shows,
+  // in device pixels; canvas: the canvas's own size.
   const cases = [
-    { what: '800 x 600 at ratio 1', viewport: [800, 600], ratio: 1, scale: 1, left: 80, top: 60, resizeTo: [1400, 1000], then: { scale: 2, left: 60, top: 20 } },
-    { what: '800 x 600 at ratio 2', viewport: [800, 600], ratio: 2, scale: 2, left: 160, top: 120 },
-    { what: '1000 x 700 at ratio 1.5', viewport: [1000, 700], ratio: 1.5, scale: 2, left: 110, top: 45 },
+    { what: '640 x 480 at ratio 1', viewport: [640, 480], ratio: 1, mode: 'exact', scale: 1, frame: [0, 0, 640, 480],
+      resizeTo: [1400, 960], then: { scale: 2, frame: [60, 0, 1280, 960] } },
+    { what: '640 x 480 at ratio 2', viewport: [640, 480], ratio: 2, mode: 'exact', scale: 2, frame: [0, 0, 1280, 960] },
+    { what: '900 x 640 at ratio 1.5', viewport: [900, 640], ratio: 1.5, mode: 'exact', scale: 2, frame: [35, 0, 1280, 960] },
+    { what: '800 x 600 at ratio 1', viewport: [800, 600], ratio: 1, mode: 'sharp', canvas: [640, 480], frame: [0, 0, 800, 600] },
+    { what: '1280 x 800 at ratio 1', viewport: [1280, 800], ratio: 1, mode: 'sharp', canvas: [640, 480], frame: [106.67, 0, 1066.67, 800] },
+    { what: '1000 x 700 at ratio 1.5', viewport: [1000, 700], ratio: 1.5, mode: 'sharp', canvas: [1280, 960], frame: [50, 0, 1400, 1050] },
+    { what: '500 x 400 at ratio 1', viewport: [500, 400], ratio: 1, mode: 'smooth', canvas: [640, 480], frame: [0, 12.5, 500, 375] },
   ];
   for (const c of cases) {
-    test(`sharp and centred: ${c.what}`, async () => {
+    test(`${c.mode}: ${c.what}`, async () => {
       const browser = await launch({ viewport: { width: c.viewport[0], height: c.viewport[1] }, deviceScaleFactor: c.ratio });
       try {
         const { page } = browser;
@@ -266,15 +306,26 @@ describe('the screen on the page', () => {
         await journey.start();
         await journey.step('1', 'the loan form');  // a screen that does not blink
         const frame = expectedPicture(journey.keys());
-        const buttonMask = (width) => [width * c.ratio - 40 * c.ratio, 0, width * c.ratio, 40 * c.ratio];
-        let look = await screenshotDifference(page, frame, { ...c, mask: buttonMask(c.viewport[0]) });
-        assert.deepEqual(look, { count: 0, width: c.viewport[0] * c.ratio, height: c.viewport[1] * c.ratio });
-        if (c.resizeTo) {
-          await page.setViewportSize({ width: c.resizeTo[0], height: c.resizeTo[1] });
-          await page.waitForFunction((width) => document.getElementById('screen').width === width,
-                                     c.resizeTo[0] * c.ratio, { timeout: kLimitMs });
-          look = await screenshotDifference(page, frame, { ...c.then, mask: buttonMask(c.resizeTo[0]) });
-          assert.equal(look.count, 0, 'after the resize');
+        // The toggle of the touch keys and the full-screen button.
+        const buttonMask = (width) => [width * c.ratio - 80 * c.ratio, 0, width * c.ratio, 40 * c.ratio];
+        const canvasSize = () => page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+        if (c.mode === 'exact') {
+          const [left, top] = c.frame;
+          let look = await screenshotDifference(page, frame, { scale: c.scale, left, top, mask: buttonMask(c.viewport[0]) });
+          assert.deepEqual(look, { count: 0, width: c.viewport[0] * c.ratio, height: c.viewport[1] * c.ratio });
+          assert.deepEqual(await canvasSize(), [c.viewport[0] * c.ratio, c.viewport[1] * c.ratio], 'one canvas pixel a device pixel');
+          if (c.resizeTo) {
+            await page.setViewportSize({ width: c.resizeTo[0], height: c.resizeTo[1] });
+            await page.waitForFunction((width) => document.getElementById('screen').width === width,
+                                       c.resizeTo[0] * c.ratio, { timeout: kLimitMs });
+            const [thenLeft, thenTop] = c.then.frame;
+            look = await screenshotDifference(page, frame, { scale: c.then.scale, left: thenLeft, top: thenTop, mask: buttonMask(c.resizeTo[0]) });
+            assert.equal(look.count, 0, 'after the resize');
+          }
+        } else {
+          assert.deepEqual(await canvasSize(), c.canvas);
+          const look = await letterbox(page, c.frame, buttonMask(c.viewport[0]));
+          assert.deepEqual(look, { blackOutside: true, frameCorners: true });
         }
         assert.deepEqual(browser.problems, []);
       } finally {

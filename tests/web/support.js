@@ -149,9 +149,11 @@ export async function screenshotDifference(page, frame, { scale, left, top, mask
 }
 
 // The number of pixels in which the frame on the page's canvas differs from
-// the expected picture, outside the mask (frame pixels). The canvas has the
-// page's device pixels; the frame lies on it scaled by the largest whole
-// factor that fits, centred, and is read at one value a frame pixel.
+// the expected picture, outside the mask (frame pixels). The canvas holds
+// the frame scaled by the largest whole factor that fits, centred (where the
+// canvas has more pixels than the frame, at an exact scale), and is read at
+// one value a frame pixel; what the browser makes of a fraction beyond that
+// factor is not read here.
 function differingPixels(mask) {
   const canvas = document.getElementById('screen');
   if (!canvas || !window.zinsExpected) return -1;
@@ -176,8 +178,11 @@ function differingPixels(mask) {
 export async function expectCanvas(page, png, what, mask = null) {
   await setExpected(page, png);
   try {
-    const check = `(window.zinsLastDifference = (${differingPixels})(${JSON.stringify(mask)})) === 0`;
-    await page.waitForFunction(check, null, { timeout: kLimitMs, polling: 50 });
+    // Installed by evaluation, not as a string predicate, which the page's
+    // content security policy forbids.
+    await page.evaluate(`window.zinsDifferingPixels = ${differingPixels};`);
+    await page.waitForFunction((m) => (window.zinsLastDifference = window.zinsDifferingPixels(m)) === 0,
+                               mask, { timeout: kLimitMs, polling: 50 });
   } catch (error) {
     const count = await page.evaluate(() => window.zinsLastDifference).catch(() => '?');
     fs.mkdirSync(failuresDir, { recursive: true });
@@ -185,7 +190,7 @@ export async function expectCanvas(page, png, what, mask = null) {
     fs.writeFileSync(path.join(failuresDir, `${stem}-expected.png`), png);
     const shown = await page.screenshot().catch(() => null);
     if (shown) fs.writeFileSync(path.join(failuresDir, `${stem}-page.png`), shown);
-    throw new Error(`the canvas does not show ${what} (${count} pixels differ); pictures in ${failuresDir}`);
+    throw new Error(`the canvas does not show ${what} (${count} pixels differ); pictures in ${failuresDir}`, { cause: error });
   }
 }
 

@@ -1,8 +1,8 @@
 // WebHost: the browser side of WebDevice, linked into the program as an
 // emscripten JavaScript library.
 //
-// Owns the page's canvas (the 640 x 480 frame filling it with its shape kept,
-// centred on black; see frameRect), the keydown listener that hands keys
+// Owns the page's canvas (the 640 x 480 frame filling its box with its shape
+// kept, centred on black; see frameRect), the keydown listener that hands keys
 // to the device, full screen, the Web Audio tone player, and the waits that
 // return the page to the browser while the program sleeps (ASYNCIFY).
 //
@@ -59,48 +59,34 @@ mergeInto(LibraryManager.library, {
       ZinsHost.listeners.push([target, type, handler, options]);
     },
 
-    // The canvas's own pixels are the screen's device pixels (the browser
-    // reports the exact count), so nothing resamples what it shows. The
-    // frame fills the canvas's limiting side with its 4:3 shape kept,
-    // centred, the rest black:
-    // - "exact" where a whole number of device pixels per frame pixel fills
-    //   it: every frame pixel a square of equal device pixels;
-    // - "sharp" above 1 otherwise: scaled by the largest whole number without
-    //   smoothing, and only the last fraction smoothed, so that a pixel's
-    //   edge blurs over at most two device pixels;
-    // - "smooth" below 1: scaled down smoothly, so that the text stays
-    //   readable.
-    frameRect: function() {
-      var canvas = ZinsHost.canvas;
-      var fit = Math.min(canvas.width / ZinsHost.kWidth, canvas.height / ZinsHost.kHeight);
-      var width, height;
-      if (canvas.width * ZinsHost.kHeight <= canvas.height * ZinsHost.kWidth) {
-        width = canvas.width;
-        height = Math.max(1, Math.round(width * ZinsHost.kHeight / ZinsHost.kWidth));
-      } else {
-        height = canvas.height;
-        width = Math.max(1, Math.round(height * ZinsHost.kWidth / ZinsHost.kHeight));
+    // Where the frame goes in the canvas's box (area: its size in device
+    // pixels, which the browser reports exactly). The frame fills the box's
+    // limiting side with its 4:3 shape kept, centred, the rest black:
+    // - "exact" where a whole number n of device pixels per frame pixel fills
+    //   it (to within two device pixels): the canvas has the box's device
+    //   pixels, so nothing resamples what it shows, and every frame pixel is
+    //   a square of n x n of them;
+    // - "sharp" above 1 otherwise: the canvas holds the frame scaled by the
+    //   largest whole number n without smoothing, and the browser scales it
+    //   smoothly by the rest of the way (object-fit: contain), so that a
+    //   pixel's edge blurs over at most two device pixels;
+    // - "smooth" below 1: the canvas holds the frame as it is and the
+    //   browser scales it down smoothly, so that the text stays readable.
+    frameRect: function(area) {
+      var fit = Math.min(area.width / ZinsHost.kWidth, area.height / ZinsHost.kHeight);
+      var n = Math.max(1, Math.floor(fit));
+      var width = ZinsHost.kWidth * n;
+      var height = ZinsHost.kHeight * n;
+      var exact = fit >= 1 && Math.min(area.width - width, area.height - height) <= 2;
+      if (exact) {
+        return { mode: 'exact', scale: n, canvasWidth: area.width, canvasHeight: area.height,
+                 left: Math.floor((area.width - width) / 2), top: Math.floor((area.height - height) / 2) };
       }
-      var whole = Math.max(1, Math.floor(fit));
-      // Two device pixels short of filling is close enough for exact pixels:
-      // a thin black edge, where the fraction would blur the whole frame.
-      var mode = fit < 1 ? 'smooth' : width - ZinsHost.kWidth * whole <= 2 && height - ZinsHost.kHeight * whole <= 2 ? 'exact' : 'sharp';
-      if (mode === 'exact') {
-        width = ZinsHost.kWidth * whole;
-        height = ZinsHost.kHeight * whole;
-      }
-      return {
-        mode: mode,
-        whole: whole,
-        width: width,
-        height: height,
-        left: Math.floor((canvas.width - width) / 2),
-        top: Math.floor((canvas.height - height) / 2),
-      };
+      if (fit >= 1) return { mode: 'sharp', scale: n, canvasWidth: width, canvasHeight: height, left: 0, top: 0 };
+      return { mode: 'smooth', scale: 1, canvasWidth: ZinsHost.kWidth, canvasHeight: ZinsHost.kHeight, left: 0, top: 0 };
     },
 
     resize: function(entries) {
-      var canvas = ZinsHost.canvas;
       var entry = entries[entries.length - 1];
       var ratio = window.devicePixelRatio || 1;
       var width = Math.round(entry.contentRect.width * ratio);
@@ -113,15 +99,22 @@ mergeInto(LibraryManager.library, {
         width = exact.inlineSize;
         height = exact.blockSize;
       }
-      if (width === canvas.width && height === canvas.height) return;
-      canvas.width = Math.max(1, width);
-      canvas.height = Math.max(1, height);
+      var place = ZinsHost.frameRect({ width: Math.max(1, width), height: Math.max(1, height) });
+      var old = ZinsHost.place;
+      ZinsHost.place = place;
+      if (old && old.mode === place.mode && old.scale === place.scale && old.left === place.left &&
+          old.top === place.top && old.canvasWidth === place.canvasWidth && old.canvasHeight === place.canvasHeight) {
+        return;  // the browser scales the same pixels to the new size
+      }
+      ZinsHost.canvas.width = place.canvasWidth;
+      ZinsHost.canvas.height = place.canvasHeight;
       ZinsHost.draw(null);
     },
 
     // Draws the frame pixels of rect (x, y, width, height; null: all of the
-    // canvas) onto the canvas. A hidden page draws nothing: what changed
-    // meanwhile is drawn when it shows again.
+    // canvas) onto the canvas, without smoothing: only what changed is
+    // drawn. A hidden page draws nothing: what changed meanwhile is drawn
+    // when it shows again.
     draw: function(rect) {
       if (rect === null) {
         ZinsHost.wholeDue = true;
@@ -135,63 +128,23 @@ mergeInto(LibraryManager.library, {
       } else {
         ZinsHost.unpainted = rect;
       }
-      if (document.hidden || !ZinsHost.context) return;
+      var place = ZinsHost.place;
+      if (document.hidden || !place) return;
       var whole = ZinsHost.wholeDue;
       rect = whole ? { x: 0, y: 0, width: ZinsHost.kWidth, height: ZinsHost.kHeight } : ZinsHost.unpainted;
       ZinsHost.wholeDue = false;
       ZinsHost.unpainted = null;
       if (!rect || rect.width <= 0 || rect.height <= 0) return;
       ZinsHost.frameContext.putImageData(ZinsHost.image, 0, 0, rect.x, rect.y, rect.width, rect.height);
-
       var context = ZinsHost.context;
-      var place = ZinsHost.frameRect();
-      if (whole) {
+      if (whole && place.mode === 'exact') {
         context.fillStyle = '#000';
-        context.fillRect(0, 0, ZinsHost.canvas.width, ZinsHost.canvas.height);
+        context.fillRect(0, 0, place.canvasWidth, place.canvasHeight);
       }
-      if (place.mode === 'exact') {
-        var n = place.whole;
-        context.imageSmoothingEnabled = false;
-        context.drawImage(ZinsHost.frame, rect.x, rect.y, rect.width, rect.height,
-                          place.left + rect.x * n, place.top + rect.y * n, rect.width * n, rect.height * n);
-        return;
-      }
-      var source = ZinsHost.frame;
-      if (place.mode === 'sharp') source = ZinsHost.prescaled(place.whole, rect);
-      // The whole frame drawn through a clip of the device pixels that the
-      // changed frame pixels reach (smoothing reaches one frame pixel
-      // further): the same pixels as a whole draw, at the cost of the clip.
-      var sx = place.width / ZinsHost.kWidth;
-      var sy = place.height / ZinsHost.kHeight;
-      var cx0 = Math.max(place.left, Math.floor(place.left + (rect.x - 1) * sx));
-      var cy0 = Math.max(place.top, Math.floor(place.top + (rect.y - 1) * sy));
-      var cx1 = Math.min(place.left + place.width, Math.ceil(place.left + (rect.x + rect.width + 1) * sx));
-      var cy1 = Math.min(place.top + place.height, Math.ceil(place.top + (rect.y + rect.height + 1) * sy));
-      context.save();
-      context.beginPath();
-      context.rect(cx0, cy0, cx1 - cx0, cy1 - cy0);
-      context.clip();
-      context.imageSmoothingEnabled = true;
-      context.imageSmoothingQuality = place.mode === 'sharp' ? 'low' : 'high';
-      context.drawImage(source, place.left, place.top, place.width, place.height);
-      context.restore();
-    },
-
-    // The frame scaled by a whole number without smoothing, brought up to
-    // date in rect.
-    prescaled: function(n, rect) {
-      var canvas = ZinsHost.prescaledCanvas;
-      if (!canvas || canvas.width !== ZinsHost.kWidth * n) {
-        canvas = ZinsHost.prescaledCanvas = document.createElement('canvas');
-        canvas.width = ZinsHost.kWidth * n;
-        canvas.height = ZinsHost.kHeight * n;
-        rect = { x: 0, y: 0, width: ZinsHost.kWidth, height: ZinsHost.kHeight };
-      }
-      var context = canvas.getContext('2d', { alpha: false });
+      var n = place.scale;
       context.imageSmoothingEnabled = false;
       context.drawImage(ZinsHost.frame, rect.x, rect.y, rect.width, rect.height,
-                        rect.x * n, rect.y * n, rect.width * n, rect.height * n);
-      return canvas;
+                        place.left + rect.x * n, place.top + rect.y * n, rect.width * n, rect.height * n);
     },
 
     onVisibilityChange: function() {
@@ -354,6 +307,7 @@ mergeInto(LibraryManager.library, {
     ZinsHost.frameContext = ZinsHost.frame.getContext('2d', { alpha: false });
     ZinsHost.image = ZinsHost.frameContext.createImageData(ZinsHost.kWidth, ZinsHost.kHeight);
     ZinsHost.context = canvas.getContext('2d', { alpha: false });
+    ZinsHost.place = null;
     ZinsHost.resizeObserver = new ResizeObserver(ZinsHost.resize);
     try {
       ZinsHost.resizeObserver.observe(canvas, { box: 'device-pixel-content-box' });
