@@ -2,9 +2,10 @@
 // in the window, its end, and its start without a network.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 
 import {
-  Journey, expectedPicture, kExitPromptCell, kLimitMs, launch, screenshotDifference, startServer,
+  Journey, expectCanvas, expectedPicture, kExitPromptCell, kLimitMs, launch, screenshotDifference, startServer, webDir,
 } from './support.js';
 
 let server;
@@ -221,7 +222,7 @@ describe('the end of the program', () => {
   });
 });
 
-describe('without a network', () => {
+describe('installing, and without a network', () => {
   test('installable, and after the first load it starts and runs from its own files', async () => {
     const own = await startServer();
     const browser = await launch();
@@ -244,6 +245,48 @@ describe('without a network', () => {
     } finally {
       await browser.close();
       await own.stop();
+    }
+  });
+
+  test('the site holds the page\'s files alone, under its content security policy, with its icons in their sizes', async () => {
+    assert.deepEqual(fs.readdirSync(webDir).sort(), [
+      'apple-touch-icon.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'icon.svg', 'index.html',
+      'manifest.webmanifest', 'page.css', 'page.js', 'sw.js', 'touch-keys.css', 'touch-keys.js', 'zins.js', 'zins.wasm',
+    ]);
+    const browser = await launch();
+    try {
+      const { page } = browser;
+      await page.goto(server.url);
+      await new Journey(page).start();
+      const found = await page.evaluate(async () => {
+        const sizeOf = (url) => new Promise((resolve) => {
+          const image = new Image();
+          image.onload = () => resolve(`${image.naturalWidth}x${image.naturalHeight}`);
+          image.onerror = () => resolve('unloadable');
+          image.src = url;
+        });
+        const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+        const icons = [];
+        for (const icon of manifest.icons.filter((entry) => entry.type === 'image/png')) {
+          icons.push([icon.src, icon.sizes, icon.purpose, await sizeOf(icon.src)]);
+        }
+        return {
+          policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]').content,
+          icons,
+          appleTouchIcon: await sizeOf(document.querySelector('link[rel=apple-touch-icon]').href),
+        };
+      });
+      assert.equal(found.policy, "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
+                                 "img-src 'self'; object-src 'none'; base-uri 'none'");
+      assert.deepEqual(found.icons, [
+        ['icon-192.png', '192x192', 'any', '192x192'],
+        ['icon-512.png', '512x512', 'any', '512x512'],
+        ['icon-maskable-512.png', '512x512', 'maskable', '512x512'],
+      ]);
+      assert.equal(found.appleTouchIcon, '180x180');
+      assert.deepEqual(browser.problems, []);
+    } finally {
+      await browser.close();
     }
   });
 });
@@ -333,6 +376,56 @@ describe('the screen on the page', () => {
       }
     });
   }
+
+  // Headless Chromium keeps every page visible: the page is hidden by
+  // overriding document.hidden and sending visibilitychange. The program's
+  // frames reach the page's image of the frame (counted by its size) but
+  // not the canvas until the page shows again.
+  test('a hidden page draws nothing, and shows the screen as it is when it shows again', async () => {
+    const browser = await launch();
+    try {
+      const { page } = browser;
+      await page.addInitScript(() => {
+        let hidden = false;
+        Object.defineProperty(Document.prototype, 'hidden', { get: () => hidden, configurable: true });
+        Object.defineProperty(Document.prototype, 'visibilityState', { get: () => (hidden ? 'hidden' : 'visible'), configurable: true });
+        window.zinsSetHidden = (value) => {
+          hidden = value;
+          document.dispatchEvent(new Event('visibilitychange'));
+        };
+        window.zinsFrameUpdates = 0;
+        window.zinsScreenDraws = 0;
+        const set = Uint8ClampedArray.prototype.set;
+        Uint8ClampedArray.prototype.set = function (...args) {
+          if (this.length === 640 * 480 * 4) ++window.zinsFrameUpdates;
+          return set.apply(this, args);
+        };
+        for (const name of ['drawImage', 'putImageData', 'fillRect']) {
+          const original = CanvasRenderingContext2D.prototype[name];
+          CanvasRenderingContext2D.prototype[name] = function (...args) {
+            if (this.canvas.id === 'screen') ++window.zinsScreenDraws;
+            return original.apply(this, args);
+          };
+        }
+      });
+      await page.goto(server.url);
+      const journey = new Journey(page);
+      await journey.start();
+      const before = await page.evaluate(() => {
+        window.zinsSetHidden(true);
+        return { updates: window.zinsFrameUpdates, draws: window.zinsScreenDraws };
+      });
+      await page.keyboard.press('1');
+      // The loan form and the blinks before it.
+      await page.waitForFunction((updates) => window.zinsFrameUpdates >= updates + 3, before.updates, { timeout: kLimitMs });
+      assert.equal(await page.evaluate(() => window.zinsScreenDraws), before.draws, 'nothing drawn while hidden');
+      await page.evaluate(() => window.zinsSetHidden(false));
+      await expectCanvas(page, expectedPicture('1'), 'the loan form once the page shows again');
+      assert.deepEqual(browser.problems, []);
+    } finally {
+      await browser.close();
+    }
+  });
 
   test('Alt+Enter switches to full screen and back and types nothing', async () => {
     const browser = await launch();

@@ -15,8 +15,8 @@
 //              answer to a mouse move
 // idle-cpu     CPU of the browser's processes and the page's timer wake-ups,
 //              10 s each: while the menu blinks (before any sound, after the
-//              exit question's tones, and with the page hidden behind
-//              another tab) and while the loan summary waits for a key;
+//              exit question's tones, and with the page hidden) and while
+//              the loan summary waits for a key;
 //              min-max over several browser starts
 import fs from 'node:fs';
 import path from 'node:path';
@@ -26,6 +26,7 @@ import { Journey, launch, startServer, webDir } from '../../tests/web/support.js
 
 const kRuns = 10;
 const kIdleSeconds = 10;
+const kSettleSeconds = 5;
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -183,8 +184,18 @@ function cpuTicks(profileMark) {
 }
 
 // Counts the timers and animation frames whose callbacks run: each is a
-// wake-up of the page's main thread.
+// wake-up of the page's main thread. Also lets the bench hide the page:
+// headless Chromium keeps every page visible, so document.hidden is
+// overridden and visibilitychange sent (the browser's own throttling of
+// hidden pages then does not apply: the figure is the page's own cost).
 function countWakeUps() {
+  let hidden = false;
+  Object.defineProperty(Document.prototype, 'hidden', { get: () => hidden, configurable: true });
+  Object.defineProperty(Document.prototype, 'visibilityState', { get: () => (hidden ? 'hidden' : 'visible'), configurable: true });
+  window.zinsSetHidden = (value) => {
+    hidden = value;
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
   window.zinsWakeUps = 0;
   const wrap = (name) => {
     const original = window[name];
@@ -200,10 +211,10 @@ function countWakeUps() {
 }
 
 const kIdleStates = ['the menu blinks, as the page starts', 'the menu blinks, after the exit question\'s tones',
-                     'the menu blinks, the page hidden', 'the loan summary waits for a key'];
+                     'the menu blinks, the page hidden (emulated)', 'the loan summary waits for a key'];
 
-// One browser start: each state in turn, kIdleSeconds each after 2 s to
-// settle; per state the renderer's and the whole browser's CPU in % of a
+// One browser start: each state in turn, kIdleSeconds each after
+// kSettleSeconds to settle; per state the renderer's and the whole browser's CPU in % of a
 // core and the wake-ups a second.
 async function idleOnce(server) {
   const browser = await launch();
@@ -215,7 +226,9 @@ async function idleOnce(server) {
     const journey = new Journey(page);
     await journey.start();
     const measure = async () => {
-      await new Promise((resolve) => setTimeout(resolve, 2000));
+      // Past the start's own work (the service worker filling its cache, the
+      // compiler's second tier for the program's hot code).
+      await new Promise((resolve) => setTimeout(resolve, kSettleSeconds * 1000));
       const before = cpuTicks(browser.profile);
       const wakeUpsBefore = await page.evaluate(() => window.zinsWakeUps);
       await new Promise((resolve) => setTimeout(resolve, kIdleSeconds * 1000));
@@ -228,13 +241,9 @@ async function idleOnce(server) {
     await journey.step('{Enter}', 'the exit question', { mask: [560, 440, 576, 457] });
     await journey.step('n', 'the menu after the answer n');
     await measure();
-    const other = await browser.context.newPage();
-    await other.bringToFront();
-    await page.waitForFunction(() => document.hidden, null, { timeout: 10000 });
+    await page.evaluate(() => window.zinsSetHidden(true));
     await measure();
-    await page.bringToFront();
-    await other.close();
-    await page.waitForFunction(() => !document.hidden, null, { timeout: 10000 });
+    await page.evaluate(() => window.zinsSetHidden(false));
     for (const [keys, what] of [['1', 'the loan form'], ['10000{Enter}', 'the debt'], ['6{Enter}', 'the rate'],
                                 ['500{Enter}', 'the payment'], ['1{Enter}', 'the start month'], ['2006{Enter}', 'the loan summary']]) {
       await journey.step(keys, what);

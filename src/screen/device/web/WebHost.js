@@ -306,7 +306,7 @@ mergeInto(LibraryManager.library, {
     ZinsHost.frame.height = ZinsHost.kHeight;
     ZinsHost.frameContext = ZinsHost.frame.getContext('2d', { alpha: false });
     ZinsHost.image = ZinsHost.frameContext.createImageData(ZinsHost.kWidth, ZinsHost.kHeight);
-    ZinsHost.context = canvas.getContext('2d', { alpha: false });
+    ZinsHost.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
     ZinsHost.place = null;
     ZinsHost.resizeObserver = new ResizeObserver(ZinsHost.resize);
     try {
