@@ -7,9 +7,9 @@
 
 #include "loan/LoanCase.h"
 #include "loan/RepaymentSchedule.h"
-#include "screen/ActiveDevice.h"
-#include "screen/Console.h"
-#include "screen/NumberFormat.h"
+#include "screen/io/ActiveDevice.h"
+#include "screen/console/Console.h"
+#include "screen/numbers/NumberFormat.h"
 #include "screen/device/headless/HeadlessDevice.h"
 
 namespace {

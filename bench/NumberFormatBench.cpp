@@ -3,8 +3,8 @@
 // slow exact conversion.
 #include <benchmark/benchmark.h>
 
-#include "screen/NumberFormat.h"
-#include "screen/NumberParse.h"
+#include "screen/numbers/NumberFormat.h"
+#include "screen/numbers/NumberParse.h"
 
 namespace {
 

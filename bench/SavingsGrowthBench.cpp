@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "savings/SavingsGrowth.h"
-#include "screen/ActiveDevice.h"
-#include "screen/Console.h"
+#include "screen/io/ActiveDevice.h"
+#include "screen/console/Console.h"
 #include "screen/device/headless/HeadlessDevice.h"
 
 namespace {

@@ -1,5 +1,5 @@
 # zins_embed_files(OUTPUT FILE...): writes a C++ source that holds each file's
-# bytes, looked up by file name through embeddedFile() (src/screen/EmbeddedFiles.h).
+# bytes, looked up by file name through embeddedFile() (src/screen/device/sdl/EmbeddedFiles.h).
 function(zins_embed_files output)
   set(inputs ${ARGN})
   add_custom_command(

@@ -15,7 +15,7 @@ foreach(input IN LISTS INPUTS)
 endforeach()
 file(WRITE ${OUTPUT}.tmp
 "// Generated from data files at build time; do not edit.
-#include \"screen/EmbeddedFiles.h\"
+#include \"screen/device/sdl/EmbeddedFiles.h\"
 #include <cstring>
 #include <utility>
 namespace zins {

@@ -116,7 +116,7 @@ endforeach()
 
 file(WRITE ${OUTPUT}.tmp
 "// Generated from the BDF fonts at build time by cmake/FontTablesScript.cmake; do not edit.
-#include \"screen/FontTables.h\"
+#include \"screen/console/FontTables.h\"
 
 namespace zins {
 namespace {

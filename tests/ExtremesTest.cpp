@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/replay/Replay.h"
-#include "screen/Console.h"
+#include "screen/console/Console.h"
 #include "screen/device/CodePage437.h"
 #include "support/ProgramRun.h"
 

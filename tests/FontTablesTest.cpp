@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "screen/BitmapFont.h"
-#include "screen/FontTables.h"
+#include "screen/console/BitmapFont.h"
+#include "screen/console/FontTables.h"
 
 namespace zins {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screen/BitmapFont.h"
+#include "screen/console/BitmapFont.h"
 #include "screen/GraphicsKit.h"
 #include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/replay/Replay.h"
-#include "screen/Display.h"
+#include "screen/io/Display.h"
 #include "support/ProgramRun.h"
 
 namespace zins {

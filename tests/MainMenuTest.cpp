@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/replay/Replay.h"
-#include "screen/Display.h"
+#include "screen/io/Display.h"
 
 namespace zins {
 namespace {

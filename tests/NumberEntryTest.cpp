@@ -5,7 +5,7 @@
 #include <string>
 
 #include "screen/NumberEntry.h"
-#include "screen/NumberParse.h"
+#include "screen/numbers/NumberParse.h"
 #include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/DecimalDigits.h"
-#include "screen/FigureBits.h"
-#include "screen/NumberFormat.h"
+#include "screen/numbers/DecimalDigits.h"
+#include "screen/numbers/FigureBits.h"
+#include "screen/numbers/NumberFormat.h"
 #include "screen/device/ProgramEnd.h"
 #include "support/WideValues.h"
 

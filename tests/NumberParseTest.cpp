@@ -1,4 +1,4 @@
-#include "screen/NumberParse.h"
+#include "screen/numbers/NumberParse.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 
 #include "app/replay/PngFile.h"
 #include "app/replay/Replay.h"
-#include "screen/Display.h"
+#include "screen/io/Display.h"
 #include "screen/device/sdl/SdlDevice.h"
 #include "shell/StartUp.h"
 #include "support/ScopedEnvironment.h"

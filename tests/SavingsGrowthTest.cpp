@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "savings/SavingsGrowth.h"
-#include "screen/Console.h"
-#include "screen/Display.h"
-#include "screen/NumberFormat.h"
+#include "screen/console/Console.h"
+#include "screen/io/Display.h"
+#include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
 #include "support/FrameRecorder.h"
 #include "support/ScreenFixture.h"

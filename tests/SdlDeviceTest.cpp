@@ -266,9 +266,11 @@ TEST_F(SdlDeviceTest, TonesArePendingUntilPlayedOrSilenced) {
     device.silenceTones();
     EXPECT_EQ(device.tonesPending(), 0u);
 
+    // Tones queued after a silence still play to their end. They may be over
+    // before the next line runs (the disk driver plays faster than real
+    // time), so only their end is checked.
     device.queueTone(Tone{440, kDivisor440Hz, 5});
     device.queueTone(Tone{800, 1491, 5});
-    EXPECT_GE(device.tonesPending(), 1u);
     EXPECT_TRUE(waitForTones(device));
 }
 

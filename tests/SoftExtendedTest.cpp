@@ -3,8 +3,8 @@
 // operations on operands drawn from floats, their sums and products, values
 // next to float midpoints and the edge classes. ZINS_SOFT_EXTENDED_OPERATIONS
 // sets the number of random operations (default 10^6).
-#include "screen/FigureBits.h"
-#include "screen/SoftExtended.h"
+#include "screen/numbers/FigureBits.h"
+#include "screen/numbers/SoftExtended.h"
 
 #include <gtest/gtest.h>
 

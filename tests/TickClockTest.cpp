@@ -1,4 +1,4 @@
-#include "screen/device/sdl/TickClock.h"
+#include "screen/device/TickClock.h"
 
 #include <gtest/gtest.h>
 

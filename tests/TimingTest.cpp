@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "screen/Timing.h"
-#include "screen/Tones.h"
+#include "screen/io/Timing.h"
+#include "screen/io/Tones.h"
 #include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 

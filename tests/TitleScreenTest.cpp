@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/replay/Replay.h"
-#include "screen/Console.h"
-#include "screen/Display.h"
+#include "screen/console/Console.h"
+#include "screen/io/Display.h"
 #include "screen/GraphicsKit.h"
 #include "screen/device/CodePage437.h"
 #include "shell/ScreenFrame.h"

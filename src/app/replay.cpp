@@ -17,7 +17,7 @@
 
 #include "app/replay/PngFile.h"
 #include "app/replay/Replay.h"
-#include "screen/Display.h"
+#include "screen/io/Display.h"
 
 namespace {
 

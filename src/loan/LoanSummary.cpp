@@ -1,9 +1,9 @@
 #include "loan/LoanSummary.h"
 
 #include "loan/RepaymentSchedule.h"
-#include "screen/Console.h"
+#include "screen/console/Console.h"
 #include "screen/GraphicsKit.h"
-#include "screen/NumberFormat.h"
+#include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
 #include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"

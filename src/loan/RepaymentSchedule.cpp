@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/Console.h"
-#include "screen/NumberFormat.h"
+#include "screen/console/Console.h"
+#include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
-#include "screen/RunningRow.h"
-#include "screen/WideParts.h"
+#include "screen/console/RunningRow.h"
+#include "screen/numbers/WideParts.h"
 
 namespace zins {
 namespace {

@@ -7,7 +7,7 @@
 // never draws or reads anything.
 #pragma once
 
-#include "screen/NumberTypes.h"
+#include "screen/numbers/NumberTypes.h"
 
 namespace zins {
 

@@ -8,11 +8,11 @@
 #include <limits>
 #include <optional>
 
-#include "screen/Console.h"
-#include "screen/FigureBits.h"
-#include "screen/NumberFormat.h"
+#include "screen/console/Console.h"
+#include "screen/numbers/FigureBits.h"
+#include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
-#include "screen/RunningRow.h"
+#include "screen/console/RunningRow.h"
 
 namespace zins {
 namespace {

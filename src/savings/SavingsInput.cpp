@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "screen/Console.h"
+#include "screen/console/Console.h"
 #include "screen/GraphicsKit.h"
 #include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"

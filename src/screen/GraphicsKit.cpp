@@ -6,10 +6,10 @@
 #include <new>
 #include <vector>
 
-#include "screen/Console.h"
-#include "screen/Display.h"
-#include "screen/Keyboard.h"
-#include "screen/Tones.h"
+#include "screen/console/Console.h"
+#include "screen/io/Display.h"
+#include "screen/io/Keyboard.h"
+#include "screen/io/Tones.h"
 #include "screen/device/ProgramEnd.h"
 
 namespace zins {

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "screen/BitmapFont.h"
+#include "screen/console/BitmapFont.h"
 
 namespace zins {
 

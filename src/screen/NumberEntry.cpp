@@ -1,8 +1,8 @@
 #include "screen/NumberEntry.h"
 
-#include "screen/Console.h"
-#include "screen/Keyboard.h"
-#include "screen/NumberParse.h"
+#include "screen/console/Console.h"
+#include "screen/io/Keyboard.h"
+#include "screen/numbers/NumberParse.h"
 #include "screen/device/ScanCodes.h"
 
 namespace zins {

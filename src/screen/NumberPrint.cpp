@@ -1,7 +1,7 @@
 #include "screen/NumberPrint.h"
 
-#include "screen/Console.h"
-#include "screen/NumberFormat.h"
+#include "screen/console/Console.h"
+#include "screen/numbers/NumberFormat.h"
 
 namespace zins {
 

@@ -3,7 +3,7 @@
 // format of a NumberMask. The texts themselves come from NumberFormat.h.
 #pragma once
 
-#include "screen/NumberFormat.h"
+#include "screen/numbers/NumberFormat.h"
 
 namespace zins {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "screen/Console.h"
+#include "screen/console/Console.h"
 #include "screen/GraphicsKit.h"
-#include "screen/Keyboard.h"
-#include "screen/Timing.h"
-#include "screen/Tones.h"
+#include "screen/io/Keyboard.h"
+#include "screen/io/Timing.h"
+#include "screen/io/Tones.h"
 #include "screen/device/CodePage437.h"
 #include "screen/device/ProgramEnd.h"
 #include "shell/ColourSet.h"

@@ -1,6 +1,6 @@
 #include "shell/FormField.h"
 
-#include "screen/Console.h"
+#include "screen/console/Console.h"
 #include "screen/NumberEntry.h"
 #include "screen/NumberPrint.h"
 

@@ -1,8 +1,8 @@
 #include "shell/ScreenFrame.h"
 
-#include "screen/Console.h"
+#include "screen/console/Console.h"
 #include "screen/GraphicsKit.h"
-#include "screen/Keyboard.h"
+#include "screen/io/Keyboard.h"
 #include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 

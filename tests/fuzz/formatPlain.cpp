@@ -19,8 +19,8 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "screen/NumberFormat.h"
-#include "screen/NumberParse.h"
+#include "screen/numbers/NumberFormat.h"
+#include "screen/numbers/NumberParse.h"
 
 namespace {
 

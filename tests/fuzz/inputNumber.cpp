@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "screen/ActiveDevice.h"
-#include "screen/Console.h"
-#include "screen/Keyboard.h"
+#include "screen/io/ActiveDevice.h"
+#include "screen/console/Console.h"
+#include "screen/io/Keyboard.h"
 #include "screen/NumberEntry.h"
-#include "screen/NumberParse.h"
+#include "screen/numbers/NumberParse.h"
 #include "screen/device/ProgramEnd.h"
 #include "screen/device/ScanCodes.h"
 #include "screen/device/headless/HeadlessDevice.h"

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "screen/NumberParse.h"
+#include "screen/numbers/NumberParse.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/replay/PngFile.h"
-#include "screen/Display.h"
+#include "screen/io/Display.h"
 
 namespace zins::testing {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "screen/ActiveDevice.h"
-#include "screen/Console.h"
-#include "screen/Display.h"
-#include "screen/Keyboard.h"
+#include "screen/io/ActiveDevice.h"
+#include "screen/console/Console.h"
+#include "screen/io/Display.h"
+#include "screen/io/Keyboard.h"
 #include "screen/device/headless/HeadlessDevice.h"
 
 namespace zins::testing {

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-#include "screen/NumberTypes.h"
+#include "screen/numbers/NumberTypes.h"
 
 namespace zins::testing {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "screen/Console.h"
+#include "screen/console/Console.h"
 #include "screen/device/CodePage437.h"
 #include "shell/StartUp.h"
 

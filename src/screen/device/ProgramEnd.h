@@ -2,7 +2,7 @@
 //
 // The program ends in three ways, all of which unwind the one program thread
 // back to runProgram (src/shell/StartUp.h) as a thrown ProgramEnd: the exit
-// question's orderly end (endProgram, src/screen/Tones.h), the host ending the
+// question's orderly end (endProgram, src/screen/io/Tones.h), the host ending the
 // run (any Device call may throw it: window closed, headless script used up),
 // and an argument out of range, which ends the program with a short error
 // report (failProgram).

@@ -16,7 +16,7 @@
 #include "screen/device/ProgramEnd.h"
 #include "screen/device/sdl/SdlKeys.h"
 #include "screen/device/sdl/SquareWave.h"
-#include "screen/device/sdl/TickClock.h"
+#include "screen/device/TickClock.h"
 #include "screen/device/sdl/WindowIcon.h"
 #include "screen/device/sdl/WindowScreen.h"
 #include "screen/device/sdl/X11WindowManager.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "screen/EmbeddedFiles.h"
+#include "screen/device/sdl/EmbeddedFiles.h"
 
 namespace zins {
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "screen/device/sdl/TickClock.h"
+#include "screen/device/TickClock.h"
 
 // The JavaScript side (WebHost.js). zins_web_wait and zins_web_yield return
 // to the browser and resume the program later (ASYNCIFY imports).

@@ -23,8 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "screen/Console.h"
-#include "screen/NumberTypes.h"
+#include "screen/console/Console.h"
+#include "screen/numbers/NumberTypes.h"
 
 namespace zins {
 

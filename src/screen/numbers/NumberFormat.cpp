@@ -1,4 +1,4 @@
-#include "screen/NumberFormat.h"
+#include "screen/numbers/NumberFormat.h"
 
 #include <array>
 #include <bit>
@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "screen/DecimalDigits.h"
-#include "screen/WideParts.h"
+#include "screen/numbers/DecimalDigits.h"
+#include "screen/numbers/WideParts.h"
 #include "screen/device/ProgramEnd.h"
 
 namespace zins {

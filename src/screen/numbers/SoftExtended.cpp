@@ -1,4 +1,4 @@
-#include "screen/SoftExtended.h"
+#include "screen/numbers/SoftExtended.h"
 
 #include <bit>
 #include <utility>

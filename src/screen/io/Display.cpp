@@ -1,4 +1,4 @@
-#include "screen/Display.h"
+#include "screen/io/Display.h"
 
 #include <algorithm>
 #include <cstring>

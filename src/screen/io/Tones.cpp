@@ -1,9 +1,9 @@
-#include "screen/Tones.h"
+#include "screen/io/Tones.h"
 
 #include <cmath>
 #include <string>
 
-#include "screen/ActiveDevice.h"
+#include "screen/io/ActiveDevice.h"
 #include "screen/device/ProgramEnd.h"
 
 namespace zins {

@@ -1,8 +1,8 @@
-#include "screen/Keyboard.h"
+#include "screen/io/Keyboard.h"
 
 #include <optional>
 
-#include "screen/ActiveDevice.h"
+#include "screen/io/ActiveDevice.h"
 
 namespace zins {
 namespace {

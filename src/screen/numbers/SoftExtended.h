@@ -17,7 +17,7 @@
 #include <concepts>
 #include <cstdint>
 
-#include "screen/FigureBits.h"
+#include "screen/numbers/FigureBits.h"
 
 namespace zins {
 

@@ -1,6 +1,6 @@
-#include "screen/ActiveDevice.h"
+#include "screen/io/ActiveDevice.h"
 
-#include "screen/Display.h"
+#include "screen/io/Display.h"
 
 namespace zins {
 namespace {

@@ -6,7 +6,7 @@
 // formats, never looks at the sign and never handles infinities or NaN.
 #pragma once
 
-#include "screen/NumberTypes.h"
+#include "screen/numbers/NumberTypes.h"
 
 #include <array>
 #include <cstddef>

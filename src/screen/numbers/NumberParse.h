@@ -8,7 +8,7 @@
 // the value.
 #pragma once
 
-#include "screen/NumberTypes.h"
+#include "screen/numbers/NumberTypes.h"
 
 #include <string_view>
 

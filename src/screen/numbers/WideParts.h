@@ -11,8 +11,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "screen/FigureBits.h"
-#include "screen/NumberTypes.h"
+#include "screen/numbers/FigureBits.h"
+#include "screen/numbers/NumberTypes.h"
 
 namespace zins {
 

@@ -1,10 +1,10 @@
-#include "screen/BitmapFont.h"
+#include "screen/console/BitmapFont.h"
 
 #include <charconv>
 #include <map>
 #include <mutex>
 
-#include "screen/FontTables.h"
+#include "screen/console/FontTables.h"
 #include "screen/device/ProgramEnd.h"
 
 namespace zins {

@@ -1,14 +1,14 @@
-#include "screen/Console.h"
+#include "screen/console/Console.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 
-#include "screen/ActiveDevice.h"
-#include "screen/BitmapFont.h"
-#include "screen/Display.h"
-#include "screen/Tones.h"
+#include "screen/io/ActiveDevice.h"
+#include "screen/console/BitmapFont.h"
+#include "screen/io/Display.h"
+#include "screen/io/Tones.h"
 #include "screen/device/ProgramEnd.h"
 
 namespace zins {

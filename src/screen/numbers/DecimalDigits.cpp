@@ -1,4 +1,4 @@
-#include "screen/DecimalDigits.h"
+#include "screen/numbers/DecimalDigits.h"
 
 #include <cmath>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "screen/BigNatural.h"
+#include "screen/numbers/BigNatural.h"
 #include "screen/device/ProgramEnd.h"
 
 namespace zins {

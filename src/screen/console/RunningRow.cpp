@@ -1,6 +1,6 @@
-#include "screen/RunningRow.h"
+#include "screen/console/RunningRow.h"
 
-#include "screen/NumberFormat.h"
+#include "screen/numbers/NumberFormat.h"
 
 namespace zins {
 

@@ -1,4 +1,4 @@
-#include "screen/BigNatural.h"
+#include "screen/numbers/BigNatural.h"
 
 #include <algorithm>
 #include <bit>

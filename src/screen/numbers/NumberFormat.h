@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/NumberTypes.h"
+#include "screen/numbers/NumberTypes.h"
 
 namespace zins {
 

@@ -1,6 +1,6 @@
-#include "screen/NumberParse.h"
+#include "screen/numbers/NumberParse.h"
 
-#include "screen/BigNatural.h"
+#include "screen/numbers/BigNatural.h"
 
 #include <bit>
 #include <cstddef>

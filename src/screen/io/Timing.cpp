@@ -1,8 +1,8 @@
-#include "screen/Timing.h"
+#include "screen/io/Timing.h"
 
 #include <cmath>
 
-#include "screen/ActiveDevice.h"
+#include "screen/io/ActiveDevice.h"
 #include "screen/device/ProgramEnd.h"
 
 namespace zins {
