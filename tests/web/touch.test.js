@@ -73,8 +73,14 @@ function checkLayout(found, { portrait }) {
     assert.ok(!overlap(key, found.frame), `button ${index} lies off the frame`);
   }
   for (const key of found.keys) assert.ok(key.right - key.left >= 44 && key.bottom - key.top >= 44, 'at least 44 x 44 CSS px');
-  if (portrait) assert.ok(found.pad.top >= found.frame.bottom - 0.5, 'the pad below the frame');
-  else assert.ok(found.pad.left >= found.frame.right - 0.5, 'the pad beside the frame');
+  // The frame fills the page's width (upright) or height (on its side).
+  if (portrait) {
+    assert.ok(Math.abs(found.frame.right - found.frame.left - found.viewport[0]) < 0.5, 'the frame as wide as the page');
+    assert.ok(found.pad.top >= found.frame.bottom - 0.5, 'the pad below the frame');
+  } else {
+    assert.ok(Math.abs(found.frame.bottom - found.frame.top - found.viewport[1]) < 0.5, 'the frame as high as the page');
+    assert.ok(found.pad.left >= found.frame.right - 0.5, 'the pad beside the frame');
+  }
 }
 
 describe('taps alone on a phone', () => {
