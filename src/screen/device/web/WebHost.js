@@ -306,6 +306,8 @@ mergeInto(LibraryManager.library, {
     ZinsHost.frame.height = ZinsHost.kHeight;
     ZinsHost.frameContext = ZinsHost.frame.getContext('2d', { alpha: false });
     ZinsHost.image = ZinsHost.frameContext.createImageData(ZinsHost.kWidth, ZinsHost.kHeight);
+    // Low latency: a change goes to the screen without a full commit of the
+    // page's frame, which halves the cost of a blink.
     ZinsHost.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
     ZinsHost.place = null;
     ZinsHost.resizeObserver = new ResizeObserver(ZinsHost.resize);
