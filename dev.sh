@@ -25,10 +25,11 @@ program_packages=(g++ cmake ninja-build libsdl2-dev libpng-dev)
 packages=(
   "${program_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
-  # the end-to-end tests: an X server, keys, screenshots, a window manager
-  xvfb xauth xdotool imagemagick x11-xkb-utils x11-utils openbox python3 python3-xlib
+  # the end-to-end tests: an X server, keys, screenshots, a window manager,
+  # the NumLock switched by another program, the clipboard read
+  xvfb xauth xdotool imagemagick x11-xkb-utils x11-utils openbox python3 python3-xlib numlockx xclip
   # the desktop entry, the AppStream metainfo and the .deb
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
   # a German locale, for the test that the process's locale leaves figures alone
   locales
 )
@@ -220,7 +221,7 @@ web_tests() {
         # page's: say so loudly and go on with the rest of the suite. Any
         # other failure of npm ci fails the suite.
         if grep -qE 'SELF_SIGNED_CERT|UNABLE_TO_(GET_ISSUER|VERIFY)|CERT_|ENOTFOUND|EAI_AGAIN|ECONNREFUSED|ECONNRESET|ETIMEDOUT|ENETUNREACH' npm-ci.log; then
-          echo "dev.sh: THE BROWSER TESTS DID NOT RUN: npm could not fetch playwright-core" \
+          echo "dev.sh: THE BROWSER TESTS DID NOT RUN: npm could not fetch playwright-core and axe-core" \
                "(the registry is unreachable or its certificate is not trusted here; see tests/web/npm-ci.log)" >&2
           exit 0
         fi
@@ -244,6 +245,9 @@ case "${1:-}" in
     german_locale
     build -DZINS_WERROR=ON  # the suite's build treats warnings as errors
     ctest --test-dir build --output-on-failure -j "$(nproc)"
+    # The slowest inputs of an even spread of the input grid, for a few
+    # seconds: a report of speed, which fails only on a crash.
+    tools/bench/schedule_bench.py slowest --budget 4 --show 5
     web_tests
     cross_platform_tests
     sanitizer_tests

@@ -3,6 +3,7 @@
 # files from any web host:
 #   zins.js, zins.wasm   the program with its browser device
 #   page.js, page.css    the page around it
+#   access.js, access.css   the screen as text for screen readers
 #   touch-keys.js, touch-keys.css   the keys on the page for touch screens
 #   manifest.webmanifest, icon.svg, icon-*.png, apple-touch-icon.png, sw.js
 #                        installing, and use without a network
@@ -12,6 +13,9 @@ set(ZINS_WEB_HOST_LIBRARY ${CMAKE_SOURCE_DIR}/src/screen/device/web/WebHost.js)
 add_executable(zins-web src/app/web.cpp ${ZINS_WEB_DEVICE_SOURCES})
 target_link_libraries(zins-web PRIVATE zins_core)
 set(ZINS_WEB_SITE ${CMAKE_BINARY_DIR}/site)
+# The plan of the last calculation, for the link "Plan als CSV" (web/plan-link.js).
+target_sources(zins-web PRIVATE src/app/WebPlan.cpp)
+target_link_libraries(zins-web PRIVATE zins_plan)
 set_target_properties(zins-web PROPERTIES OUTPUT_NAME zins SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${ZINS_WEB_SITE}
                       LINK_DEPENDS ${ZINS_WEB_HOST_LIBRARY})
@@ -35,6 +39,10 @@ set(ZINS_WEB_STATIC_FILES
   ${CMAKE_SOURCE_DIR}/web/index.html
   ${CMAKE_SOURCE_DIR}/web/page.js
   ${CMAKE_SOURCE_DIR}/web/page.css
+  ${CMAKE_SOURCE_DIR}/web/plan-link.js
+  ${CMAKE_SOURCE_DIR}/web/plan-link.css
+  ${CMAKE_SOURCE_DIR}/web/access.js
+  ${CMAKE_SOURCE_DIR}/web/access.css
   ${CMAKE_SOURCE_DIR}/web/touch-keys.js
   ${CMAKE_SOURCE_DIR}/web/touch-keys.css
   ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest

@@ -3,6 +3,7 @@
 // stderr and exits 2.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -78,6 +79,22 @@ TEST(CommandLine, HelpVersionAndUnknownArguments) {
         if (*c.errStart == '\0') EXPECT_EQ(r.err, "") << what;
         else EXPECT_TRUE(startsWith(r.err, c.errStart)) << what << "\nstderr: " << r.err;
     }
+}
+
+// --help and --version written to a full disk: the write error is reported
+// in one line on stderr and the exit status is 1, not 0.
+TEST(CommandLine, OutputToAFullDiskFails) {
+    const std::string errPath = ::testing::TempDir() + "zins-full-disk-" + std::to_string(getpid()) + ".err";
+    for (const char* arguments : {"--help", "--version"}) {
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy timeout 60 " +
+                                    std::string(ZINS_BINARY_DIR) + "/zins " + arguments + " >/dev/full 2>" + errPath;
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << arguments << ": status " << status;
+        const std::string err = fileText(errPath);
+        EXPECT_TRUE(startsWith(err, "zins: Ausgabe nicht geschrieben: ")) << arguments << "\nstderr: " << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << arguments << ": one line\nstderr: " << err;
+    }
+    std::remove(errPath.c_str());
 }
 
 }  // namespace

@@ -349,7 +349,7 @@ TEST(Rounding, TruncateTowardZeroAndFloorTowardMinusInfinity) {
     // Every binade, signs and subnormals included, against the type's own rounding.
     std::mt19937_64 random(19);
     for (int i = 0; i < 200000; ++i) {
-        SoftExtended::Parts fields;
+        WideFields fields;
         fields.significand = random() | (i % 7 == 0 ? 0 : 1ull << 63);
         fields.negative = (random() & 1) != 0;
         fields.biasedExponent = static_cast<std::uint16_t>(i % 5 == 0 ? random() % 0x7FFF : 16383 - 4 + random() % 72);
@@ -412,7 +412,7 @@ struct ExactValue {
 };
 
 ExactValue exactOf(Wide value) {
-    const SoftExtended::Parts parts = fieldsOf(value);
+    const WideFields parts = fieldsOf(value);
     const std::uint64_t significand = parts.significand;
     const long biased = parts.biasedExponent;
     ExactValue exact;
@@ -602,7 +602,7 @@ std::vector<Sample> randomSamples() {
     // numbers past 2^64 have their digits made in 128-bit integers, those
     // past 2^128 by the general conversion.
     for (int i = 0; i < 9000; ++i) {
-        SoftExtended::Parts fields;
+        WideFields fields;
         fields.significand = random() | (1ull << 63);
         fields.biasedExponent = static_cast<std::uint16_t>(16383 + 60 + random() % 71);
         fields.negative = (random() & 1) != 0;

@@ -381,10 +381,10 @@ public:
     MpfrReference& operator=(const MpfrReference&) = delete;
 
     // The text's value rounded as a Wide, as its fields.
-    SoftExtended::Parts read(const std::string& text) {
+    WideFields read(const std::string& text) {
         const int ternary = mpfr_strtofr(value_, text.c_str(), nullptr, 10, MPFR_RNDN);
         mpfr_subnormalize(value_, ternary, MPFR_RNDN);
-        SoftExtended::Parts parts;
+        WideFields parts;
         parts.negative = mpfr_signbit(value_) != 0;
         if (mpfr_inf_p(value_)) return fieldsOf(parts.negative ? -wideInfinity() : wideInfinity());
         if (mpfr_zero_p(value_)) return parts;
@@ -443,8 +443,8 @@ TEST(NumberParse, RoundsAsMpfrDoes) {
             if (decimalExponent >= 4933 || decimalExponent <= -4933) continue;
             text += "E" + std::to_string(scale);
         }
-        const SoftExtended::Parts expected = reference.read(text);
-        const SoftExtended::Parts actual = fieldsOf(textToNumber(text));
+        const WideFields expected = reference.read(text);
+        const WideFields actual = fieldsOf(textToNumber(text));
         ++checked;
         EXPECT_TRUE(expected.negative == actual.negative && expected.biasedExponent == actual.biasedExponent &&
                     expected.significand == actual.significand)

@@ -188,6 +188,73 @@ TEST(ChangedRect, BoundsEveryDifferingPixel) {
     }
 }
 
+// The mouse copies the console's text. While the left button is down the
+// selected cells show inverted (each colour as 255 minus it) over whatever
+// frame comes, a drag off the window selecting up to the nearest cell; at the
+// release the window shows the frame exactly again, and the cells' text is in
+// the clipboard (the primary selection, which the dummy driver lacks, is left
+// to the window test). A plain click copies nothing. The program gets no key
+// of it.
+TEST_F(SdlDeviceTest, MouseSelectionShowsInvertedAndCopiesAtTheRelease) {
+    SdlDevice& device = openDevice();
+    device.setConsoleRows([](int row) {
+        std::string codes(80, ' ');
+        codes.replace(14, 8, "Zeile " + std::to_string(10 + row));  // columns 15..22
+        return codes;
+    });
+    std::vector<std::uint8_t> pixels(kScreenWidth * kScreenHeight);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i % 7 + i / 640 % 5);
+    const Frame frame{pixels.data(), testPalette(3)};
+    device.present(frame);
+    // The cells of row 9 from column 20 on, and of row 10 up to column 3.
+    const auto selected = [](std::size_t i) {
+        const int cell = static_cast<int>(i / 640 / 16 * 80 + i % 640 / 8);
+        return cell >= 8 * 80 + 19 && cell <= 9 * 80 + 2;
+    };
+    const auto expectShown = [&](bool inverted, const char* when) {
+        const std::vector<Rgb> shown = device.readPresentedPixels();
+        ASSERT_EQ(shown.size(), pixels.size());
+        int wrong = 0;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            Rgb want = frame.palette[pixels[i]];
+            if (inverted && selected(i)) {
+                want = Rgb{static_cast<std::uint8_t>(255 - want.r), static_cast<std::uint8_t>(255 - want.g),
+                           static_cast<std::uint8_t>(255 - want.b)};
+            }
+            wrong += shown[i] != want;
+        }
+        EXPECT_EQ(wrong, 0) << when;
+    };
+    const auto clipboard = [] {
+        char* text = SDL_GetClipboardText();
+        const std::string copy(text);
+        SDL_free(text);
+        return copy;
+    };
+
+    pushEvent(testing::leftButton(SDL_MOUSEBUTTONDOWN, 19 * 8 + 3, 8 * 16 + 5));  // row 9, column 20
+    pushEvent(testing::leftDrag(900, 8 * 16 + 5));   // off the window: up to column 80
+    pushEvent(testing::leftDrag(2 * 8 + 1, 9 * 16));  // row 10, column 3
+    EXPECT_EQ(device.nextKey(), std::nullopt);
+    expectShown(true, "while the button is down");
+    pixels[9 * 16 * 640 + 4] ^= 1;  // a new frame, in a selected cell and outside
+    pixels[200 * 640 + 300] ^= 1;
+    device.present(frame);
+    expectShown(true, "on a new frame while the button is down");
+
+    pushEvent(testing::leftButton(SDL_MOUSEBUTTONUP, 2 * 8 + 1, 9 * 16));
+    EXPECT_EQ(device.nextKey(), std::nullopt);
+    expectShown(false, "after the release");
+    // Row 9 holds "Zeile 19" in columns 15 to 22; row 10's first cells are blank.
+    EXPECT_EQ(clipboard(), " 19\n");
+
+    pushEvent(testing::leftButton(SDL_MOUSEBUTTONDOWN, 100, 100));
+    pushEvent(testing::leftButton(SDL_MOUSEBUTTONUP, 101, 101));
+    EXPECT_EQ(device.nextKey(), std::nullopt);
+    expectShown(false, "after a plain click");
+    EXPECT_EQ(clipboard(), " 19\n") << "a plain click copied";
+}
+
 // Keys are buffered in the order they were typed; the full-screen switch gives
 // none.
 TEST_F(SdlDeviceTest, BuffersKeysInOrder) {

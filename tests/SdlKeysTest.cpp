@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -211,6 +212,41 @@ TEST(SdlKeys, KeypadFollowsNumLock) {
         {"KP 1 as End, on",  typed(SDLK_END, SDL_SCANCODE_KP_1, "1", kNum), {character('1')}},
         {"KP minus",      typed(SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, "-"), {character('-')}},
     });
+}
+
+// The NumLock state the window system's own event of a key carried (noted
+// before the key's events) wins over SDL's, which misses a lock changed by
+// another program while the window has the focus. It holds for that key only.
+TEST(SdlKeys, NotedNumLockWinsForOneKey) {
+    struct Step {
+        std::optional<bool> noted;  // noteNumLock before the event
+        SDL_Event event;
+    };
+    struct NoteCase {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<Key> keys;
+    };
+    const SDL_Event kp4 = down(SDLK_KP_4, SDL_SCANCODE_KP_4);
+    const SDL_Event kp4On = down(SDLK_KP_4, SDL_SCANCODE_KP_4, kNum);
+    const NoteCase cases[] = {
+        {"on, SDL says off",    {{true, kp4}, {{}, text("4")}},                             {character('4')}},
+        {"off, SDL says on",    {{false, kp4On}},                                           {noCharacter(75)}},
+        {"on, Shift inverts",   {{true, down(SDLK_KP_1, SDL_SCANCODE_KP_1, KMOD_LSHIFT)}},  {noCharacter(79)}},
+        {"next key: SDL's",     {{true, kp4}, {{}, text("4")}, {{}, up(SDLK_KP_4, SDL_SCANCODE_KP_4)}, {{}, kp4}},
+                                                                                            {character('4'), noCharacter(75)}},
+        {"key-up drops it",     {{true, up(SDLK_KP_4, SDL_SCANCODE_KP_4)}, {{}, kp4}},      {noCharacter(75)}},
+        {"main block's digit",  {{false, down(SDLK_4, SDL_SCANCODE_4, kNum)}, {{}, text("4")}}, {character('4')}},
+    };
+    for (const NoteCase& c : cases) {
+        SdlKeyReader reader;
+        std::vector<Key> keys;
+        for (const Step& step : c.steps) {
+            if (step.noted) reader.noteNumLock(*step.noted);
+            for (const Key& key : reader.read(step.event)) keys.push_back(key);
+        }
+        EXPECT_EQ(keys, c.keys) << c.name;
+    }
 }
 
 // The keypad's decimal key types a point on every layout (the German one

@@ -1,9 +1,12 @@
 // SoftExtended against its own definition on every platform, and bit for bit
 // against the x87 unit where long double is the x87 format (x86-64): random
 // operations on operands drawn from floats, their sums and products, values
-// next to float midpoints and the edge classes. ZINS_SOFT_EXTENDED_OPERATIONS
+// next to float midpoints and the edge classes (subnormals, quiet and
+// signalling NaNs, values whose results round across the edge between
+// subnormal and normal). ZINS_SOFT_EXTENDED_OPERATIONS
 // sets the number of random operations (default 10^6).
 #include "screen/numbers/FigureBits.h"
+#include "screen/numbers/NumberTypes.h"
 #include "screen/numbers/SoftExtended.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +23,14 @@
 namespace zins {
 namespace {
 
-using Parts = SoftExtended::Parts;
 
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 
-bool sameBits(Parts a, Parts b) {
+bool sameBits(WideFields a, WideFields b) {
     return a.negative == b.negative && a.biasedExponent == b.biasedExponent && a.significand == b.significand;
 }
 
-std::string show(Parts p) {
+std::string show(WideFields p) {
     char text[64];
     std::snprintf(text, sizeof text, "%c %04X %016llX", p.negative ? '-' : '+', p.biasedExponent,
                   static_cast<unsigned long long>(p.significand));
@@ -36,7 +38,7 @@ std::string show(Parts p) {
 }
 
 SoftExtended soft(bool negative, int biasedExponent, std::uint64_t significand) {
-    return SoftExtended::fromParts({negative, static_cast<std::uint16_t>(biasedExponent), significand});
+    return SoftExtended::fromFields({negative, static_cast<std::uint16_t>(biasedExponent), significand});
 }
 
 
@@ -45,7 +47,7 @@ SoftExtended soft(bool negative, int biasedExponent, std::uint64_t significand) 
 TEST(SoftExtended, FloatsAndIntegersConvertExactly) {
     struct Case {
         SoftExtended value;
-        Parts parts;
+        WideFields parts;
     };
     const Case cases[] = {
         {SoftExtended(1.0f),               {false, 0x3FFF, kTop}},
@@ -59,35 +61,149 @@ TEST(SoftExtended, FloatsAndIntegersConvertExactly) {
         {SoftExtended(INT64_MIN),          {true,  0x403E, kTop}},
         {SoftExtended(UINT64_MAX),         {false, 0x403E, ~std::uint64_t{0}}},
     };
-    for (const Case& c : cases) EXPECT_PRED2(sameBits, c.value.parts(), c.parts) << show(c.value.parts());
+    for (const Case& c : cases) EXPECT_PRED2(sameBits, c.value.fields(), c.parts) << show(c.value.fields());
 }
 
 TEST(SoftExtended, RoundsToNearestEvenAtSixtyFourBits) {
     const SoftExtended one(1), tiny = soft(false, 0x3FFF - 64, kTop);   // 2^-64: half an ulp of 1
     const SoftExtended justOverOne = soft(false, 0x3FFF, kTop | 1);
-    EXPECT_PRED2(sameBits, (one + tiny).parts(), one.parts());                        // tie, stays even
-    EXPECT_PRED2(sameBits, (justOverOne + tiny).parts(), soft(false, 0x3FFF, kTop | 2).parts());  // tie, up
-    EXPECT_PRED2(sameBits, (one - tiny).parts(), soft(false, 0x3FFE, ~std::uint64_t{0}).parts());  // exact
-    EXPECT_PRED2(sameBits, (SoftExtended(1) / SoftExtended(3)).parts(),
-                 soft(false, 0x3FFD, 0xAAAAAAAAAAAAAAAB).parts());
-    EXPECT_PRED2(sameBits, (SoftExtended(2) / SoftExtended(3)).parts(),
-                 soft(false, 0x3FFE, 0xAAAAAAAAAAAAAAAB).parts());
+    EXPECT_PRED2(sameBits, (one + tiny).fields(), one.fields());                        // tie, stays even
+    EXPECT_PRED2(sameBits, (justOverOne + tiny).fields(), soft(false, 0x3FFF, kTop | 2).fields());  // tie, up
+    EXPECT_PRED2(sameBits, (one - tiny).fields(), soft(false, 0x3FFE, ~std::uint64_t{0}).fields());  // exact
+    EXPECT_PRED2(sameBits, (SoftExtended(1) / SoftExtended(3)).fields(),
+                 soft(false, 0x3FFD, 0xAAAAAAAAAAAAAAAB).fields());
+    EXPECT_PRED2(sameBits, (SoftExtended(2) / SoftExtended(3)).fields(),
+                 soft(false, 0x3FFE, 0xAAAAAAAAAAAAAAAB).fields());
 }
 
 TEST(SoftExtended, SubnormalsOverflowAndSpecialValues) {
     const SoftExtended smallest = SoftExtended::smallestSubnormal();
     const SoftExtended largest = SoftExtended::largest();
     const SoftExtended inf = SoftExtended::infinity();
-    EXPECT_PRED2(sameBits, (smallest / SoftExtended(2)).parts(), soft(false, 0, 0).parts());  // tie to 0
-    EXPECT_PRED2(sameBits, (smallest * SoftExtended(3) / SoftExtended(2)).parts(), soft(false, 0, 2).parts());
-    EXPECT_PRED2(sameBits, (largest + largest).parts(), inf.parts());
-    EXPECT_PRED2(sameBits, (-largest * SoftExtended(2)).parts(), (-inf).parts());
+    EXPECT_PRED2(sameBits, (smallest / SoftExtended(2)).fields(), soft(false, 0, 0).fields());  // tie to 0
+    EXPECT_PRED2(sameBits, (smallest * SoftExtended(3) / SoftExtended(2)).fields(), soft(false, 0, 2).fields());
+    EXPECT_PRED2(sameBits, (largest + largest).fields(), inf.fields());
+    EXPECT_PRED2(sameBits, (-largest * SoftExtended(2)).fields(), (-inf).fields());
     EXPECT_TRUE((inf - inf).isNaN());
     EXPECT_TRUE((SoftExtended(0) * inf).isNaN());
     EXPECT_TRUE((SoftExtended(0) / SoftExtended(0)).isNaN());
-    EXPECT_PRED2(sameBits, (SoftExtended(1) / SoftExtended(-0.0f)).parts(), (-inf).parts());
-    EXPECT_PRED2(sameBits, (SoftExtended(1) - SoftExtended(1)).parts(), soft(false, 0, 0).parts());
-    EXPECT_PRED2(sameBits, (SoftExtended(-0.0f) + SoftExtended(-0.0f)).parts(), soft(true, 0, 0).parts());
+    EXPECT_PRED2(sameBits, (SoftExtended(1) / SoftExtended(-0.0f)).fields(), (-inf).fields());
+    EXPECT_PRED2(sameBits, (SoftExtended(1) - SoftExtended(1)).fields(), soft(false, 0, 0).fields());
+    EXPECT_PRED2(sameBits, (SoftExtended(-0.0f) + SoftExtended(-0.0f)).fields(), soft(true, 0, 0).fields());
+}
+
+// A subnormal result that rounds up to 2^-16382 is the smallest normal value,
+// exponent field 1, never the pseudo-denormal with field 0 and bit 63 set.
+TEST(SoftExtended, SubnormalsRoundingUpBecomeNormal) {
+    const SoftExtended smallestNormal = soft(false, 1, kTop);
+    const SoftExtended belowOne = soft(false, 0x3FFE, ~std::uint64_t{0});  // 1 - 2^-64
+    const SoftExtended largestSubnormal = soft(false, 0, kTop - 1);
+    struct Case {
+        const char* what;
+        SoftExtended result;
+        WideFields fields;
+    };
+    const Case cases[] = {
+        // 2^-16382 x (1 - 2^-64): half a subnormal unit below 2^-16382, a tie up to the even 2^63 units
+        {"2^-16382 x (1 - 2^-64)",      smallestNormal * belowOne,                             {false, 1, kTop}},
+        {"largest subnormal + 1 unit",  largestSubnormal + SoftExtended::smallestSubnormal(),  {false, 1, kTop}},
+        {"largest subnormal x 1.5 / 1.5", largestSubnormal * SoftExtended(1.5f) / SoftExtended(1.5f),
+                                                                                               {false, 0, kTop - 1}},
+        // 2^63 - 1 + 2^-63 units: just above a whole unit, far from the tie
+        {"2^-16382 / (1 + 2^-63)",      smallestNormal / soft(false, 0x3FFF, kTop | 1),        {false, 0, kTop - 1}},
+        {"-2^-16381 / 2",               -soft(false, 2, kTop) / SoftExtended(2),               {true, 1, kTop}},
+        {"2^-16382 x (1 - 2^-63)",      smallestNormal * soft(false, 0x3FFE, ~std::uint64_t{1}), {false, 0, kTop - 1}},
+    };
+    for (const Case& c : cases) EXPECT_PRED2(sameBits, c.result.fields(), c.fields) << c.what << ": " << show(c.result.fields());
+}
+
+// The NaN an operation passes on: a quiet one before a signalling one, else the
+// larger significand; quietened; an invalid operation's default NaN is negative.
+TEST(SoftExtended, NaNOperandsFollowTheX87Rules) {
+    const std::uint64_t quiet = kTop | WideFields::kQuietBit;
+    const WideFields smallQuiet{false, 0x7FFF, quiet | 1}, largeQuiet{true, 0x7FFF, quiet | 0xFF};
+    const WideFields smallSignalling{false, 0x7FFF, kTop | 1}, largeSignalling{true, 0x7FFF, kTop | 0xFF};
+    struct Case {
+        WideFields a, b, result;
+    };
+    const Case cases[] = {
+        {smallQuiet,      largeSignalling, smallQuiet},
+        {largeSignalling, smallQuiet,      smallQuiet},
+        {smallSignalling, largeQuiet,      largeQuiet},
+        {smallQuiet,      largeQuiet,      largeQuiet},
+        {largeSignalling, smallSignalling, {true, 0x7FFF, quiet | 0xFF}},
+        {smallSignalling, {false, 0x3FFF, kTop}, {false, 0x7FFF, quiet | 1}},
+        {{true, 0, 5},    largeSignalling, {true, 0x7FFF, quiet | 0xFF}},
+    };
+    for (const Case& c : cases) {
+        const SoftExtended a = SoftExtended::fromFields(c.a), b = SoftExtended::fromFields(c.b);
+        for (const SoftExtended result : {a + b, a - b, a * b, a / b}) {
+            EXPECT_PRED2(sameBits, result.fields(), c.result) << show(c.a) << " with " << show(c.b);
+        }
+    }
+    const SoftExtended inf = SoftExtended::infinity();
+    EXPECT_PRED2(sameBits, (inf - inf).fields(), (WideFields{true, 0x7FFF, quiet}));
+}
+
+// A stored figure's fields read off its bits are those of the figure as a
+// Wide (on x86-64 the x87 unit's load): every subnormal float, and every
+// exponent with a few fractions.
+TEST(SoftExtended, FieldsOfAFigureAreThoseOfItsWide) {
+    long long differences = 0;
+    auto check = [&](std::uint32_t bits) {
+        const float figure = figureOfBits(bits);
+        const WideFields read = fieldsOf(figure), converted = fieldsOf(wide(figure));
+        if (!sameBits(read, converted) && ++differences <= 5) {
+            ADD_FAILURE() << "float " << std::hex << bits << ": " << show(read) << " against " << show(converted);
+        }
+    };
+    for (std::uint32_t fraction = 0; fraction < 0x800000; ++fraction) {
+        check(fraction);
+        check(0x80000000u | fraction);
+    }
+    for (std::uint32_t exponent = 1; exponent <= 0xFF; ++exponent) {
+        for (const std::uint32_t fraction : {0u, 1u, 0x400000u, 0x7FFFFFu, 0x123456u}) check(exponent << 23 | fraction);
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+// The long multiplication and divisions of the arithmetic against the 128-bit
+// integers of the compiler: the four 32-bit products (the WebAssembly path),
+// Knuth's algorithm on 32-bit digits (every machine without a 128-by-64-bit
+// division), and the short division for divisors with a zero low half, all
+// run here too.
+TEST(SoftExtended, LongArithmeticAgreesWithTheCompilers) {
+    __extension__ typedef unsigned __int128 U128;
+    std::mt19937_64 random(20261226);
+    long long failures = 0;
+    for (int i = 0; i < 200000 && failures < 5; ++i) {
+        std::uint64_t divisor = random() | (i % 3 == 0 ? 0 : kTop);
+        if (i % 4 == 1) divisor &= ~std::uint64_t{0xFFFFFFFF};
+        if (i % 8 == 5) divisor = (random() % 0xFFFFFFFF + 1) << 32;
+        if (divisor == 0) continue;
+        const std::uint64_t high = random() % divisor, low = i % 5 == 0 ? 0 : random();
+        const U128 dividend = static_cast<U128>(high) << 64 | low;
+        const auto quotient = static_cast<std::uint64_t>(dividend / divisor);
+        const auto remainder = static_cast<std::uint64_t>(dividend % divisor);
+        std::uint64_t r1 = 0, r2 = 0, r3 = 0;
+        const std::uint64_t q1 = soft_extended_detail::divideWidePortable(high, low, divisor, r1);
+        const std::uint64_t q2 = soft_extended_detail::divideWide(high, low, divisor, r2);
+        std::uint64_t q3 = quotient;
+        r3 = remainder;
+        if ((divisor & 0xFFFFFFFF) == 0) q3 = soft_extended_detail::divideWideByHalfWord(high, low, divisor, r3);
+        if (q1 != quotient || r1 != remainder || q2 != quotient || r2 != remainder || q3 != quotient || r3 != remainder) {
+            ++failures;
+            ADD_FAILURE() << std::hex << high << ":" << low << " / " << divisor;
+        }
+        const std::uint64_t factor = i % 7 == 0 ? ~std::uint64_t{0} : random();
+        const U128 product = static_cast<U128>(divisor) * factor;
+        std::uint64_t productHigh = 0, productLow = 0;
+        soft_extended_detail::multiplyWidePortable(divisor, factor, productHigh, productLow);
+        if (productHigh != static_cast<std::uint64_t>(product >> 64) || productLow != static_cast<std::uint64_t>(product)) {
+            ++failures;
+            ADD_FAILURE() << std::hex << divisor << " x " << factor;
+        }
+    }
 }
 
 TEST(SoftExtended, ComparisonsTreatNaNAsUnordered) {
@@ -116,7 +232,7 @@ TEST(SoftExtended, ConvertsToFloatRoundedOnce) {
         {SoftExtended::smallestSubnormal(),                          0x00000000},
         {SoftExtended::infinity(true),                               0xFF800000},
     };
-    for (const Case& c : cases) EXPECT_EQ(bitsOfFigure(static_cast<float>(c.value)), c.floatBits) << show(c.value.parts());
+    for (const Case& c : cases) EXPECT_EQ(bitsOfFigure(static_cast<float>(c.value)), c.floatBits) << show(c.value.fields());
     EXPECT_TRUE(std::isnan(static_cast<float>(SoftExtended::quietNaN())));
 }
 
@@ -132,16 +248,16 @@ TEST(SoftExtended, TruncAndFloor) {
         EXPECT_EQ(bitsOfFigure(static_cast<float>(SoftExtended(c.value).floored())), bitsOfFigure(c.floored)) << c.value;
     }
     const SoftExtended big = soft(false, 0x3FFF + 63, kTop | 1), fraction = soft(true, 0x3FFF + 62, kTop | 1);
-    EXPECT_PRED2(sameBits, big.truncated().parts(), big.parts());
-    EXPECT_PRED2(sameBits, fraction.floored().parts(), soft(true, 0x3FFF + 62, kTop | 2).parts());
+    EXPECT_PRED2(sameBits, big.truncated().fields(), big.fields());
+    EXPECT_PRED2(sameBits, fraction.floored().fields(), soft(true, 0x3FFF + 62, kTop | 2).fields());
 }
 
 // --- Bit for bit against the x87 unit -------------------------------------
 
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && (defined(__x86_64__) || defined(__i386__))
 
-Parts partsOfNative(long double value) {
-    Parts p;
+WideFields partsOfNative(long double value) {
+    WideFields p;
     std::uint16_t top = 0;
     std::memcpy(&p.significand, &value, 8);
     std::memcpy(&top, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
@@ -150,7 +266,7 @@ Parts partsOfNative(long double value) {
     return p;
 }
 
-long double nativeOf(Parts p) {
+long double nativeOf(WideFields p) {
     long double value = 0;
     const auto top = static_cast<std::uint16_t>((p.negative ? 0x8000 : 0) | p.biasedExponent);
     std::memcpy(&value, &p.significand, 8);
@@ -168,19 +284,21 @@ class OperandSource {
 public:
     explicit OperandSource(std::uint64_t seed) : random_(seed) {}
 
-    Parts next() {
-        switch (random_() % 10) {
-        case 0: return SoftExtended(randomFloat()).parts();
-        case 1: return SoftExtended(figure()).parts();
+    WideFields next() {
+        switch (random_() % 12) {
+        case 0: return SoftExtended(randomFloat()).fields();
+        case 1: return SoftExtended(figure()).fields();
         case 2: return partsOfNative(static_cast<long double>(figure()) + static_cast<long double>(figure()));
         case 3: return partsOfNative(static_cast<long double>(figure()) * static_cast<long double>(figure()));
         case 4: return nearFloatMidpoint();
         case 5: return edge();
         case 6: return anyFinite();
-        case 7: return SoftExtended(static_cast<std::int64_t>(random_() % 2000) - 1000).parts();
+        case 7: return SoftExtended(static_cast<std::int64_t>(random_() % 2000) - 1000).fields();
+        case 8: return nearSmallestNormal();
+        case 9: return anyNaN();
         default: {
             // A value near another operand's scale, so that sums cancel.
-            Parts p = nearFloatMidpoint();
+            WideFields p = nearFloatMidpoint();
             p.significand ^= random_() & 0xFF;
             p.negative = (random_() & 1) != 0;
             return p;
@@ -200,8 +318,8 @@ private:
     }
 
     // Within a few units of the last place of a 64-bit value halfway between two floats.
-    Parts nearFloatMidpoint() {
-        Parts p = SoftExtended(randomFloat()).parts();
+    WideFields nearFloatMidpoint() {
+        WideFields p = SoftExtended(randomFloat()).fields();
         if (p.biasedExponent == 0x7FFF || p.biasedExponent == 0) return p;
         const std::uint64_t half = std::uint64_t{1} << 39;
         const std::int64_t offset = static_cast<std::int64_t>(random_() % 9) - 4;
@@ -210,7 +328,7 @@ private:
         return p;
     }
 
-    Parts edge() {
+    WideFields edge() {
         const bool negative = (random_() & 1) != 0;
         const std::uint64_t low = random_() % 4;
         switch (random_() % 8) {
@@ -226,7 +344,30 @@ private:
         }
     }
 
-    Parts anyFinite() {
+    // Values whose sums, products and quotients round across the edge between
+    // subnormal and normal: next to 2^-16382 on either side, and factors next
+    // to 1, 1/2 and 2.
+    WideFields nearSmallestNormal() {
+        const bool negative = (random_() & 1) != 0;
+        const std::uint64_t few = random_() % 6;
+        switch (random_() % 5) {
+        case 0: return {negative, 0, kTop - 1 - few};                        // the largest subnormals
+        case 1: return {negative, 1, kTop | few};                            // the smallest normals
+        case 2: return {negative, static_cast<std::uint16_t>(1 + random_() % 3), kTop | (random_() >> (random_() % 64))};
+        case 3: return {negative, static_cast<std::uint16_t>(0x3FFE + random_() % 3), ~few};  // just below 1/2, 1, 2
+        default: return {negative, static_cast<std::uint16_t>(0x3FFE + random_() % 3), kTop | few};
+        }
+    }
+
+    // Quiet and signalling NaNs with any payload (a signalling one keeps some bit below the quiet bit).
+    WideFields anyNaN() {
+        const bool negative = (random_() & 1) != 0;
+        const std::uint64_t payload = (random_() >> (random_() % 62)) & (WideFields::kQuietBit - 1);
+        if ((random_() & 1) != 0) return {negative, 0x7FFF, kTop | WideFields::kQuietBit | payload};
+        return {negative, 0x7FFF, kTop | (payload != 0 ? payload : 1)};
+    }
+
+    WideFields anyFinite() {
         return {(random_() & 1) != 0, static_cast<std::uint16_t>(1 + random_() % 0x7FFE), kTop | random_()};
     }
 
@@ -238,17 +379,17 @@ TEST(SoftExtendedAgainstX87, RandomOperationsGiveTheSameBits) {
     const long long count = operationCount();
     long long failures = 0;
     for (long long i = 0; i < count && failures < 10; ++i) {
-        const Parts a = source.next(), b = source.next();
-        const SoftExtended x = SoftExtended::fromParts(a), y = SoftExtended::fromParts(b);
+        const WideFields a = source.next(), b = source.next();
+        const SoftExtended x = SoftExtended::fromFields(a), y = SoftExtended::fromFields(b);
         const long double nx = nativeOf(a), ny = nativeOf(b);
         const int op = static_cast<int>(i % 8);
-        Parts mine{}, theirs{};
+        WideFields mine{}, theirs{};
         bool mineFlag = false, theirsFlag = false;
         switch (op) {
-        case 0: mine = (x + y).parts(); theirs = partsOfNative(nx + ny); break;
-        case 1: mine = (x - y).parts(); theirs = partsOfNative(nx - ny); break;
-        case 2: mine = (x * y).parts(); theirs = partsOfNative(nx * ny); break;
-        case 3: mine = (x / y).parts(); theirs = partsOfNative(nx / ny); break;
+        case 0: mine = (x + y).fields(); theirs = partsOfNative(nx + ny); break;
+        case 1: mine = (x - y).fields(); theirs = partsOfNative(nx - ny); break;
+        case 2: mine = (x * y).fields(); theirs = partsOfNative(nx * ny); break;
+        case 3: mine = (x / y).fields(); theirs = partsOfNative(nx / ny); break;
         case 4: mineFlag = x < y; theirsFlag = nx < ny; break;
         case 5: mineFlag = x == y; theirsFlag = nx == ny; break;
         case 6: {
@@ -261,7 +402,7 @@ TEST(SoftExtendedAgainstX87, RandomOperationsGiveTheSameBits) {
             break;
         }
         default:
-            mine = (i % 16 == 7 ? x.truncated() : x.floored()).parts();
+            mine = (i % 16 == 7 ? x.truncated() : x.floored()).fields();
             theirs = partsOfNative(i % 16 == 7 ? std::trunc(nx) : std::floor(nx));
             break;
         }

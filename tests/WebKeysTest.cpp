@@ -75,19 +75,15 @@ TEST(WebKeys, NamedKeysGiveCodesOrScanCodes) {
         {"Enter",       {"Enter", "Enter", 0},          character(13)},
         {"Escape",      {"Escape", "Escape", 0},        character(27)},
         {"Backspace",   {"Backspace", "Backspace", 0},  character(8)},
-        {"Tab",         {"Tab", "Tab", 0},              character(9)},
-        {"Shift+Tab",   {"Tab", "Tab", kShift},         noCharacter(15)},
         {"F1",          {"F1", "F1", 0},                noCharacter(59)},
-        {"F10",         {"F10", "F10", 0},              noCharacter(68)},
-        {"F11",         {"F11", "F11", 0},              noCharacter(133)},
-        {"F12",         {"F12", "F12", 0},              noCharacter(134)},
+        {"F9",          {"F9", "F9", 0},                noCharacter(67)},
         {"F13",         {"F13", "F13", 0},              std::nullopt},
         {"Shift+F1",    {"F1", "F1", kShift},           noCharacter(59)},
         {"Home",        {"Home", "Home", 0},            noCharacter(71)},
         {"Up",          {"ArrowUp", "ArrowUp", 0},      noCharacter(72)},
         {"PageUp",      {"PageUp", "PageUp", 0},        noCharacter(73)},
         {"Left",        {"ArrowLeft", "ArrowLeft", 0},  noCharacter(75)},
-        {"Ctrl+Right",  {"ArrowRight", "ArrowRight", kCtrl}, noCharacter(77)},
+        {"Shift+Right", {"ArrowRight", "ArrowRight", kShift}, noCharacter(77)},
         {"End",         {"End", "End", 0},              noCharacter(79)},
         {"Down",        {"ArrowDown", "ArrowDown", 0},  noCharacter(80)},
         {"PageDown",    {"PageDown", "PageDown", 0},    noCharacter(81)},
@@ -100,14 +96,9 @@ TEST(WebKeys, NamedKeysGiveCodesOrScanCodes) {
     });
 }
 
-// Ctrl types control codes by the layout's letter, Alt gives scan codes by
-// position, and neither lets a character through.
-TEST(WebKeys, CtrlAndAltCombinations) {
+// Alt gives scan codes by position and lets no character through.
+TEST(WebKeys, AltCombinations) {
     expectKeys({
-        {"Ctrl+a",         {"a", "KeyA", kCtrl},          character(1)},
-        {"Ctrl+Shift+Z",   {"Z", "KeyZ", kCtrl | kShift}, character(26)},
-        {"Ctrl+German z",  {"z", "KeyY", kCtrl},          character(26)},
-        {"Ctrl+1",         {"1", "Digit1", kCtrl},        std::nullopt},
         {"Alt+q",          {"q", "KeyQ", kAlt},           noCharacter(16)},
         {"Alt+German z",   {"z", "KeyY", kAlt},           noCharacter(21)},
         {"Alt+1",          {"1", "Digit1", kAlt},         noCharacter(120)},
@@ -115,9 +106,69 @@ TEST(WebKeys, CtrlAndAltCombinations) {
         {"Alt+-",          {"-", "Minus", kAlt},          noCharacter(130)},
         {"Alt+=",          {"=", "Equal", kAlt},          noCharacter(131)},
         {"Alt+,",          {",", "Comma", kAlt},          std::nullopt},
-        {"Ctrl+Alt+q",     {"q", "KeyQ", kCtrl | kAlt},   std::nullopt},
-        {"Alt+F1",         {"F1", "F1", kAlt},            noCharacter(59)},
+        {"Alt+Up",         {"ArrowUp", "ArrowUp", kAlt},  noCharacter(72)},
     });
+}
+
+// A key the browser or the system uses keeps its use: it reaches the
+// program as nothing (and the page then leaves the event to the browser).
+// Next to each, a key of the same kind that the program still reads.
+TEST(WebKeys, BrowserKeysKeepTheirUse) {
+    struct Row {
+        const char* what;
+        WebKeyDown event;
+        bool reachesProgram;
+    };
+    const Row rows[] = {
+        {"Tab (focus moves on)",      {"Tab", "Tab", 0},                        false},
+        {"Shift+Tab (focus back)",    {"Tab", "Tab", kShift},                   false},
+        {"F5 (reload)",               {"F5", "F5", 0},                          false},
+        {"Ctrl+F5",                   {"F5", "F5", kCtrl},                      false},
+        {"F6 (address bar)",          {"F6", "F6", 0},                          false},
+        {"F10 (menu)",                {"F10", "F10", 0},                        false},
+        {"Shift+F10 (context menu)",  {"F10", "F10", kShift},                   false},
+        {"F11 (full screen)",         {"F11", "F11", 0},                        false},
+        {"F12 (developer tools)",     {"F12", "F12", 0},                        false},
+        {"F1",                        {"F1", "F1", 0},                          true},
+        {"F4",                        {"F4", "F4", 0},                          true},
+        {"F7",                        {"F7", "F7", 0},                          true},
+        {"F8",                        {"F8", "F8", 0},                          true},
+        {"Alt+F4 (close)",            {"F4", "F4", kAlt},                       false},
+        {"Alt+D (address bar)",       {"d", "KeyD", kAlt},                      false},
+        {"Alt+E (menu)",              {"e", "KeyE", kAlt},                      false},
+        {"Alt+F (menu)",              {"f", "KeyF", kAlt},                      false},
+        {"Alt+Left (back)",           {"ArrowLeft", "ArrowLeft", kAlt},         false},
+        {"Alt+Right (forward)",       {"ArrowRight", "ArrowRight", kAlt},       false},
+        {"Alt+Home (home page)",      {"Home", "Home", kAlt},                   false},
+        {"Alt+Esc",                   {"Escape", "Escape", kAlt},               false},
+        {"Alt+Q",                     {"q", "KeyQ", kAlt},                      true},
+        {"Ctrl+C (copy)",             {"c", "KeyC", kCtrl},                     false},
+        {"Ctrl+F (find)",             {"f", "KeyF", kCtrl},                     false},
+        {"Ctrl+V (paste)",            {"v", "KeyV", kCtrl},                     false},
+        {"Ctrl+L (address bar)",      {"l", "KeyL", kCtrl},                     false},
+        {"Ctrl+K (search)",           {"k", "KeyK", kCtrl},                     false},
+        {"Ctrl+G (find next)",        {"g", "KeyG", kCtrl},                     false},
+        {"Ctrl+Shift+Z",              {"Z", "KeyZ", kCtrl | kShift},            false},
+        {"Ctrl+1 (first tab)",        {"1", "Digit1", kCtrl},                   false},
+        {"Ctrl+Right",                {"ArrowRight", "ArrowRight", kCtrl},      false},
+        {"Ctrl+Enter",                {"Enter", "Enter", kCtrl},                false},
+        {"Ctrl+Alt+q",                {"q", "KeyQ", kCtrl | kAlt},              false},
+        {"Cmd+C (Mac copy)",          {"c", "KeyC", kMeta},                     false},
+        {"Cmd+1 (Mac first tab)",     {"1", "Digit1", kMeta},                   false},
+        {"Cmd+Backspace",             {"Backspace", "Backspace", kMeta},        false},
+        {"Cmd+Left (Mac back)",       {"ArrowLeft", "ArrowLeft", kMeta},        false},
+        {"AltGr+Q on Windows (@)",    {"@", "KeyQ", kCtrl | kAlt | kAltGraph},  true},
+        {"Escape",                    {"Escape", "Escape", 0},                  true},
+        {"Backspace",                 {"Backspace", "Backspace", 0},            true},
+        {"Enter",                     {"Enter", "Enter", 0},                    true},
+        {"Left",                      {"ArrowLeft", "ArrowLeft", 0},            true},
+        {"c",                         {"c", "KeyC", 0},                         true},
+        {"1",                         {"1", "Digit1", 0},                       true},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(keyOfWebKeyDown(row.event).has_value(), row.reachesProgram) << row.what;
+        EXPECT_EQ(keptByBrowser(row.event), !row.reachesProgram) << row.what;
+    }
 }
 
 TEST(WebKeys, AltEnterSwitchesFullScreenAndGivesNoKey) {

@@ -7,6 +7,10 @@
   var host = {
     canvas: document.getElementById('screen'),
     onEnded: showEnded,
+    // The screen as text for screen readers (access.js).
+    onScreenText: function (text) {
+      if (window.zinsAccess) window.zinsAccess.showScreenText(text);
+    },
     onAbort: function (what) {
       showEnded('Programmfehler: ' + what);
     },
@@ -38,6 +42,7 @@
     showEnded('Dieser Browser kann das Programm nicht ausführen (WebAssembly fehlt).');
     return;
   }
+  if (typeof ZinsPlanLink === 'object') ZinsPlanLink.attach(host);
   if (typeof ZinsTouchKeys === 'object') ZinsTouchKeys.attach(host);
   createZins(host);
 

@@ -72,14 +72,16 @@ bool readPayment(float firstInterest, float& payment) {
 
 }  // namespace
 
+float firstInterestOf(float debt, float ratePercent) {
+    return static_cast<float>(truncateNumber(wide(ratePercent) * wide(debt) / 100 / 12));
+}
+
 FormOutcome readLoanInput(LoanCase& loanCase) {
     paintLoanForm();
     if (!readFormField(kDebtField, loanCase.debt) || !readFormField(kRateField, loanCase.ratePercent))
         return FormOutcome::Cancelled;
 
-    // The fraction is dropped only after both divisions.
-    loanCase.firstInterest =
-        static_cast<float>(truncateNumber(wide(loanCase.ratePercent) * wide(loanCase.debt) / 100 / 12));
+    loanCase.firstInterest = firstInterestOf(loanCase.debt, loanCase.ratePercent);
     printMinimumPaymentHint(loanCase.firstInterest);
 
     if (!readPayment(loanCase.firstInterest, loanCase.payment) || !readFormField(kMonthField, loanCase.month) ||

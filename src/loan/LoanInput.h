@@ -11,6 +11,10 @@
 
 namespace zins {
 
+// The first month's interest in whole euros, which a payment must exceed:
+// rate x debt / 100 / 12, the fraction dropped only after both divisions.
+float firstInterestOf(float debt, float ratePercent);
+
 // Reads debt, rate, payment, start month and year into a fresh LoanCase.
 // Cancelled, at once, when a figure is stored as 0.
 [[nodiscard]] FormOutcome readLoanInput(LoanCase& loanCase);

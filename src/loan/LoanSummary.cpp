@@ -10,11 +10,16 @@
 #include "shell/ScreenFrame.h"
 
 namespace zins {
+
+LoanDuration loanDuration(const LoanCase& loanCase) {
+    const auto wholeYears = static_cast<float>(floorNumber(wide(loanCase.monthCount) / 12));
+    return {wholeYears, static_cast<float>(wide(loanCase.monthCount) - 12 * wide(wholeYears))};
+}
+
 namespace {
 
 void printSentences(const LoanCase& loanCase) {
-    const auto wholeYears = static_cast<float>(floorNumber(wide(loanCase.monthCount) / 12));
-    const auto remainingMonths = static_cast<float>(wide(loanCase.monthCount) - 12 * wide(wholeYears));
+    const auto [wholeYears, remainingMonths] = loanDuration(loanCase);
 
     moveCursor(18, 6);
     printText("Um");

@@ -8,6 +8,13 @@
 
 namespace zins {
 
+// The duration the summary states, floats like the record's fields.
+struct LoanDuration {
+    float wholeYears;       // floorNumber of monthCount / 12
+    float remainingMonths;  // monthCount - 12 x wholeYears
+};
+LoanDuration loanDuration(const LoanCase& loanCase);
+
 void showLoanSummary(const LoanCase& loanCase);
 
 }  // namespace zins

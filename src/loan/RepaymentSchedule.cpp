@@ -13,7 +13,6 @@
 #include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
 #include "screen/console/RunningRow.h"
-#include "screen/numbers/WideParts.h"
 
 namespace zins {
 namespace {
@@ -63,6 +62,8 @@ std::optional<float> lowestKeptBalance(float ratePercent, float payment) {
     return std::nullopt;
 }
 
+}  // namespace
+
 // Decides, month by month, whether a positive balance can still fall to zero.
 // The month's new balance is a function of the old one alone: with a factor
 // 1 + rate of 0 or more a larger balance never gives a smaller one, so once a
@@ -70,38 +71,45 @@ std::optional<float> lowestKeptBalance(float ratePercent, float payment) {
 // With a negative factor a larger balance gives a smaller one, and the
 // balances swing; once a third balance lands between the two before it (all
 // above zero), the months keep every later balance within those two.
-class RepaymentWatch {
-public:
-    explicit RepaymentWatch(const LoanCase& loanCase)
-        : keepsOrder_(monthFactor(loanCase.ratePercent) >= 0),
-          keptBalance_(lowestKeptBalance(loanCase.ratePercent, loanCase.payment)),
-          last_(loanCase.debt) {}
+RepaymentWatch::RepaymentWatch(const LoanCase& loanCase)
+    : keepsOrder_(monthFactor(loanCase.ratePercent) >= 0),
+      keptBalance_(lowestKeptBalance(loanCase.ratePercent, loanCase.payment)),
+      last_(loanCase.debt) {}
 
-    // Called with each month's new balance while it is above zero.
-    bool neverFallsToZero(float balance) {
-        bool certain = false;
-        if (keepsOrder_) {
-            certain = (last_ > 0 && balance >= last_) || (keptBalance_ && balance >= *keptBalance_);
-        } else if (monthsSeen_ > 0) {
-            const float low = std::min(beforeLast_, last_);
-            const float high = std::max(beforeLast_, last_);
-            certain = low > 0 && balance >= low && balance <= high;
-        }
-        beforeLast_ = last_;
-        last_ = balance;
-        ++monthsSeen_;
-        return certain;
+// Called with each month's new balance while it is above zero.
+bool RepaymentWatch::neverFallsToZero(float balance) {
+    bool certain = false;
+    if (keepsOrder_) {
+        certain = (last_ > 0 && balance >= last_) || (keptBalance_ && balance >= *keptBalance_);
+    } else if (monthsSeen_ > 0) {
+        const float low = std::min(beforeLast_, last_);
+        const float high = std::max(beforeLast_, last_);
+        certain = low > 0 && balance >= low && balance <= high;
     }
+    beforeLast_ = last_;
+    last_ = balance;
+    ++monthsSeen_;
+    return certain;
+}
 
-private:
-    bool keepsOrder_;
-    std::optional<float> keptBalance_;
-    int monthsSeen_ = 0;      // beforeLast_ holds a balance from the second month on
-    float beforeLast_ = 0;
-    float last_;              // the balance before this month (the debt at first)
-};
+std::optional<ScheduleOutcome> RepaymentWatch::endAfterMonth(const LoanCase& loanCase) {
+    // NaN (from inf - inf, or 0 x inf) stays NaN in every later month.
+    if (std::isnan(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
+    if (!(loanCase.balance > 0)) return ScheduleOutcome::SummaryFollows;
+    if (neverFallsToZero(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
+    // The month count is a float: at 2^24 months one more month no longer
+    // changes it, and the schedule cannot be counted further. The balance may
+    // still be falling (a huge debt at a tiny negative rate takes some 10^9
+    // months), but the repayment is far beyond 500 months either way.
+    if (static_cast<float>(static_cast<Wide>(loanCase.monthCount) + 1) == loanCase.monthCount)
+        return ScheduleOutcome::LongerThan500Months;
+    return std::nullopt;
+}
 
-}  // namespace
+void startRepayment(LoanCase& loanCase) {
+    loanCase.balance = loanCase.debt;
+    loanCase.interestSoFar = 0;
+}
 
 Wide repaidInTotal(const LoanCase& loanCase) {
     return truncateNumber(loanCase.balance) + wide(loanCase.paidSoFar);
@@ -249,8 +257,7 @@ void tabulateMonth(LoanCase& loanCase) {
 }
 
 ScheduleOutcome tabulateRepayment(LoanCase& loanCase) {
-    loanCase.balance = loanCase.debt;
-    loanCase.interestSoFar = 0;
+    startRepayment(loanCase);
     RepaymentWatch watch(loanCase);
     MonthRows rows;
     std::optional<ScheduleOutcome> ended;
@@ -261,21 +268,7 @@ ScheduleOutcome tabulateRepayment(LoanCase& loanCase) {
             rows.flush();
             presentFrame();
         }
-        // NaN (from inf - inf, or 0 x inf) stays NaN in every later month.
-        if (std::isnan(loanCase.balance)) {
-            ended = ScheduleOutcome::NeverRepaid;
-        } else if (!(loanCase.balance > 0)) {
-            ended = ScheduleOutcome::SummaryFollows;
-        } else if (watch.neverFallsToZero(loanCase.balance)) {
-            ended = ScheduleOutcome::NeverRepaid;
-        } else if (static_cast<float>(static_cast<Wide>(loanCase.monthCount) + 1) == loanCase.monthCount) {
-            // The month count is a float: at 2^24 months one more month no
-            // longer changes it, and the schedule cannot be counted further.
-            // The balance may still be falling (a huge debt at a tiny negative
-            // rate takes some 10^9 months), but the repayment is far beyond
-            // 500 months either way.
-            ended = ScheduleOutcome::LongerThan500Months;
-        }
+        ended = watch.endAfterMonth(loanCase);
     }
     rows.flush();
     if (*ended != ScheduleOutcome::SummaryFollows) return *ended;

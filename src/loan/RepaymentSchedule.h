@@ -6,6 +6,8 @@
 // never waits for a key.
 #pragma once
 
+#include <optional>
+
 #include "loan/LoanCase.h"
 
 namespace zins {
@@ -25,6 +27,33 @@ enum class ScheduleOutcome {
 // NaN; or until the month count cannot count further. The last month's row
 // is shown in every case; the final row only before a summary.
 ScheduleOutcome tabulateRepayment(LoanCase& loanCase);
+
+// The start of a schedule: balance = debt, no interest yet.
+void startRepayment(LoanCase& loanCase);
+
+// Decides after each month whether the schedule ends there, and how: repaid
+// (the balance at zero or below), never repaid (NaN, or a balance that the
+// months can no longer bring to zero), or beyond counting (the month count
+// stays at 2^24). The month count's test against 500 comes after the end.
+// Writes nothing on the screen, so that the month loop can run without it.
+class RepaymentWatch {
+public:
+    // Made after startRepayment.
+    explicit RepaymentWatch(const LoanCase& loanCase);
+
+    // Called after each advanceMonth: the outcome once the schedule ends with
+    // this month, nothing while it goes on.
+    std::optional<ScheduleOutcome> endAfterMonth(const LoanCase& loanCase);
+
+private:
+    bool neverFallsToZero(float balance);
+
+    bool keepsOrder_;
+    std::optional<float> keptBalance_;
+    int monthsSeen_ = 0;  // beforeLast_ holds a balance from the second month on
+    float beforeLast_ = 0;
+    float last_;          // the balance before this month (the debt at first)
+};
 
 // One month of the schedule: advanceMonth, then printMonthRow.
 void tabulateMonth(LoanCase& loanCase);

@@ -6,11 +6,20 @@
 #include "savings/SavingsSummary.h"
 
 namespace zins {
+namespace {
+
+SavingsSummaryListener summaryListener = nullptr;
+
+}  // namespace
+
+void setSavingsSummaryListener(SavingsSummaryListener listener) { summaryListener = listener; }
 
 void runSavingsCalculator() {
     SavingsCase savings;
     if (readSavingsInput(savings) == FormOutcome::Cancelled) return;
+    const SavingsCase typed = savings;
     growSavings(savings);
+    if (summaryListener) summaryListener(typed);
     showSavingsSummary(savings);
 }
 

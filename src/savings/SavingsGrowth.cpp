@@ -103,11 +103,15 @@ Passes passesOf(float totalMonths) {
     return {false, passCountOf(std::trunc(totalMonths))};
 }
 
+}  // namespace
+
 // One month: the deposit is added in full precision, then the whole balance
 // earns the month's interest; only the product is stored.
 void growOneMonth(SavingsCase& savings) {
     savings.capital = static_cast<float>(monthlyFactor(savings) * (wide(savings.deposit) + wide(savings.capital)));
 }
+
+namespace {
 
 // The whole capital and the period; pieces unchanged since the line was
 // written last are left standing.
@@ -454,9 +458,13 @@ void runPasses(SavingsCase& savings, Passes passes) {
 
 }  // namespace
 
-void growSavings(SavingsCase& savings) {
+void startSavings(SavingsCase& savings) {
     savings.totalMonths = periodMonths(savings);
     savings.capital = static_cast<float>(monthlyFactor(savings) * wide(savings.initialCapital));
+}
+
+void growSavings(SavingsCase& savings) {
+    startSavings(savings);
     moveCursor(kHeadingRow, 6);
     printText("Kapital in EUR   nach  Monaten Gesamtlaufzeit");
     endLine();

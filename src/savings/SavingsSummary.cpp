@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kSentenceColumn = 5;
 
-void workOutAmounts(SavingsCase& savings) {
+}  // namespace
+
+void workOutSavingsAmounts(SavingsCase& savings) {
     const Wide totalMonths = wide(savings.totalMonths);
     savings.fullYears = static_cast<float>(floorNumber(totalMonths / 12));
     savings.extraMonths = static_cast<float>(totalMonths - 12 * wide(savings.fullYears));
@@ -21,6 +23,8 @@ void workOutAmounts(SavingsCase& savings) {
     savings.interestEarned =
         static_cast<float>(truncateNumber(wide(savings.capital)) - wide(savings.ownContribution));
 }
+
+namespace {
 
 // The sentences. A row that runs past column 80 goes on at column 1 of the
 // next row, where that row's own text then covers most of it.
@@ -64,7 +68,7 @@ void drawNotes() {
 }  // namespace
 
 void showSavingsSummary(SavingsCase& savings) {
-    workOutAmounts(savings);
+    workOutSavingsAmounts(savings);
     printSentences(savings);
     drawNotes();
     showSummaryFooter();

@@ -15,4 +15,7 @@ namespace zins {
 // the second key.
 void showSavingsSummary(SavingsCase& savings);
 
+// The four derived amounts alone, as the summary works them out.
+void workOutSavingsAmounts(SavingsCase& savings);
+
 }  // namespace zins

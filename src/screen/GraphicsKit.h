@@ -5,10 +5,15 @@
 // background) in one colour, x growing by each glyph's width plus a character
 // spacing. Pixel coordinates: x 0..639, y 0..479 from the top left; pixels
 // outside the screen are not drawn. It never moves the console cursor.
+//
+// It also remembers the texts it has drawn, so that the screen can be read as
+// text (ScreenText.h): which of them still show is read off the pixels.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/console/BitmapFont.h"
 
@@ -36,5 +41,21 @@ void registerFont(FontSlot slot, const BitmapFont& font);
 void drawPixelText(int y, int x, int colour, FontSlot slot, int spacing, std::string_view text);
 // How far x moves when the text is drawn (0 for an unregistered slot).
 int pixelTextAdvance(FontSlot slot, int spacing, std::string_view text);
+
+// A text drawn through drawPixelText, with the box its glyphs cover.
+struct DrawnPixelText {
+    int x = 0, y = 0, width = 0, height = 0;
+    int colour = 0;  // low four bits
+    FontSlot slot = 0;
+    int spacing = 0;
+    std::string text;  // code page 437, as drawn
+};
+
+// The drawn texts that the screen still shows, in the order drawn. A text
+// shows while more than half of its glyph pixels keep its colour and that
+// colour looks different from the rest of its box (a text painted over in
+// the colour of the paper around it is gone). Drawing the same text at the
+// same place again replaces the earlier one.
+std::vector<DrawnPixelText> shownPixelTexts();
 
 }  // namespace zins

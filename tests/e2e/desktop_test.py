@@ -8,7 +8,8 @@ the window must show, pixel for pixel, what build/zins-replay --png shows for
 the same keys typed headless.
 
   desktop_test.py --build-dir BUILD CASE...
-  cases: window, german-keys, fullscreen, close, close-during-schedule
+  cases: window, german-keys, fullscreen, close, close-during-schedule, screen-saver,
+         numlock, copy-text
 
 Every wait polls for its condition under a time limit; a failure says which
 step and what was seen, and leaves the window's picture, the expected one and
@@ -28,7 +29,8 @@ import tempfile
 import time
 
 from xsession import (CLOSE_LIMIT_S, EXIT_LIMIT_S, SCREEN_HEIGHT, SCREEN_WIDTH, Background, Failure,
-                      Program, XServer, command, differing_pixels, poll, send_close_request,
+                      SCREEN_SAVER_ON, Program, XServer, command, differing_pixels, poll,
+                      screen_saver_state, selection_text, send_close_request, set_screen_saver,
                       wait_until_managing)
 
 # The window icon built into zins.
@@ -114,7 +116,10 @@ class Case:
         """Waits until the window shows what zins-replay shows after keys.
         steady: the screen must then stay so for a while (for screens that
         do not blink, it proves the program settled there)."""
-        expected = self.expected_picture(keys, scale, canvas)
+        self.compare_with(program, what, self.expected_picture(keys, scale, canvas), mask, steady)
+
+    def compare_with(self, program, what, expected, mask=None, steady=False):
+        """Waits until the window shows the picture expected (a file)."""
         shot = os.path.join(self.workdir, "shot.png")
         last = {"why": "no picture of the window"}
 
@@ -383,12 +388,148 @@ def case_close_during_schedule(case):
     print(f"closed during the schedule: the process ended {took * 1000:.0f} ms after the request")
 
 
+def case_numlock(case):
+    """NumLock changed by another client while the window has the focus
+    (numlockx), which SDL hears of only at the next focus change: the keypad
+    keys still mean what the lock says. Turned on behind the window's back,
+    keypad 1 4 5 6 type the figure 1456 (not an End that ends the figure, nor
+    a Left with each digit); turned off so, the keypad's 4 is Left and
+    removes the last character."""
+    server = case.start_server()
+    for lock_before, lock_after, typed_before, keypad, replayed, what in (
+            ("off", "on", "", ["KP_1", "KP_4", "KP_5", "KP_6"], "1456", "keypad 1 4 5 6 typed 1456"),
+            ("on", "off", "12", ["KP_Left"], "12{wait}{Left}", "keypad 4 removed the 2 of 12")):
+        command(["numlockx", lock_before], env=server.env)
+        program = case.start_program()
+        journey = Journey(case, program)
+        case.expect_screen(program, "the menu", "")
+        journey.step("2", f"the savings form (NumLock {lock_before} at the start)", steady=True)
+        if typed_before:
+            journey.step(typed_before, f"{typed_before} echoed", steady=True)
+        command(["numlockx", lock_after], env=server.env)
+        command(["xdotool", "key", "--delay", "40", *keypad], env=server.env)
+        case.expect_screen(program, f"{what} after numlockx {lock_after}", "2{wait}" + replayed, steady=True)
+        send_close_request(server.display, program.window)
+        program.wait_for_exit(EXIT_LIMIT_S, "the close request")
+
+
+def cells_text(rows, first, last):
+    """What copying the console cells from first to last (row, column), in
+    reading order, gives: a line a row, blanks at the ends cut."""
+    lines = []
+    for row in range(first[0], last[0] + 1):
+        start = first[1] if row == first[0] else 1
+        end = last[1] if row == last[0] else 80
+        lines.append(rows[row - 1][start - 1:end].rstrip(" "))
+    return "\n".join(lines)
+
+
+def inverted_cells(path, first, last):
+    """The picture with the console cells from first to last (row, column)
+    inverted, as the window shows a selection while the button is down."""
+    regions = []
+    for row in range(first[0], last[0] + 1):
+        start = first[1] if row == first[0] else 1
+        end = last[1] if row == last[0] else 80
+        regions += ["-region", f"{(end - start + 1) * 8}x16+{(start - 1) * 8}+{(row - 1) * 16}", "-negate"]
+    command(["convert", path, *regions, "+region", path])
+    return path
+
+
+def case_copy_text(case):
+    """The mouse copies the screen's text. On the loan summary a drag from
+    one console cell to another shows the cells between inverted while the
+    button is down; at its release the window shows the summary exactly as
+    before, and the clipboard and the primary selection hold the cells' text
+    as zins-replay --text shows it, a line a row with the blanks at the ends
+    cut. A double click copies its row; a plain click copies nothing. At full
+    screen, at scale 2 on black, the cells are found as well, and a drag from
+    the black border selects nothing. The program gets nothing of the mouse:
+    its first key after all that still changes the summary's footer."""
+    server = case.start_server()
+    summary = "1" + "".join(figure + "{Enter}" for figure in LOAN_FIGURES)
+    program = case.start_program()
+    program.type(summary)
+    case.expect_screen(program, "the loan summary", summary, steady=True)
+    rows = command([case.replay, "--text", summary]).stdout.decode().split("\n")
+
+    # From the middle of the refusal's second line to the end of the summary
+    # sentences: rows 13 to 19, partly the first and the last.
+    first, last = (13, 30), (19, 12)
+    program.mouse(("cell", *first), ("mousedown", "1"), ("cell", 16, 50), ("cell", *last))
+    held = inverted_cells(case.expected_picture(summary), first, last)
+    case.compare_with(program, "the selected cells inverted while the button is down", held)
+    program.mouse(("mouseup", "1"))
+    case.expect_screen(program, "the loan summary again after the release", summary, steady=True)
+    wanted = cells_text(rows, first, last)
+    for selection in ("clipboard", "primary"):
+        got = selection_text(server.display, selection)
+        if got != wanted:
+            raise Failure(f"the {selection} holds {got!r}, not {wanted!r}")
+
+    program.mouse(("cell", 20, 7), ("click", "--repeat", "2", "--delay", "60", "1"))
+    row = cells_text(rows, (20, 1), (20, 80))
+    poll(lambda: selection_text(server.display, "clipboard") == row, f"a double click copies row 20, {row!r}")
+    program.mouse(("cell", 15, 10), ("click", "1"))
+    case.expect_screen(program, "the loan summary after a plain click", summary, steady=True)
+    if selection_text(server.display, "clipboard") != row:
+        raise Failure("a plain click changed the clipboard")
+
+    # At full screen (no window manager: the window covers the screen) the
+    # frame shows at scale 2 in the middle: the cells are found there, and a
+    # drag that starts on the black border selects nothing.
+    scale = min(SCREEN_WIDTH // 640, SCREEN_HEIGHT // 480)
+    origin = ((SCREEN_WIDTH - 640 * scale) // 2, (SCREEN_HEIGHT - 480 * scale) // 2)
+    command(["xdotool", "key", "alt+Return"], env=server.env)
+    wait_for_placement(program, (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), "the window fills the screen")
+    case.expect_screen(program, "the loan summary at full screen", summary, scale=scale,
+                       canvas=(SCREEN_WIDTH, SCREEN_HEIGHT), steady=True)
+    program.mouse(("cell", 18, 30), ("click", "--repeat", "2", "--delay", "60", "1"), scale=scale, origin=origin)
+    row = cells_text(rows, (18, 1), (18, 80))
+    poll(lambda: selection_text(server.display, "clipboard") == row,
+         f"a double click at full screen copies row 18, {row!r}")
+    program.mouse(("point", origin[0] // 2, origin[1] // 2), ("mousedown", "1"), ("cell", 20, 40),
+                  ("mouseup", "1"), scale=scale, origin=origin)
+    case.expect_screen(program, "the loan summary at full screen after a drag from the border", summary,
+                       scale=scale, canvas=(SCREEN_WIDTH, SCREEN_HEIGHT), steady=True)
+    if selection_text(server.display, "clipboard") != row:
+        raise Failure("a drag that started on the black border changed the clipboard")
+    command(["xdotool", "key", "alt+Return"], env=server.env)
+    case.expect_screen(program, "the loan summary in the window again", summary, steady=True)
+
+    keys = summary + "{wait}x"
+    program.type("x")
+    case.expect_screen(program, "the summary's footer after the first key", keys, steady=True)
+
+
+SCREEN_SAVER_TIMEOUT_S = 2
+
+
+def case_screen_saver(case):
+    """While zins waits at its menu and nobody types, the X server's screen
+    saver comes on, and zins goes on running (SDL would hold the saver off
+    while its window exists)."""
+    server = case.start_server()
+    set_screen_saver(server.display, SCREEN_SAVER_TIMEOUT_S)
+    program = case.start_program()
+    case.expect_screen(program, "the menu", "")
+
+    def saver_on():
+        program.check_running("while the screen saver was awaited")
+        return screen_saver_state(server.display) == SCREEN_SAVER_ON
+    poll(saver_on, f"the screen saver comes on {SCREEN_SAVER_TIMEOUT_S} s after the last input")
+    program.check_running("after the screen saver came on")
+
+
 CASES = {
     "window": case_window,
     "german-keys": case_german_keys,
     "fullscreen": case_fullscreen,
     "close": case_close,
     "close-during-schedule": case_close_during_schedule,
+    "screen-saver": case_screen_saver,
+    "numlock": case_numlock,
+    "copy-text": case_copy_text,
 }
 
 

@@ -174,6 +174,23 @@ class Program:
             else:
                 command(["xdotool", "type", "--delay", "40", text], env=self.env)
 
+    def mouse(self, *actions, scale=1, origin=(0, 0)):
+        """xdotool's mouse actions, with ("cell", ROW, COLUMN) for a mousemove
+        to the middle of a console cell and ("point", X, Y) to a point of the
+        window; the frame is shown at scale with its top left at origin."""
+        args = []
+        for action in actions:
+            if action[0] == "cell":
+                _, row, column = action
+                x = origin[0] + ((column - 1) * 8 + 4) * scale
+                y = origin[1] + ((row - 1) * 16 + 8) * scale
+                args += ["mousemove", "--window", self.window, str(x), str(y)]
+            elif action[0] == "point":
+                args += ["mousemove", "--window", self.window, str(action[1]), str(action[2])]
+            else:
+                args += list(action)
+        command(["xdotool", *args], env=self.env)
+
     def shot(self, path):
         done = command(["import", "-window", self.window, path], env=self.env, check=False)
         return done.returncode == 0
@@ -306,6 +323,39 @@ def differing_pixels(shot, expected, mask=None, diff_path=os.devnull):
         return int(float(text.split()[0])), text
     except (ValueError, IndexError):
         return None, text
+
+
+def selection_text(display, selection):
+    """The text of an X selection ("clipboard" or "primary") as its owner
+    gives it (xclip asks for UTF-8), or None when nobody owns it."""
+    done = command(["xclip", "-o", "-selection", selection], env=dict(os.environ, DISPLAY=display), check=False)
+    return done.stdout.decode() if done.returncode == 0 else None
+
+
+SCREEN_SAVER_ON = 1  # the screen-saver extension's state: 0 off, 1 on, 3 disabled (suspended)
+
+
+def set_screen_saver(display, timeout_s):
+    """What `xset s TIMEOUT 0` does: the X server's own screen saver comes on
+    after timeout_s seconds without input. The server keeps it after this
+    client leaves only when it runs with -noreset."""
+    from Xlib import X, display as xdisplay
+    connection = xdisplay.Display(display)
+    try:
+        connection.set_screen_saver(timeout_s, 0, X.DefaultBlanking, X.DefaultExposures)
+        connection.sync()
+    finally:
+        connection.close()
+
+
+def screen_saver_state(display):
+    """The screen-saver extension's state (XScreenSaverQueryInfo)."""
+    from Xlib import display as xdisplay
+    connection = xdisplay.Display(display)
+    try:
+        return connection.screen().root.screensaver_query_info().state
+    finally:
+        connection.close()
 
 
 def send_close_request(display, window):

@@ -85,6 +85,36 @@ for value_name, value in values.items():
 write("formatPlain", plain)
 
 
+def extended(significand, exponent, negative=False):
+    return struct.pack("<QH", significand, exponent | (0x8000 if negative else 0))
+
+
+TOP, QUIET = 1 << 63, 1 << 62
+ONE, SMALLEST_NORMAL = extended(TOP, 0x3FFF), extended(TOP, 1)
+BELOW_ONE = extended((1 << 64) - 1, 0x3FFE)
+LARGEST_SUBNORMAL = extended(TOP - 1, 0)
+QUIET_NAN, SIGNALLING_NAN = extended(TOP | QUIET | 5, 0x7FFF), extended(TOP | 0xFF, 0x7FFF, True)
+INFINITY, LARGEST = extended(TOP, 0x7FFF), extended((1 << 64) - 1, 0x7FFE)
+TENTH, HUNDRED = extended(0xCCCCCCCCCCCCCCCD, 0x3FFB), extended(0xC8 << 56, 0x4005)
+OPERATIONS = {"add": 0, "subtract": 1, "multiply": 2, "divide": 3, "less": 4, "equal": 5, "to-float": 6,
+              "truncate": 7, "floor": 8, "from-float": 9, "from-integer": 10}
+# Operand pairs at the edges: NaNs of both kinds, the subnormal edge, overflow.
+PAIRS = {
+    "tenth-hundred": (TENTH, HUNDRED),
+    "nans": (QUIET_NAN, SIGNALLING_NAN),
+    "subnormal-edge": (SMALLEST_NORMAL, BELOW_ONE),
+    "largest-subnormal": (LARGEST_SUBNORMAL, extended(1, 0)),
+    "infinities": (INFINITY, extended(TOP, 0x7FFF, True)),
+    "overflow": (LARGEST, LARGEST),
+    "one-below-one": (ONE, BELOW_ONE),
+}
+soft = {}
+for operation, code in OPERATIONS.items():
+    for pair, (a, b) in PAIRS.items():
+        soft[operation + "-" + pair] = bytes([code]) + a + b
+write("softExtended", soft)
+
+
 def keys(text):
     """Key bytes: characters as themselves, {Name} for the keys FuzzInput
     reads as two bytes or as control codes."""
@@ -138,6 +168,8 @@ write("sdlKeys", {
     "altgr": key_down(ord("q"), 20, RALT) + text("@"),
     "function-keys": key_down(0x4000003A, 58) + key_down(0x40000045, 69) + key_down(0x40000050, 80),
     "keypad": key_down(0x40000059, 89, NUM) + text("1") + key_down(0x40000059, 89),
+    "keypad-numlock-noted": b"\x03\x01" + key_down(0x40000059, 89) + text("1") + b"\x03\x00" +
+                            key_down(0x4000005C, 92, NUM),
     "alt-enter": key_down(13, 40, LALT),
     "broken-utf8": b"\x02\x04\xc3\x28\xe2\x82",
 })

@@ -3,9 +3,11 @@
 // and text input, UTF-8 or not.
 //
 // Input: events one after another, each a kind byte (0 key-down, 1 key-up,
-// 2 text), then for key events the key symbol (4 bytes), the scan code
+// 2 text, 3 the NumLock state the window system's event of the next key
+// carried), then for key events the key symbol (4 bytes), the scan code
 // (2 bytes) and the modifiers (2 bytes), for text a length byte and that many
-// bytes (cut at a 0 byte, as SDL's texts end there).
+// bytes (cut at a 0 byte, as SDL's texts end there), for the NumLock state a
+// byte (odd: on).
 //
 // Besides surviving every stream, every key must be a character (code 1..255,
 // no scan code) or a key without one (code 0 and a scan code), a text gives
@@ -38,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.empty()) {
         SDL_Event event;
         std::memset(&event, 0, sizeof event);
-        const int kind = in.byte() % 3;
-        if (kind < 2) {
+        const int kind = in.byte() % 4;
+        if (kind == 3) {
+            reader.noteNumLock((in.byte() & 1) != 0);
+        } else if (kind < 2) {
             event.type = kind == 0 ? SDL_KEYDOWN : SDL_KEYUP;
             event.key.type = event.type;
             event.key.keysym.sym = in.bits<std::int32_t>();

@@ -52,6 +52,31 @@ inline SDL_Event windowCloseEvent() {
     return event;
 }
 
+// The left mouse button at a point of the window, pressed (the clicks-th
+// time in a row) or released.
+inline SDL_Event leftButton(Uint32 type, int x, int y, Uint8 clicks = 1) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = clicks;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+// The pointer moved to a point of the window, the left button held.
+inline SDL_Event leftDrag(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.type = SDL_MOUSEMOTION;
+    event.motion.state = SDL_BUTTON_LMASK;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
 inline void pushEvent(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
 inline void pushReturn() { pushEvent(keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN)); }

@@ -37,11 +37,11 @@ inline Wide exactly(long double value) {
 }
 
 inline std::string hexOf(Wide value) {
-    const SoftExtended::Parts parts = fieldsOf(value);
+    const WideFields parts = fieldsOf(value);
     char text[64];
     std::snprintf(text, sizeof text, "%c0x%016llXp%d (fields %04X)", parts.negative ? '-' : '+',
                   static_cast<unsigned long long>(parts.significand),
-                  (parts.biasedExponent == 0 ? 1 : parts.biasedExponent) - SoftExtended::kExponentBias - 63,
+                  (parts.biasedExponent == 0 ? 1 : parts.biasedExponent) - WideFields::kExponentBias - 63,
                   parts.biasedExponent);
     return text;
 }
@@ -58,7 +58,7 @@ struct WideValue {
 
 // Same value bit for bit (-0 differs from +0).
 inline bool sameWide(Wide a, Wide b) {
-    const SoftExtended::Parts x = fieldsOf(a), y = fieldsOf(b);
+    const WideFields x = fieldsOf(a), y = fieldsOf(b);
     return x.negative == y.negative && x.biasedExponent == y.biasedExponent && x.significand == y.significand;
 }
 

@@ -250,8 +250,9 @@ describe('installing, and without a network', () => {
 
   test('the site holds the page\'s files alone, under its content security policy, with its icons in their sizes', async () => {
     assert.deepEqual(fs.readdirSync(webDir).sort(), [
-      'apple-touch-icon.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'icon.svg', 'index.html',
-      'manifest.webmanifest', 'page.css', 'page.js', 'sw.js', 'touch-keys.css', 'touch-keys.js', 'zins.js', 'zins.wasm',
+      'access.css', 'access.js', 'apple-touch-icon.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'icon.svg',
+      'index.html', 'manifest.webmanifest', 'page.css', 'page.js', 'plan-link.css', 'plan-link.js', 'sw.js',
+      'touch-keys.css', 'touch-keys.js', 'zins.js', 'zins.wasm',
     ]);
     const browser = await launch();
     try {
@@ -467,8 +468,10 @@ describe('robustness', () => {
       });
       await page.goto(server.url);
       await new Journey(page).start();
+      // All keys the program reads (Tab and Ctrl are the browser's: they
+      // would move the focus away from the program).
       const keys = ['0', '1', '2', '3', '5', '9', 'n', 'N', 'x', '.', '-', 'E', ' ', 'Backspace', 'Escape',
-                    'ArrowLeft', 'F1', 'Tab', 'Shift+Tab', 'Alt+q', 'Control+a'];
+                    'ArrowLeft', 'F1', 'F7', 'Alt+q', 'Alt+1'];
       let seed = 14;
       const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
       for (let i = 0; i < 2000; ++i) await page.keyboard.press(keys[next() % keys.length]);
@@ -476,6 +479,7 @@ describe('robustness', () => {
       const presents = await page.evaluate(() => window.zinsPresents);
       await page.waitForFunction((before) => window.zinsPresents >= before + 2, presents, { timeout: kLimitMs });
       assert.equal(await page.locator('#ended').isVisible(), false);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
       assert.deepEqual(browser.problems, []);
     } finally {
       await browser.close();

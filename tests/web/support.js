@@ -1,4 +1,4 @@
-// What the browser tests share: the page served from build-web/ by Python's
+// What the browser tests share: the page served from build-web/site/ by Python's
 // http.server, Debian's Chromium driven through playwright-core, the pictures
 // zins-replay shows for the same keys, and waits for the canvas to show them.
 //

@@ -3,9 +3,17 @@
 
   tools/bench/schedule_bench.py [--build-dir build] [--runs 20] figures
       the headline cases with hyperfine: min / median / max of the starts
-  tools/bench/schedule_bench.py [--build-dir build] slowest [--timeout 30]
-      every input of a grid of figures near the schedules' edges, run once;
-      prints the slowest with their times
+  tools/bench/schedule_bench.py [--build-dir build] slowest [--timeout 30] [--jobs 1]
+      every input of a grid over the whole float range of each figure
+      (subnormals, the smallest normal, values next to powers of two and ten,
+      the largest, payments and deposits that nearly cancel the interest),
+      run once; the slowest then again alone, min / median / max of --runs
+      (default 3 here), and for loans their schedule beside its bare
+      arithmetic (build/zins-bare-schedule)
+  tools/bench/schedule_bench.py [--build-dir build] slowest --budget 4
+      the short form for the test suite: an even spread of the grid until
+      the budget in seconds is spent; reports, never fails on time (only a
+      run that crashes fails it)
 
 Each run types the figures into the menu and ends when the schedule and its
 summary are on the screen. Measurements, not tests: they judge nothing.
@@ -13,9 +21,12 @@ Needs hyperfine (apt-get install hyperfine).
 """
 
 import argparse
+import concurrent.futures
 import itertools
 import json
+import math
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -44,15 +55,80 @@ FIGURES = [
     ("savings 3E+38 at -2399.9997 % (sign turns, shrinks), to 1/1E30", savings("3E38", "-2399.9997", "0", "1E30")),
     ("loan 3.4E+38 at -0.0001 % paying 1E+30 (2^24 months)", loan("3.4E+38", "-0.0001", "1E30")),
     ("savings 3E+38 at -2399.9997 % deposit -1E+6, to 1/1E30", savings("3E38", "-2399.9997", "-1E6", "1E30")),
+    ("loan 3.4E+38 at -0.001 % paying 1.4E-45 (2^24 months)", loan("3.4E+38", "-0.001", "1.4E-45")),
+    ("loan 3.4E+38 at -0.001 % paying 1E-30 (2^24 months)", loan("3.4E+38", "-0.001", "1E-30")),
+    ("loan 3.4E+38 at -0.001 % paying 2E-38 (2^24 months)", loan("3.4E+38", "-0.001", "2E-38")),
 ]
 
-# The grid for "slowest": figures at the edges of sizes, rates and signs.
-LOAN_DEBTS = ["1E7", "3.4E+38", "-1E7", "1"]
-LOAN_RATES = ["1E-30", "-1E-30", "-0.001", "0.001", "-0.0001", "1E-7", "-1199.9999", "2400"]
-LOAN_PAYMENTS = ["1", "0.7", "-1", "1E-5", "1E30"]
-SAVINGS_CAPITALS = ["1", "1000", "0.001", "-1", "3E38", "16777215"]
-SAVINGS_RATES = ["0.0001", "1E-7", "-0.0001", "0.001", "-2400.0003", "-2399.9997", "-1199.9999", "-1E-7", "-3600"]
-SAVINGS_DEPOSITS = ["0", "1", "-1", "0.7", "1E6", "-1E6"]
+# The grid for "slowest": each figure over the whole float range: the
+# smallest subnormal, a subnormal, the largest subnormal and the smallest
+# normal, tiny values, values next to powers of two (2^24 - 1, 1 - 2^-24,
+# 1 + 2^-23) and of ten, ordinary amounts, the largest float and near it,
+# and their negatives where a sign matters.
+EDGES = ["1.4E-45", "1E-40", "1.1754942E-38", "1.1754944E-38", "2E-38", "1E-30", "1E-18",
+         "0.99999994", "1.0000001", "0.1", "16777215", "16777217", "9999999", "10000001",
+         "1", "1000", "0.7", "1E+30", "1.7014118E+38", "3.4E+38", "3.4028235E+38"]
+LOAN_DEBTS = ["1", "0.7", "1000", "1E7", "16777215", "1E+30", "3.4E+38", "3.4028235E+38", "-1E7", "1.4E-45"]
+LOAN_RATES = ["1E-30", "-1E-30", "1E-7", "-1E-7", "-0.0001", "-0.001", "0.001", "12", "-1199.9999", "2400",
+              "1.4E-45", "-1.4E-45"]
+LOAN_PAYMENTS = EDGES + ["-1", "-1E7", "1E-5"]
+SAVINGS_CAPITALS = ["1", "1000", "0.001", "-1", "3E38", "3.4028235E+38", "16777215", "1.4E-45", "1.1754944E-38"]
+SAVINGS_RATES = ["0.0001", "1E-7", "-0.0001", "0.001", "-2400.0003", "-2399.9997", "-1199.9999", "-1E-7", "-3600",
+                 "12", "1.4E-45", "-1.4E-45"]
+SAVINGS_DEPOSITS = ["0", "1", "-1", "0.7", "1E6", "-1E6", "1.4E-45", "-1.4E-45", "1E-30", "1E10", "-1E10", "1E35",
+                    "-1E35", "3.4028235E+38"]
+SAVINGS_END_YEARS = ["1E30"]
+
+
+def f32(text):
+    return struct.unpack("<f", struct.pack("<f", float(text)))[0]
+
+
+def next_up(value):
+    """The float after value, towards +infinity."""
+    bits = struct.unpack("<I", struct.pack("<f", value))[0]
+    if value == 0:
+        bits = 1
+    elif value > 0:
+        bits += 1
+    else:
+        bits -= 1
+    return struct.unpack("<f", struct.pack("<I", bits))[0]
+
+
+def near_cancelling_payments(debt, rate):
+    """Payments just above the first month's interest (in whole euros), which
+    the form takes and which barely lower the balance."""
+    interest = math.trunc(f32(rate) * f32(debt) / 100 / 12)
+    if not math.isfinite(interest) or interest <= 0 or interest >= 3.4e38:
+        return []
+    first = f32(str(interest))
+    return [repr(next_up(first)), repr(f32(str(first * (1 + 2 ** -20)))), repr(f32(str(first + 1)))]
+
+
+def near_cancelling_deposits(capital, rate):
+    """Deposits that keep the capital about where it is: (1 + i)(c + d) = c."""
+    i = f32(rate) / 100 / 12
+    if 1 + i == 0:
+        return []
+    deposit = f32(capital) / (1 + i) - f32(capital)
+    if not math.isfinite(deposit) or deposit == 0 or abs(deposit) >= 3.4e38:
+        return []
+    d = f32(repr(deposit))
+    return [repr(d), repr(next_up(d))]
+
+
+def grid():
+    cases = []
+    for d, r in itertools.product(LOAN_DEBTS, LOAN_RATES):
+        for p in LOAN_PAYMENTS + near_cancelling_payments(d, r):
+            cases.append((f"loan {d} at {r} % paying {p}", loan(d, r, p), ("loan", d, r, p)))
+    for c, r in itertools.product(SAVINGS_CAPITALS, SAVINGS_RATES):
+        for dep in SAVINGS_DEPOSITS + near_cancelling_deposits(c, r):
+            for y in SAVINGS_END_YEARS:
+                cases.append((f"savings {c} at {r} % deposit {dep} to 1/{y}", savings(c, r, dep, y), None))
+    cases += [(name, keys, None) for name, keys in FIGURES[3:]]
+    return cases
 
 
 def replay(build_dir):
@@ -72,36 +148,99 @@ def figures(args):
               f"max {times[-1] * 1000:8.1f} ms  max/min {times[-1] / times[0]:.2f}  ({len(times)} starts)")
 
 
+def run_once(build_dir, keys, timeout):
+    """Seconds of one whole process, inf past the timeout; raises on a crash."""
+    start = time.monotonic()
+    try:
+        result = subprocess.run([replay(build_dir), "--text", keys], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return float("inf")
+    seconds = time.monotonic() - start
+    if result.returncode != 0:
+        raise RuntimeError(f"zins-replay ended with {result.returncode}: {result.stderr.decode(errors='replace')[-400:]}")
+    return seconds
+
+
+def bare_ratio(build_dir, loan_figures):
+    """The loan's schedule beside its bare arithmetic, in one process."""
+    tool = os.path.join(build_dir, "zins-bare-schedule")
+    if loan_figures is None or not os.access(tool, os.X_OK):
+        return ""
+    _, d, r, p = loan_figures
+    out = subprocess.run([tool, d, r, p], capture_output=True, text=True, timeout=120).stdout.strip()
+    return f"  [{out}]" if out else ""
+
+
 def slowest(args):
-    cases = [(f"loan {d} at {r} % paying {p}", loan(d, r, p))
-             for d, r, p in itertools.product(LOAN_DEBTS, LOAN_RATES, LOAN_PAYMENTS)]
-    cases += [(f"savings {c} at {r} % deposit {d} to 1/1E30", savings(c, r, d, "1E30"))
-              for c, r, d in itertools.product(SAVINGS_CAPITALS, SAVINGS_RATES, SAVINGS_DEPOSITS)]
-    cases += FIGURES[3:]
+    cases = grid()
+    crashed = []
     timings = []
-    for name, keys in cases:
-        start = time.monotonic()
-        try:
-            subprocess.run([replay(args.build_dir), "--text", keys], stdout=subprocess.DEVNULL, timeout=args.timeout)
-            seconds = time.monotonic() - start
-        except subprocess.TimeoutExpired:
-            seconds = float("inf")
-        timings.append((seconds, name))
-    timings.sort(reverse=True)
-    print(f"{len(timings)} inputs; the slowest:")
-    for seconds, name in timings[:args.show]:
-        print(f"  {seconds:7.3f} s  {name}")
+    if args.budget:
+        # An even spread over the grid, in a fixed order, until the budget is spent.
+        stride = 37
+        order = [cases[(i * stride) % len(cases)] for i in range(len(cases))]
+        deadline = time.monotonic() + args.budget
+        for name, keys, figures in order:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                break
+            try:
+                timings.append((run_once(args.build_dir, keys, left), name, figures))
+            except RuntimeError as error:
+                crashed.append((name, str(error)))
+        runs = 1
+    else:
+        def one(case):
+            name, keys, figures = case
+            try:
+                return (run_once(args.build_dir, keys, args.timeout), name, figures), None
+            except RuntimeError as error:
+                return None, (name, str(error))
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            for timing, crash in pool.map(one, cases):
+                if timing:
+                    timings.append(timing)
+                if crash:
+                    crashed.append(crash)
+        runs = args.runs if args.runs_given else 3
+    timings.sort(key=lambda t: t[0], reverse=True)
+    over = sum(1 for t in timings if 1 < t[0] < float("inf"))
+    print(f"{len(timings)} of {len(cases)} inputs run" + (f" within {args.budget} s" if args.budget else "") +
+          f", {over} of them longer than 1 s; the slowest:")
+    shown = timings[:args.show]
+    savings_shown = [t for t in timings if t[1].startswith("savings")][:max(1, args.show // 5)]
+    shown += [t for t in savings_shown if t not in shown]
+    for seconds, name, figures in shown:
+        if runs > 1 and math.isfinite(seconds):
+            again = sorted(run_once(args.build_dir, keys, args.timeout)
+                           for n, keys, f in cases if n == name for _ in range(runs))
+            line = (f"  {again[0]:7.3f} / {again[len(again) // 2]:7.3f} / {again[-1]:7.3f} s  {name}"
+                    f"{bare_ratio(args.build_dir, figures)}")
+        elif math.isfinite(seconds):
+            line = f"  {seconds:7.3f} s  {name}"
+        else:
+            line = f"  {'cut off':>7}    {name} (still running when the time was up)"
+        print(line)
+    for name, error in crashed:
+        print(f"CRASHED: {name}: {error}")
+    return 1 if crashed else 0
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build-dir", default="build")
-    parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--runs", type=int)
     parser.add_argument("--timeout", type=float, default=30)
     parser.add_argument("--show", type=int, default=15)
+    parser.add_argument("--jobs", type=int, default=1, help="inputs run side by side in the first pass")
+    parser.add_argument("--budget", type=float, help="the short form: seconds to spend")
     parser.add_argument("what", choices=["figures", "slowest"])
     args = parser.parse_args()
-    figures(args) if args.what == "figures" else slowest(args)
+    args.runs_given = args.runs is not None
+    if args.runs is None:
+        args.runs = 20
+    return figures(args) if args.what == "figures" else slowest(args)
 
 
 if __name__ == "__main__":

@@ -3,8 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "screen/console/Console.h"
-#include "screen/device/CodePage437.h"
+#include "screen/ScreenText.h"
 #include "shell/StartUp.h"
 
 namespace zins {
@@ -53,7 +52,7 @@ ReplayResult replay(const KeyScript& script) {
     HeadlessDevice device(script);
     ReplayResult result;
     result.end = runProgram(device);
-    for (int row = 1; row <= kConsoleRows; ++row) result.rows.push_back(utf8OfCp437(consoleRowText(row)));
+    result.rows = consoleRowsUtf8();
     result.tones = device.toneLog();
     result.endSubticks = device.nowSubticks();
     result.keysTaken = device.keysTaken();

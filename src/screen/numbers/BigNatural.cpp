@@ -28,14 +28,14 @@ void BigNatural::trim() {
 }
 
 void BigNatural::multiplyByPowerOfFive(int power) {
-    constexpr std::uint32_t fiveToThe13 = 1220703125;  // the largest power of five below 2^32
+    // Thirteen fives at a time: 5^13 is the largest power of five below 2^32.
     while (power > 0) {
         const int step = std::min(power, 13);
         std::uint32_t factor = 1;
         for (int i = 0; i < step; ++i) factor *= 5;
         std::uint64_t carry = 0;
         for (std::uint32_t& limb : limbs_) {
-            const std::uint64_t product = static_cast<std::uint64_t>(limb) * (step == 13 ? fiveToThe13 : factor) + carry;
+            const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
             limb = static_cast<std::uint32_t>(product);
             carry = product >> 32;
         }

@@ -1,15 +1,17 @@
 // DecimalDigits: the decimal expansion that every printed number starts from.
 //
 // Owns the step from a binary value to decimal digits: the exact value of a
-// Wide rounded to 18 significant digits, ties to even. The number
-// formats (NumberFormat.h) round these digits further; this file never
-// formats, never looks at the sign and never handles infinities or NaN.
+// Wide rounded to 18 significant digits, ties to even, by the same integer
+// code on every platform (no C library conversion). The number formats
+// (NumberFormat.h) round these digits further; this file never formats,
+// never looks at the sign and never handles infinities or NaN.
 #pragma once
 
 #include "screen/numbers/NumberTypes.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace zins {
 
@@ -29,10 +31,34 @@ struct DecimalDigits {
     }
 };
 
+// The same expansion as one whole number: the magnitude is digits x
+// 10^(exponent - 18), digits from 10^17 to below 10^18, or 0 (exponent 1)
+// for zero. For callers that go on in integers; quicker than the characters.
+struct DecimalSignificand {
+    std::uint64_t digits = 0;
+    int exponent = 1;
+};
+
 // The magnitude of a finite value (the sign is ignored), rounded to 18
 // significant digits with ties to even. Exact for every finite Wide,
-// subnormals and the largest values included. Ends the program with an error
-// report for an infinite or NaN value.
+// subnormals and the largest values included, and quick for all of them: the
+// value times a power of ten held to 128 bits, where the rounding can be
+// decided; exact halves recognised by their factors; the rare rest by
+// exactDecimalDigitsOf. Ends the program with an error report for an
+// infinite or NaN value.
 DecimalDigits decimalDigitsOf(Wide value);
+
+// The same for a stored figure, read off the float's own bits: quicker than
+// decimalDigitsOf(wide(value)), whose way into Wide and back stalls the
+// processor.
+DecimalDigits decimalDigitsOfFigure(float value);
+
+// The same expansions as whole numbers.
+DecimalSignificand decimalSignificandOf(Wide value);
+DecimalSignificand decimalSignificandOfFigure(float value);
+
+// The same digits from the value's whole decimal expansion in big-integer
+// arithmetic: the slow way decimalDigitsOf falls back on, and its reference.
+DecimalDigits exactDecimalDigitsOf(Wide value);
 
 }  // namespace zins

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "screen/numbers/DecimalDigits.h"
-#include "screen/numbers/WideParts.h"
+#include "screen/numbers/WideFields.h"
 #include "screen/device/ProgramEnd.h"
 
 namespace zins {
@@ -87,10 +87,10 @@ MaskParts splitMask(std::string_view mask) {
 
 // The magnitude of a finite non-zero value as an integer when it is a whole number
 // below 10^significantDigits, read off its significand.
-std::optional<std::uint64_t> smallWholeNumber(const WideParts& parts, int significantDigits) {
+std::optional<std::uint64_t> smallWholeNumber(const WideFields& parts, int significantDigits) {
     // Below 10^18 < 2^63 the exponent is at most 62; below 1 nothing is whole.
-    if (parts.exponent < 0 || parts.exponent > 62) return std::nullopt;
-    const int fractionBits = 63 - parts.exponent;
+    if (parts.exponent() < 0 || parts.exponent() > 62) return std::nullopt;
+    const int fractionBits = 63 - parts.exponent();
     if ((parts.significand & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return std::nullopt;
     const std::uint64_t whole = parts.significand >> fractionBits;
     if (whole >= kIntegerPowersOfTen[static_cast<std::size_t>(significantDigits)]) return std::nullopt;
@@ -103,16 +103,16 @@ namespace {
 
 // The plain format of value, whose parts are given: taken apart once, by
 // whichever way is quicker for the caller's type.
-std::string plainText(const WideParts& parts, Wide value, int significantDigits) {
+std::string plainText(const WideFields& parts, Wide value, int significantDigits) {
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) {
         failProgram("formatPlain: significant digits out of range: " +
                     std::to_string(significantDigits));
     }
     // Told apart by the bits alone: the running rows print numbers all the time.
-    if (parts.kind == WideKind::Zero) return " 0 ";  // -0 too
-    if (parts.kind == WideKind::NaN) return " NaN ";
+    if (parts.kind() == WideKind::Zero) return " 0 ";  // -0 too
+    if (parts.kind() == WideKind::NaN) return " NaN ";
     const char sign = parts.negative ? '-' : ' ';
-    if (parts.kind == WideKind::Infinite) return parts.negative ? "-Inf " : " Inf ";
+    if (parts.kind() == WideKind::Infinite) return parts.negative ? "-Inf " : " Inf ";
 
     // A whole number of at most N digits prints as itself: the expansion and
     // the rounding below would give the same.
@@ -172,11 +172,11 @@ std::string plainText(const WideParts& parts, Wide value, int significantDigits)
 }  // namespace
 
 std::string formatPlain(Wide value, int significantDigits) {
-    return plainText(partsOf(value), value, significantDigits);
+    return plainText(fieldsOf(value), value, significantDigits);
 }
 
 std::string formatPlainFigure(float value, int significantDigits) {
-    return plainText(partsOf(value), wide(value), significantDigits);
+    return plainText(fieldsOf(value), wide(value), significantDigits);
 }
 
 namespace {
@@ -260,9 +260,9 @@ std::optional<int> largeWholeWidth(float magnitude, int binaryExponent, int sign
     if (x - power < nearness && power - x < nearness) return std::nullopt;
     if (digits - significantDigits >= static_cast<int>(kWideTenths.size())) return std::nullopt;
     const Wide leading = x * kWideTenths[static_cast<std::size_t>(digits - significantDigits)];
-    const WideParts parts = partsOf(leading);
-    if (parts.kind != WideKind::Finite || parts.exponent < 0 || parts.exponent > 56) return std::nullopt;
-    const int fractionBits = 63 - parts.exponent;
+    const WideFields parts = fieldsOf(leading);
+    if (parts.kind() != WideKind::Finite || parts.exponent() < 0 || parts.exponent() > 56) return std::nullopt;
+    const int fractionBits = 63 - parts.exponent();
     const std::uint64_t whole = parts.significand >> fractionBits;
     const std::uint64_t fraction = parts.significand & ((std::uint64_t{1} << fractionBits) - 1);
     const std::uint64_t one = std::uint64_t{1} << fractionBits;
@@ -417,11 +417,11 @@ std::string formatMasked(std::string_view mask, Wide value) {
 // Both roundings clear the significand's fraction bits; the x87 rounding mode
 // is never switched.
 Wide truncateNumber(Wide value) {
-    const WideParts parts = partsOf(value);
-    if (parts.kind != WideKind::Finite || parts.exponent >= 63) return value;
-    if (parts.exponent < 0) return wideOf(parts.negative, 0, 0);
-    const std::uint64_t fractionMask = (std::uint64_t{1} << (63 - parts.exponent)) - 1;
-    return wideOf(parts.negative, parts.exponent, parts.significand & ~fractionMask);
+    const WideFields parts = fieldsOf(value);
+    if (parts.kind() != WideKind::Finite || parts.exponent() >= 63) return value;
+    if (parts.exponent() < 0) return wideOf(parts.negative, 0, 0);
+    const std::uint64_t fractionMask = (std::uint64_t{1} << (63 - parts.exponent())) - 1;
+    return wideOf(parts.negative, parts.exponent(), parts.significand & ~fractionMask);
 }
 
 float truncateFigure(float value) {

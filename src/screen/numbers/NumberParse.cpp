@@ -20,7 +20,7 @@ constexpr long long countLimit = 1'000'000;
 
 // 2^127, the value given for a number too large to be read.
 Wide tooLargeValue() {
-    return wideOfFields({false, static_cast<std::uint16_t>(SoftExtended::kExponentBias + 127), std::uint64_t{1} << 63});
+    return wideOfFields({false, static_cast<std::uint16_t>(WideFields::kExponentBias + 127), std::uint64_t{1} << 63});
 }
 
 // Reads the text from its front, one byte at a time; -1 past the end.

@@ -38,8 +38,8 @@ inline bool signBit(Wide value) { return value.signBit(); }
 inline Wide magnitude(Wide value) { return value.magnitude(); }
 inline Wide truncated(Wide value) { return value.truncated(); }
 inline Wide floored(Wide value) { return value.floored(); }
-inline SoftExtended::Parts fieldsOf(Wide value) { return value.parts(); }
-inline Wide wideOfFields(SoftExtended::Parts parts) { return Wide::fromParts(parts); }
+inline WideFields fieldsOf(Wide value) { return value.fields(); }
+inline Wide wideOfFields(WideFields fields) { return Wide::fromFields(fields); }
 inline Wide wideInfinity() { return Wide::infinity(); }
 inline Wide wideNaN() { return Wide::quietNaN(); }
 inline Wide wideLargest() { return Wide::largest(); }
@@ -63,20 +63,20 @@ inline Wide floored(Wide value) { return std::floor(value); }
 
 // The fields of the x87 layout in memory: the 64-bit significand, then the
 // sign and the 15-bit biased exponent (little-endian).
-inline SoftExtended::Parts fieldsOf(Wide value) {
-    SoftExtended::Parts parts;
+inline WideFields fieldsOf(Wide value) {
+    WideFields fields;
     std::uint16_t signAndExponent = 0;
-    std::memcpy(&parts.significand, &value, sizeof parts.significand);
+    std::memcpy(&fields.significand, &value, sizeof fields.significand);
     std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8, sizeof signAndExponent);
-    parts.negative = (signAndExponent & 0x8000) != 0;
-    parts.biasedExponent = static_cast<std::uint16_t>(signAndExponent & 0x7FFF);
-    return parts;
+    fields.negative = (signAndExponent & 0x8000) != 0;
+    fields.biasedExponent = static_cast<std::uint16_t>(signAndExponent & 0x7FFF);
+    return fields;
 }
 
-inline Wide wideOfFields(SoftExtended::Parts parts) {
+inline Wide wideOfFields(WideFields fields) {
     Wide value = 0;
-    const auto signAndExponent = static_cast<std::uint16_t>((parts.negative ? 0x8000 : 0) | parts.biasedExponent);
-    std::memcpy(&value, &parts.significand, sizeof parts.significand);
+    const auto signAndExponent = static_cast<std::uint16_t>((fields.negative ? 0x8000 : 0) | fields.biasedExponent);
+    std::memcpy(&value, &fields.significand, sizeof fields.significand);
     std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signAndExponent, sizeof signAndExponent);
     return value;
 }
@@ -91,10 +91,21 @@ inline Wide wideSmallestSubnormal() { return std::numeric_limits<Wide>::denorm_m
 // A stored figure as the evaluation type; exact for every float.
 inline Wide wide(float value) { return value; }
 
+// A stored figure's fields, the same as fieldsOf(wide(value)).
+inline WideFields fieldsOf(float value) { return fieldsOfFigure(value); }
+
+// The finite value of a sign, an exponent and a significand with its top bit
+// set (or a subnormal's, exponent -16382), or a signed zero for a zero
+// significand (see WideFields).
+inline Wide wideOf(bool negative, int exponent, std::uint64_t significand) {
+    const bool normal = (significand >> 63) != 0;
+    return wideOfFields({negative, static_cast<std::uint16_t>(normal ? exponent + WideFields::kExponentBias : 0), significand});
+}
+
 // The value rounded once to the format from a wider exact result (see
 // SoftExtended::roundFrom): the same rounding on both types.
 inline Wide roundToWide(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
-    return wideOfFields(SoftExtended::roundFrom(negative, exponent, high, low).parts());
+    return wideOfFields(SoftExtended::roundFrom(negative, exponent, high, low).fields());
 }
 
 }  // namespace zins

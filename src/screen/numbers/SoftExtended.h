@@ -18,38 +18,46 @@
 #include <cstdint>
 
 #include "screen/numbers/FigureBits.h"
+#include "screen/numbers/WideFields.h"
 
 namespace zins {
 
 // Integer steps of the arithmetic, inline for speed.
 namespace soft_extended_detail {
 
-// 64 x 64 -> 128 bits.
-inline void multiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
-#if defined(__SIZEOF_INT128__)
-    __extension__ typedef unsigned __int128 U128;
-    const U128 product = static_cast<U128>(a) * b;
-    high = static_cast<std::uint64_t>(product >> 64);
-    low = static_cast<std::uint64_t>(product);
-#else
+// 64 x 64 -> 128 bits from four 32 x 32 -> 64-bit products.
+inline void multiplyWidePortable(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
     const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
     const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
     const std::uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
     const std::uint64_t middle = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
     low = (middle << 32) | (ll & 0xFFFFFFFFu);
     high = hh + (lh >> 32) + (hl >> 32) + (middle >> 32);
+}
+
+// The same through the compiler's 128-bit integers (every compiler the
+// program builds with has them), one or two instructions where the machine
+// multiplies 64 x 64 -> 128 bits. WebAssembly has no such multiplication:
+// there the compiler calls a library routine for the 128-bit product, and
+// the four products above are quicker. (ZINS_SOFT_PORTABLE_STEPS takes the
+// steps of the other machines everywhere, for their test against the x87
+// unit on x86-64.)
+inline void multiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
+#if defined(__wasm__) || defined(ZINS_SOFT_PORTABLE_STEPS)
+    multiplyWidePortable(a, b, high, low);
+#else
+    __extension__ typedef unsigned __int128 U128;
+    const U128 product = static_cast<U128>(a) * b;
+    high = static_cast<std::uint64_t>(product >> 64);
+    low = static_cast<std::uint64_t>(product);
 #endif
 }
 
 // (high x 2^64 + low) / divisor for high < divisor: the quotient and the
-// remainder. Knuth's algorithm D on 32-bit digits (as in Hacker's Delight,
-// divlu) where the machine has no 128-by-64 division.
-inline std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    std::uint64_t quotient;
-    __asm__("divq %[v]" : "=a"(quotient), "=d"(remainder) : [v] "r"(divisor), "a"(low), "d"(high) : "cc");
-    return quotient;
-#else
+// remainder, with 64-bit operations only: Knuth's algorithm D on 32-bit
+// digits (as in Hacker's Delight, divlu).
+inline std::uint64_t divideWidePortable(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                        std::uint64_t& remainder) {
     constexpr std::uint64_t base = std::uint64_t{1} << 32;
     const int shift = std::countl_zero(divisor);
     divisor <<= shift;
@@ -75,6 +83,32 @@ inline std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint
     }
     remainder = (u21 * base + uLow - q0 * divisor) >> shift;
     return q1 * base + q0;
+}
+
+// The same for a divisor d x 2^32 with d below 2^32 (small whole numbers,
+// such as the 100 and 12 of a monthly rate): (high, low >> 32) / d in two
+// 64-by-32-bit steps, which a compiler turns into multiplications where d is
+// a constant. high < divisor keeps both quotient digits below 2^32.
+inline std::uint64_t divideWideByHalfWord(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                          std::uint64_t& remainder) {
+    const std::uint64_t d = divisor >> 32;
+    const std::uint64_t q1 = high / d, r1 = high % d;
+    const std::uint64_t middle = (r1 << 32) | (low >> 32);
+    const std::uint64_t q0 = middle / d, r0 = middle % d;
+    remainder = (r0 << 32) | (low & 0xFFFFFFFFu);
+    return (q1 << 32) | q0;
+}
+
+// The division of the software type: the short one for a divisor with its
+// low half zero, else the x86-64 128-by-64-bit division where there is one.
+inline std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) {
+    if ((divisor & 0xFFFFFFFFu) == 0) return divideWideByHalfWord(high, low, divisor, remainder);
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZINS_SOFT_PORTABLE_STEPS)
+    std::uint64_t quotient;
+    __asm__("divq %[v]" : "=a"(quotient), "=d"(remainder) : [v] "r"(divisor), "a"(low), "d"(high) : "cc");
+    return quotient;
+#else
+    return divideWidePortable(high, low, divisor, remainder);
 #endif
 }
 
@@ -99,29 +133,8 @@ inline void shiftRightSticky(std::uint64_t& high, std::uint64_t& low, int count)
 
 class SoftExtended {
 public:
-    static constexpr int kExponentBias = 16383;
-    static constexpr std::uint16_t kMaxBiasedExponent = 0x7FFF;  // infinities and NaN
-
-    // The fields of the format: value = significand x 2^(biasedExponent - 16383 - 63)
-    // for normal numbers (biasedExponent 1 to 32766, bit 63 set), significand x
-    // 2^-16445 for subnormals and zero (biasedExponent 0, bit 63 clear).
-    struct Parts {
-        bool negative = false;
-        std::uint16_t biasedExponent = 0;
-        std::uint64_t significand = 0;
-    };
-
     constexpr SoftExtended() = default;
-    SoftExtended(float value) {  // exact
-        const std::uint32_t bits = bitsOfFigure(value);
-        const std::uint32_t exponentField = (bits >> 23) & 0xFF;
-        if (exponentField == 0 || exponentField == 0xFF) {
-            *this = fromFloatGeneral(value);
-        } else {
-            parts_ = {(bits >> 31) != 0, static_cast<std::uint16_t>(exponentField - 127 + kExponentBias),
-                      kTopBit | (static_cast<std::uint64_t>(bits & 0x7FFFFFu) << 40)};
-        }
-    }
+    SoftExtended(float value) : fields_(fieldsOfFigure(value)) {}  // exact
     // No way in from double or long double: it would round through float.
     SoftExtended(double) = delete;
     SoftExtended(long double) = delete;
@@ -132,77 +145,64 @@ public:
 
     // A value from its fields as they stand (no rounding): the caller gives a
     // canonical encoding.
-    static SoftExtended fromParts(Parts parts) {
+    static constexpr SoftExtended fromFields(WideFields fields) {
         SoftExtended value;
-        value.parts_ = parts;
+        value.fields_ = fields;
         return value;
     }
-    Parts parts() const { return parts_; }
+    WideFields fields() const { return fields_; }
 
-    // The value (-1)^negative x (high + low / 2^64) x 2^(exponent - 63), with
-    // high's bit 63 set, rounded once to the format: to nearest, ties to
-    // even, subnormal results rounded at their own precision, results beyond
-    // the largest value infinite. low holds the bits below the significand;
-    // anything further below must be folded into its lowest bit.
-    static SoftExtended roundFrom(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
-        if (exponent < kMinExponent || exponent > kMaxExponent) return roundFromGeneral(negative, exponent, high, low);
-        if (low > kTopBit || (low == kTopBit && (high & 1) != 0)) {
-            if (++high == 0) return roundFromGeneral(negative, exponent + 1, kTopBit, 0);  // 1.11...1 up to 2
+    // The one rounding of every operation: the value (-1)^negative x (high +
+    // low / 2^64) x 2^(exponent - 63), with high's bit 63 set, rounded once to
+    // the format: to nearest, ties to even, subnormal results rounded at their
+    // own precision, results beyond the largest value infinite. low holds the
+    // bits below the significand; anything further below must be folded into
+    // its lowest bit.
+    [[gnu::always_inline]] static SoftExtended roundFrom(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
+        const int biased = exponent + WideFields::kExponentBias;
+        if (static_cast<unsigned>(biased - 1) >= WideFields::kMaxBiasedExponent - 1u) [[unlikely]] {
+            return roundFromGeneral(negative, exponent, high, low);
         }
-        return fromParts({negative, static_cast<std::uint16_t>(exponent + kExponentBias), high});
+        if (low > kTopBit || (low == kTopBit && (high & 1) != 0)) {
+            if (++high == 0) [[unlikely]] return roundFromGeneral(negative, exponent + 1, kTopBit, 0);  // 1.11...1 up to 2
+        }
+        return fromFields({negative, static_cast<std::uint16_t>(biased), high});
     }
 
-    static SoftExtended infinity(bool negative = false) { return fromParts({negative, kMaxBiasedExponent, kTopBit}); }
-    static SoftExtended quietNaN() { return fromParts({false, kMaxBiasedExponent, kTopBit | (kTopBit >> 1)}); }
-    static SoftExtended largest() { return fromParts({false, kMaxBiasedExponent - 1, ~std::uint64_t{0}}); }
-    static SoftExtended smallestSubnormal() { return fromParts({false, 0, 1}); }
+    static SoftExtended infinity(bool negative = false) {
+        return fromFields({negative, WideFields::kMaxBiasedExponent, kTopBit});
+    }
+    static SoftExtended quietNaN() { return fromFields({false, WideFields::kMaxBiasedExponent, kTopBit | WideFields::kQuietBit}); }
+    static SoftExtended largest() { return fromFields({false, WideFields::kMaxBiasedExponent - 1, ~std::uint64_t{0}}); }
+    static SoftExtended smallestSubnormal() { return fromFields({false, 0, 1}); }
 
     // Rounded once to the nearest float, ties to even: float subnormals and
     // overflow to infinity included; NaN keeps its sign and top payload bits.
-    explicit operator float() const {
-        const int exponent = parts_.biasedExponent - kExponentBias;
-        if (exponent < -126 || exponent > 127 || parts_.biasedExponent == 0) return toFloatGeneral();
+    [[gnu::always_inline]] explicit operator float() const {
+        const int exponent = fields_.biasedExponent - WideFields::kExponentBias;
+        // (A subnormal's field 0 lies far below -126 too.)
+        if (static_cast<unsigned>(exponent + 126) > 253u) [[unlikely]] return toFloatGeneral();
         // Normal on both sides: 24 of the 64 bits kept, ties to even.
-        std::uint64_t kept = parts_.significand >> 40;
-        const std::uint64_t rest = parts_.significand & ((std::uint64_t{1} << 40) - 1);
+        std::uint64_t kept = fields_.significand >> 40;
+        const std::uint64_t rest = fields_.significand & ((std::uint64_t{1} << 40) - 1);
         constexpr std::uint64_t half = std::uint64_t{1} << 39;
-        if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
-        // A carry into bit 24 raises the exponent field by one through the addition.
-        const std::uint32_t bits = (parts_.negative ? 0x80000000u : 0) +
+        kept += rest + (kept & 1) > half ? 1 : 0;  // above a half, or a half and kept odd
+        // A carry into bit 24 raises the exponent field by one through the
+        // addition; from exponent 127 that gives the infinity, as it should.
+        const std::uint32_t bits = (fields_.negative ? 0x80000000u : 0) +
                                    (static_cast<std::uint32_t>(exponent + 126) << 23) + static_cast<std::uint32_t>(kept);
-        if (exponent == 127 && kept == (std::uint64_t{1} << 24)) return toFloatGeneral();  // overflow
         return figureOfBits(bits);
     }
 
-    friend SoftExtended operator+(SoftExtended a, SoftExtended b) {
-        if (!a.isNormal() || !b.isNormal()) return addGeneral(a, b);
-        return addNormal(a.parts_, b.parts_);
+    [[gnu::always_inline]] friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a.fields_, b.fields_, false); }
+    [[gnu::always_inline]] friend SoftExtended operator-(SoftExtended a, SoftExtended b) {
+        return add(a.fields_, b.fields_, true);
     }
-    friend SoftExtended operator-(SoftExtended a, SoftExtended b) {
-        if (!a.isNormal() || !b.isNormal()) return subtractGeneral(a, b);
-        b.parts_.negative = !b.parts_.negative;
-        return addNormal(a.parts_, b.parts_);
-    }
-    friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
-        if (!a.isNormal() || !b.isNormal()) return multiplyGeneral(a, b);
-        std::uint64_t high = 0, low = 0;
-        soft_extended_detail::multiplyWide(a.parts_.significand, b.parts_.significand, high, low);
-        int exponent = a.parts_.biasedExponent + b.parts_.biasedExponent - 2 * kExponentBias;
-        if ((high & kTopBit) != 0) {
-            ++exponent;
-        } else {
-            high = (high << 1) | (low >> 63);
-            low <<= 1;
-        }
-        return roundFrom(a.parts_.negative != b.parts_.negative, exponent, high, low);
-    }
-    friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
-        if (!a.isNormal() || !b.isNormal()) return divideGeneral(a, b);
-        return divideNormal(a.parts_, b.parts_);
-    }
+    [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return multiply(a.fields_, b.fields_); }
+    [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return divide(a.fields_, b.fields_); }
     SoftExtended operator-() const {
         SoftExtended negated = *this;
-        negated.parts_.negative = !negated.parts_.negative;
+        negated.fields_.negative = !negated.fields_.negative;
         return negated;
     }
     SoftExtended& operator+=(SoftExtended other) { return *this = *this + other; }
@@ -213,71 +213,84 @@ public:
     friend bool operator==(SoftExtended a, SoftExtended b) {
         if (a.isNaN() || b.isNaN()) return false;
         if (a.isZero() && b.isZero()) return true;
-        return a.parts_.negative == b.parts_.negative && a.parts_.biasedExponent == b.parts_.biasedExponent &&
-               a.parts_.significand == b.parts_.significand;
+        return a.fields_.negative == b.fields_.negative && a.fields_.biasedExponent == b.fields_.biasedExponent &&
+               a.fields_.significand == b.fields_.significand;
     }
     friend bool operator<(SoftExtended a, SoftExtended b) {
         if (a.isNaN() || b.isNaN()) return false;
         if (a.isZero() && b.isZero()) return false;
-        if (a.parts_.negative != b.parts_.negative) return a.parts_.negative;
-        const bool smallerMagnitude = a.parts_.biasedExponent != b.parts_.biasedExponent
-                                          ? a.parts_.biasedExponent < b.parts_.biasedExponent
-                                          : a.parts_.significand < b.parts_.significand;
-        const bool sameMagnitude = a.parts_.biasedExponent == b.parts_.biasedExponent &&
-                                   a.parts_.significand == b.parts_.significand;
-        return a.parts_.negative ? !smallerMagnitude && !sameMagnitude : smallerMagnitude;
+        if (a.fields_.negative != b.fields_.negative) return a.fields_.negative;
+        const bool smallerMagnitude = a.fields_.biasedExponent != b.fields_.biasedExponent
+                                          ? a.fields_.biasedExponent < b.fields_.biasedExponent
+                                          : a.fields_.significand < b.fields_.significand;
+        const bool sameMagnitude = a.fields_.biasedExponent == b.fields_.biasedExponent &&
+                                   a.fields_.significand == b.fields_.significand;
+        return a.fields_.negative ? !smallerMagnitude && !sameMagnitude : smallerMagnitude;
     }
     friend bool operator<=(SoftExtended a, SoftExtended b) { return a < b || a == b; }
     friend bool operator>(SoftExtended a, SoftExtended b) { return b < a; }
     friend bool operator>=(SoftExtended a, SoftExtended b) { return b <= a; }
     // Not operator<=>: with NaN unordered, != is the negation of ==.
 
-    bool isNaN() const { return parts_.biasedExponent == kMaxBiasedExponent && (parts_.significand << 1) != 0; }
-    bool isInfinite() const { return parts_.biasedExponent == kMaxBiasedExponent && (parts_.significand << 1) == 0; }
-    bool isFinite() const { return parts_.biasedExponent != kMaxBiasedExponent; }
-    bool isZero() const { return parts_.biasedExponent == 0 && parts_.significand == 0; }
-    bool signBit() const { return parts_.negative; }
+    bool isNaN() const { return fields_.isNaN(); }
+    bool isInfinite() const { return fields_.isInfinite(); }
+    bool isFinite() const { return fields_.biasedExponent != WideFields::kMaxBiasedExponent; }
+    bool isZero() const { return fields_.isZero(); }
+    bool signBit() const { return fields_.negative; }
     SoftExtended magnitude() const {
         SoftExtended result = *this;
-        result.parts_.negative = false;
+        result.fields_.negative = false;
         return result;
     }
 
-    // Toward zero, and toward minus infinity; exact; infinities and NaN as they are.
+    // Toward zero, and toward minus infinity; exact; infinities as they are, NaN quieted.
     SoftExtended truncated() const;
     SoftExtended floored() const;
 
 private:
-    static constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
-    static constexpr int kMinExponent = 1 - kExponentBias;  // of the smallest normal value
-    static constexpr int kMaxExponent = kExponentBias;       // of the largest
+    static constexpr std::uint64_t kTopBit = WideFields::kTopBit;
 
-    // Normal: neither zero, subnormal, infinite nor NaN.
-    bool isNormal() const { return static_cast<std::uint16_t>(parts_.biasedExponent - 1) < kMaxBiasedExponent - 1; }
+    // Each operation in one shape: the operands unpacked into an exponent
+    // and a significand with bit 63 set, one core on them, one rounding
+    // (roundFrom). Normal operands unpack as they stand, inline; zeros,
+    // infinities, NaN and subnormals go out of line (the ...Special
+    // functions), which settle the first three and unpack a subnormal (its
+    // significand moved up to bit 63, its exponent lowered to match) for the
+    // same core. The whole path of normal operands is inlined into the
+    // formula that uses it (the compilers' own limits leave it out of line),
+    // so that constant operands such as the 100 and 12 of a rate fold into
+    // the core.
+    [[gnu::always_inline]] static int exponentOfNormal(WideFields fields) {
+        return fields.biasedExponent - WideFields::kExponentBias;
+    }
+    [[gnu::always_inline]] static SoftExtended add(WideFields a, WideFields b, bool subtract) {
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return addSpecial(a, b, subtract);
+        b.negative = b.negative != subtract;
+        return addCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
+    }
+    [[gnu::always_inline]] static SoftExtended multiply(WideFields a, WideFields b) {
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return multiplySpecial(a, b);
+        return multiplyCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
+    }
+    [[gnu::always_inline]] static SoftExtended divide(WideFields a, WideFields b) {
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return divideSpecial(a, b);
+        return divideCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
+    }
 
-    // The general cases (zeros, subnormals, infinities, NaN, results out of
-    // the normal range), out of line.
-    static SoftExtended fromFloatGeneral(float value);
-    static SoftExtended roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low);
-    float toFloatGeneral() const;
-    static SoftExtended addGeneral(SoftExtended a, SoftExtended b);
-    static SoftExtended subtractGeneral(SoftExtended a, SoftExtended b);
-    static SoftExtended multiplyGeneral(SoftExtended a, SoftExtended b);
-    static SoftExtended divideGeneral(SoftExtended a, SoftExtended b);
-
-    // a + b for normal values: the smaller aligned to the larger in a
-    // 128-bit window with a sticky bit, added or subtracted, normalised.
-    static SoftExtended addNormal(Parts a, Parts b) {
+    // a + b: the smaller aligned to the larger in a 128-bit window with a
+    // sticky bit, added or subtracted, normalised.
+    [[gnu::always_inline]] static SoftExtended addCore(WideFields a, int exponent, WideFields b, int exponentB) {
         using soft_extended_detail::shiftRightSticky;
-        if (a.biasedExponent < b.biasedExponent ||
-            (a.biasedExponent == b.biasedExponent && a.significand < b.significand)) {
-            const Parts larger = b;
+        if (exponent < exponentB || (exponent == exponentB && a.significand < b.significand)) {
+            const WideFields larger = b;
             b = a;
             a = larger;
+            const int largerExponent = exponentB;
+            exponentB = exponent;
+            exponent = largerExponent;
         }
         std::uint64_t high = b.significand, low = 0;
-        shiftRightSticky(high, low, a.biasedExponent - b.biasedExponent);
-        int exponent = a.biasedExponent - kExponentBias;
+        shiftRightSticky(high, low, exponent - exponentB);
         if (a.negative == b.negative) {
             const std::uint64_t sum = a.significand + high;
             if (sum < high) {  // carry: one bit more
@@ -290,7 +303,7 @@ private:
         } else {
             const std::uint64_t differenceLow = 0 - low;
             const std::uint64_t differenceHigh = a.significand - high - (low != 0 ? 1 : 0);
-            if (differenceHigh == 0 && differenceLow == 0) return fromParts({false, 0, 0});  // x - x is +0
+            if (differenceHigh == 0 && differenceLow == 0) return fromFields({false, 0, 0});  // x - x is +0
             const int shift = differenceHigh != 0 ? std::countl_zero(differenceHigh) : 64 + std::countl_zero(differenceLow);
             if (shift >= 64) {
                 high = differenceLow << (shift - 64);
@@ -307,34 +320,59 @@ private:
         return roundFrom(a.negative, exponent, high, low);
     }
 
-    // a / b for normal values: the quotient of the significands lies in
-    // [1/2, 2); scaled so that its 64 bits start at bit 63, the remainder
-    // gives the half bit and the sticky bit.
-    static SoftExtended divideNormal(Parts a, Parts b) {
-        int exponent = a.biasedExponent - b.biasedExponent;
-        std::uint64_t remainder = 0, quotient = 0;
-        if (a.significand >= b.significand) {
-            quotient = soft_extended_detail::divideWide(a.significand >> 1, a.significand << 63, b.significand, remainder);
+    // a x b: the 128-bit product of the significands lies in [2^126, 2^128).
+    [[gnu::always_inline]] static SoftExtended multiplyCore(WideFields a, int exponentA, WideFields b, int exponentB) {
+        int exponent = exponentA + exponentB;
+        std::uint64_t high = 0, low = 0;
+        soft_extended_detail::multiplyWide(a.significand, b.significand, high, low);
+        if ((high & kTopBit) != 0) {
+            ++exponent;
         } else {
-            quotient = soft_extended_detail::divideWide(a.significand, 0, b.significand, remainder);
+            high = (high << 1) | (low >> 63);
+            low <<= 1;
+        }
+        return roundFrom(a.negative != b.negative, exponent, high, low);
+    }
+
+    // a / b: the quotient of the significands lies in [1/2, 2); scaled so
+    // that its 64 bits start at bit 63, the remainder gives the half bit and
+    // the sticky bit.
+    [[gnu::always_inline]] static SoftExtended divideCore(WideFields a, int exponentA, WideFields b, int exponentB) {
+        int exponent = exponentA - exponentB;
+        std::uint64_t high = a.significand, low = 0;
+        if (a.significand >= b.significand) {
+            low = high << 63;
+            high >>= 1;
+        } else {
             --exponent;
         }
+        std::uint64_t remainder = 0;
+        const std::uint64_t quotient = soft_extended_detail::divideWide(high, low, b.significand, remainder);
         const std::uint64_t other = b.significand - remainder;
-        const std::uint64_t low = (remainder >= other ? kTopBit : 0) | (remainder != 0 && remainder != other ? 1 : 0);
-        return roundFrom(a.negative != b.negative, exponent, quotient, low);
+        const std::uint64_t below = (remainder >= other ? kTopBit : 0) | (remainder != 0 && remainder != other ? 1 : 0);
+        return roundFrom(a.negative != b.negative, exponent, quotient, below);
     }
+
+    // Out of line: the special operands, results out of the normal range,
+    // and the float conversions' edges.
+    static SoftExtended addSpecial(const WideFields& a, const WideFields& b, bool subtract);
+    static SoftExtended multiplySpecial(const WideFields& a, const WideFields& b);
+    static SoftExtended divideSpecial(const WideFields& a, const WideFields& b);
+    static int unpack(WideFields& fields);
+    static SoftExtended roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low);
+    float toFloatGeneral() const;
 
     template <std::signed_integral I>
     static std::uint64_t magnitudeOf(I value) {
         return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     }
-    static SoftExtended fromInteger(bool negative, std::uint64_t magnitude) {
-        if (magnitude == 0) return fromParts({false, 0, 0});
+    static constexpr SoftExtended fromInteger(bool negative, std::uint64_t magnitude) {
+        if (magnitude == 0) return fromFields({false, 0, 0});
         const int shift = std::countl_zero(magnitude);
-        return fromParts({negative, static_cast<std::uint16_t>(kExponentBias + 63 - shift), magnitude << shift});
+        return fromFields({negative, static_cast<std::uint16_t>(WideFields::kExponentBias + 63 - shift), magnitude << shift});
     }
 
-    Parts parts_{};
+    WideFields fields_{};
 };
 
 }  // namespace zins

@@ -14,9 +14,10 @@
 #include <thread>
 
 #include "screen/device/ProgramEnd.h"
+#include "screen/device/TickClock.h"
 #include "screen/device/sdl/SdlKeys.h"
 #include "screen/device/sdl/SquareWave.h"
-#include "screen/device/TickClock.h"
+#include "screen/device/sdl/TextSelection.h"
 #include "screen/device/sdl/WindowIcon.h"
 #include "screen/device/sdl/WindowScreen.h"
 #include "screen/device/sdl/X11WindowManager.h"
@@ -86,6 +87,13 @@ struct SdlDevice::State {
     SdlKeyReader keyReader;
     std::deque<Key> keys;
 
+    // Copying the console's text with the mouse.
+    ConsoleRows consoleRows;
+    TextSelection selection;
+    // X11 and Wayland have a primary selection; elsewhere SDL only keeps the
+    // text (and SDL 2.26 never frees it).
+    bool hasPrimarySelection = false;
+
     Clock::time_point clockStart = Clock::now();
     Clock::time_point nextFrameDue = clockStart;
     Clock::time_point nextPump = clockStart;
@@ -121,6 +129,8 @@ struct SdlDevice::State {
     void pumpEventsIfStale();
     bool waitForEvent(SDL_Event& event, int timeoutMs);
     void handleEvent(const SDL_Event& event);
+    void handleMouse(const SDL_Event& event);
+    void endSelection(bool copy);
     void switchFullScreen();
 };
 
@@ -139,6 +149,9 @@ bool SdlDevice::State::openWindow(std::string& problem) {
     SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
     setWindowIcon(window);
     SDL_StartTextInput();
+    if (wantX11Messages()) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // NumLock of each key
+    const char* driver = SDL_GetCurrentVideoDriver();
+    hasPrimarySelection = driver != nullptr && (SDL_strcmp(driver, "x11") == 0 || SDL_strcmp(driver, "wayland") == 0);
     return true;
 }
 
@@ -233,7 +246,12 @@ void SdlDevice::State::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+            endSelection(false);
             setShown(screen, false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The button's release may go elsewhere now.
+            endSelection(false);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -249,12 +267,57 @@ void SdlDevice::State::handleEvent(const SDL_Event& event) {
     case SDL_RENDER_TARGETS_RESET:
         drawWhole(screen);
         return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+        handleMouse(event);
+        return;
+    case SDL_SYSWMEVENT:
+        if (const std::optional<bool> numLock = numLockOfKeyPress(*event.syswm.msg)) keyReader.noteNumLock(*numLock);
+        return;
     case SDL_KEYDOWN:
         if (isFullScreenSwitch(event.key) && event.key.repeat == 0) switchFullScreen();
         break;
     default: break;
     }
     for (const Key& key : keyReader.read(event)) keys.push_back(key);
+}
+
+// The left button selects console cells (TextSelection.h), shown inverted
+// while it is down; at its release their text goes into the clipboard and
+// the primary selection, and the window shows the frame as it is again.
+// Nothing of this reaches the program.
+void SdlDevice::State::handleMouse(const SDL_Event& event) {
+    if (!consoleRows) return;
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT) return;
+        if (const std::optional<ConsoleCell> cell = cellAt(screen, event.button.x, event.button.y, OffFrame::Nothing)) {
+            pressSelection(selection, *cell, event.button.clicks);
+            invertCells(screen, selection.cells);
+        }
+        return;
+    case SDL_MOUSEMOTION:
+        if (!selection.anchor || (event.motion.state & SDL_BUTTON_LMASK) == 0) return;
+        dragSelection(selection, *cellAt(screen, event.motion.x, event.motion.y, OffFrame::Nearest));
+        invertCells(screen, selection.cells);
+        return;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT || !selection.anchor) return;
+        dragSelection(selection, *cellAt(screen, event.button.x, event.button.y, OffFrame::Nearest));
+        endSelection(true);
+        return;
+    default: return;
+    }
+}
+
+void SdlDevice::State::endSelection(bool copy) {
+    const std::optional<CellSpan> cells = releaseSelection(selection);
+    invertCells(screen, std::nullopt);
+    if (!copy || !cells) return;
+    const std::string text = selectedText(*cells, consoleRows);
+    SDL_SetClipboardText(text.c_str());
+    if (hasPrimarySelection) SDL_SetPrimarySelectionText(text.c_str());
 }
 
 void SdlDevice::State::switchFullScreen() {
@@ -294,6 +357,11 @@ std::unique_ptr<SdlDevice> SdlDevice::open(std::string& problem) {
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    // A calculator waiting for keys lets the screen saver and the screen lock
+    // come on: SDL 2 would hold both off while the window exists (on X11
+    // through the screen-saver extension, on desktops through their
+    // inhibit request).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         problem = std::string("zins: kein Bildschirm: ") + SDL_GetError();
         SDL_Quit();
@@ -442,6 +510,8 @@ void SdlDevice::close() {
     state.window = nullptr;
     SDL_Quit();
 }
+
+void SdlDevice::setConsoleRows(ConsoleRows rows) { state_->consoleRows = std::move(rows); }
 
 std::vector<Rgb> SdlDevice::readPresentedPixels() {
     State& state = *state_;

@@ -14,14 +14,21 @@
 //               Refuses to run on SDL's offscreen or dummy video driver unless
 //               SDL_VIDEODRIVER asks for it. Keys from text input (layouts,
 //               dead keys, AltGr) and key-downs (see SdlKeys.h), buffered as
-//               they arrive. The 18.2065 Hz clock from the start of the
+//               they arrive; on X11 the keypad follows the NumLock state each
+//               X key event carries, also after another program changed it. The 18.2065 Hz clock from the start of the
 //               device. Tones as a band-limited square wave (SquareWave.h),
 //               44100 Hz mono, played by SDL's audio thread (paused while
 //               nothing sounds); without an audio device the clock lets
 //               tones run out. Closing the window throws
 //               ProgramEnd{EndReason::HostClosed} from the device call the
-//               program is in.
-// Missing       No mouse. The border (overscan) colour is the letterbox, always
+//               program is in. The screen saver and the screen lock may
+//               come on while the program waits.
+//               The mouse copies the console's text: a drag with the left
+//               button selects cells (a double click a row), shown inverted
+//               until the button goes up; then their text is in the
+//               clipboard and the primary selection (TextSelection.h). The
+//               program gets nothing of the mouse.
+// Missing       The border (overscan) colour is the letterbox, always
 //               black. Keypad 5 with NumLock off gives no key. Modifiers do not
 //               change the scan codes of F-keys and cursor keys.
 // DEPENDENCIES  SDL 2 (Debian: libsdl2-dev), on X11 Xlib. Nothing of SDL leaves
@@ -38,6 +45,7 @@
 #include <vector>
 
 #include "screen/device/Device.h"
+#include "screen/device/sdl/TextSelection.h"
 
 namespace zins {
 
@@ -66,6 +74,11 @@ public:
     void silenceTones() override;
     bool frameDue() override;
     void close() override;
+
+    // Where the mouse's copy of the screen's text comes from: the console's
+    // rows as code page 437 codes (TextSelection.h). Without it the mouse
+    // selects nothing.
+    void setConsoleRows(ConsoleRows rows);
 
     // For tests: the last presented frame as the window shows it, read back
     // from the renderer, one colour per frame pixel (640 x 480, row by row).

@@ -136,12 +136,18 @@ std::vector<Key> keysOfText(const char* utf8, Uint16 modifiers) {
 std::vector<Key> SdlKeyReader::read(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN: {
-        modifiers_ = event.key.keysym.mod;
-        keypadPointDown_ = event.key.keysym.scancode == SDL_SCANCODE_KP_PERIOD;
-        if (const std::optional<Key> key = keyOfKeyDown(event.key)) return {*key};
+        SDL_KeyboardEvent key = event.key;
+        if (noteNumLock_) {
+            key.keysym.mod = static_cast<Uint16>(*noteNumLock_ ? key.keysym.mod | KMOD_NUM : key.keysym.mod & ~KMOD_NUM);
+            noteNumLock_.reset();
+        }
+        modifiers_ = key.keysym.mod;
+        keypadPointDown_ = key.keysym.scancode == SDL_SCANCODE_KP_PERIOD;
+        if (const std::optional<Key> typed = keyOfKeyDown(key)) return {*typed};
         return {};
     }
     case SDL_KEYUP:
+        noteNumLock_.reset();
         modifiers_ = event.key.keysym.mod;
         keypadPointDown_ = false;
         return {};

@@ -19,7 +19,11 @@
 //   modifiers are held. The separate cursor block reports like its keypad
 //   twins. Keypad digits and the keypad point give their characters as text
 //   while NumLock is on (Shift inverts NumLock, as on the PC) and their cursor
-//   and editing scan codes while it is off.
+//   and editing scan codes while it is off. The lock state is the one the
+//   window system's own event of the key carried, where the device can read
+//   it (SdlKeyReader::noteNumLock): SDL's follows the lock only through
+//   NumLock presses in the window and focus changes, and misses a lock
+//   changed by another program meanwhile.
 // - Alt+Enter (either Alt, either Enter) is the full-screen switch: it gives
 //   no key.
 //
@@ -54,7 +58,12 @@ public:
     // text).
     std::vector<Key> read(const SDL_Event& event);
 
+    // The NumLock state the window system's event of the next key carried;
+    // it replaces SDL's for that key-down or key-up.
+    void noteNumLock(bool on) { noteNumLock_ = on; }
+
 private:
+    std::optional<bool> noteNumLock_;
     Uint16 modifiers_ = KMOD_NONE;
     bool keypadPointDown_ = false;  // the latest key event: the keypad's decimal key went down
 };

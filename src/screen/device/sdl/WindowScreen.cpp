@@ -31,6 +31,45 @@ Placement placementOn(int width, int height) {
     return place;
 }
 
+Rgb invertedColour(const Rgb& colour) {
+    return Rgb{static_cast<std::uint8_t>(255 - colour.r), static_cast<std::uint8_t>(255 - colour.g),
+               static_cast<std::uint8_t>(255 - colour.b)};
+}
+
+// The frame pixel columns [from, to) shown inverted on frame row y; from ==
+// to when none are.
+struct PixelRun {
+    int from = 0, to = 0;
+};
+
+PixelRun invertedRun(const std::optional<CellSpan>& cells, int y) {
+    if (!cells) return {};
+    const int first = y / kGridCellHeight * kGridColumns;  // the row's first cell
+    const int from = std::max(cells->first, first) - first;
+    const int to = std::min(cells->last, first + kGridColumns - 1) - first + 1;
+    if (from >= to) return {};
+    return PixelRun{from * kGridCellWidth, to * kGridCellWidth};
+}
+
+// The frame rows of the cells in which two selections differ.
+std::optional<FrameRect> rowsBetween(const std::optional<CellSpan>& a, const std::optional<CellSpan>& b) {
+    if (a == b) return std::nullopt;
+    int first = 0;
+    int last = 0;
+    if (!a || !b) {
+        const CellSpan& only = a ? *a : *b;
+        first = only.first;
+        last = only.last;
+    } else {
+        // The cells between the two starts and between the two ends.
+        first = a->first != b->first ? std::min(a->first, b->first) : std::min(a->last, b->last) + 1;
+        last = a->last != b->last ? std::max(a->last, b->last) : std::max(a->first, b->first) - 1;
+    }
+    const int top = first / kGridColumns * kGridCellHeight;
+    const int bottom = (last / kGridColumns + 1) * kGridCellHeight;
+    return FrameRect{0, top, kScreenWidth, bottom - top};
+}
+
 // The surface way needs four bytes a pixel (X11 at depths 24 and 32);
 // anything else goes the renderer's way.
 bool surfaceFits(const SDL_Surface* surface) {
@@ -52,18 +91,23 @@ SDL_Rect drawOnSurface(WindowScreen& screen, SDL_Surface* surface, const FrameRe
     const int bottom = std::min(place.y + (rect.y + rect.height) * scale, surface->h);
     if (left >= right || top >= bottom) return SDL_Rect{};
     std::array<Uint32, 16> colours{};
+    std::array<Uint32, 16> inverted{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
         const Rgb& c = screen.palette[i];
+        const Rgb o = invertedColour(c);
         colours[i] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
+        inverted[i] = SDL_MapRGB(surface->format, o.r, o.g, o.b);
     }
     const auto width = static_cast<std::size_t>(right - left);
     std::vector<Uint32> row(width);
     for (int frameY = (top - place.y) / scale; frameY * scale + place.y < bottom; ++frameY) {
         // One window row of this frame row, then copied to the rows below it.
         const std::uint8_t* source = screen.framePixels.data() + std::size_t{kScreenWidth} * std::size_t(frameY);
+        const PixelRun run = invertedRun(screen.invertedCells, frameY);
         for (std::size_t i = 0; i < width; ++i) {
             const int frameX = (left + static_cast<int>(i) - place.x) / scale;
-            row[i] = colours[source[frameX] & 15];
+            const bool invert = frameX >= run.from && frameX < run.to;
+            row[i] = (invert ? inverted : colours)[source[frameX] & 15];
         }
         const int rowTop = std::max(place.y + frameY * scale, top);
         const int rowBottom = std::min(place.y + (frameY + 1) * scale, bottom);
@@ -119,12 +163,19 @@ void uploadTexture(WindowScreen& screen, const FrameRect& rect) {
     const SDL_Rect area{rect.x, rect.y, rect.width, rect.height};
     if (screen.texture == nullptr || SDL_LockTexture(screen.texture, &area, &target, &pitch) != 0) return;
     std::array<Uint32, 16> colours{};
+    std::array<Uint32, 16> inverted{};
     std::transform(screen.palette.begin(), screen.palette.end(), colours.begin(), argbOf);
+    std::transform(screen.palette.begin(), screen.palette.end(), inverted.begin(),
+                   [](const Rgb& colour) { return argbOf(invertedColour(colour)); });
     for (int y = 0; y < rect.height; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target) + std::ptrdiff_t{pitch} * y);
         const std::uint8_t* source =
             screen.framePixels.data() + std::size_t{kScreenWidth} * std::size_t(rect.y + y) + std::size_t(rect.x);
-        for (int x = 0; x < rect.width; ++x) row[x] = colours[source[x] & 15];
+        const PixelRun run = invertedRun(screen.invertedCells, rect.y + y);
+        for (int x = 0; x < rect.width; ++x) {
+            const bool invert = rect.x + x >= run.from && rect.x + x < run.to;
+            row[x] = (invert ? inverted : colours)[source[x] & 15];
+        }
     }
     SDL_UnlockTexture(screen.texture);
 }
@@ -237,6 +288,37 @@ void showFrame(WindowScreen& screen, const Frame& frame) {
 void drawWhole(WindowScreen& screen) {
     screen.wholeDue = true;
     draw(screen);
+}
+
+void invertCells(WindowScreen& screen, std::optional<CellSpan> cells) {
+    const std::optional<FrameRect> rows = rowsBetween(screen.invertedCells, cells);
+    screen.invertedCells = cells;
+    if (!rows) return;
+    if (!screen.wholeDue) screen.changed = unite(screen.changed, rows);
+    draw(screen);
+}
+
+std::optional<ConsoleCell> cellAt(WindowScreen& screen, int x, int y, OffFrame offFrame) {
+    int frameX = x;
+    int frameY = y;
+    if (screen.path == ScreenPath::Surface) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(screen.window, &width, &height);  // the surface's size: X11 has no HiDPI scaling
+        const Placement place = placementOn(width, height);
+        // Rounded down also left of and above the frame.
+        const auto framePixel = [&](int point, int origin) {
+            const int offset = point - origin;
+            return offset >= 0 ? offset / place.scale : -((-offset + place.scale - 1) / place.scale);
+        };
+        frameX = framePixel(x, place.x);
+        frameY = framePixel(y, place.y);
+    }
+    const bool onFrame = frameX >= 0 && frameX < kScreenWidth && frameY >= 0 && frameY < kScreenHeight;
+    if (!onFrame && offFrame == OffFrame::Nothing) return std::nullopt;
+    frameX = std::clamp(frameX, 0, kScreenWidth - 1);
+    frameY = std::clamp(frameY, 0, kScreenHeight - 1);
+    return ConsoleCell{frameY / kGridCellHeight + 1, frameX / kGridCellWidth + 1};
 }
 
 void rebuildTexture(WindowScreen& screen) {

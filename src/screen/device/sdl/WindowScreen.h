@@ -14,6 +14,12 @@
 //   the renderer's output): SDL's renderer scales a streaming texture.
 // Nothing is drawn while the window is minimised or hidden; the whole window
 // is drawn when it shows again, and after it was exposed or resized.
+//
+// Over the frame the window can show console cells inverted (each colour
+// as 255 minus its red, green and blue), while the mouse selects text
+// (TextSelection.h). That is the window's own: the frame of colour numbers
+// stays as the program made it, and once the cells are no longer inverted
+// the window shows exactly the frame again.
 #pragma once
 
 #include <SDL.h>
@@ -25,6 +31,7 @@
 #include <vector>
 
 #include "screen/device/Device.h"
+#include "screen/device/sdl/TextSelection.h"
 
 namespace zins {
 
@@ -51,6 +58,7 @@ struct WindowScreen {
     bool shown = true;      // false while minimised or hidden
     bool wholeDue = true;   // the whole window is to be drawn at the next chance
     std::optional<FrameRect> changed;  // frame pixels not yet drawn, besides wholeDue
+    std::optional<CellSpan> invertedCells;  // shown inverted over the frame
 };
 
 // Sets the screen up on an open window; false with SDL's error in problem
@@ -68,6 +76,16 @@ void rebuildTexture(WindowScreen& screen);
 
 // The window was minimised or hidden (false), or shows again (true).
 void setShown(WindowScreen& screen, bool shown);
+
+// Shows these console cells inverted over the frame (none: the frame as it
+// is), drawing the rows that change.
+void invertCells(WindowScreen& screen, std::optional<CellSpan> cells);
+
+// The console cell under a point of a mouse event (window coordinates as
+// SDL reports them; SDL's renderer has made them frame pixels already).
+// Off the frame: nullopt, or with nearest the cell nearest to the point.
+enum class OffFrame { Nothing, Nearest };
+std::optional<ConsoleCell> cellAt(WindowScreen& screen, int x, int y, OffFrame offFrame);
 
 // For tests: the frame as the window holds it, one colour per frame pixel.
 std::vector<Rgb> readShownPixels(WindowScreen& screen);

@@ -5,6 +5,7 @@
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(ZINS_HAVE_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <poll.h>
 
 #include <optional>
@@ -84,10 +85,39 @@ bool waitForX11Events(SDL_Window* window, int timeoutMs) {
     return true;
 }
 
+bool wantX11Messages() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcmp(driver, "x11") == 0;
+}
+
+std::optional<bool> numLockOfKeyPress(const SDL_SysWMmsg& message) {
+    if (message.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    const XEvent& event = message.msg.x11.event;
+    if (event.type != KeyPress) return std::nullopt;
+    // Read anew for each key: a key press is rare, and a keyboard mapping
+    // changed meanwhile is taken at once.
+    Display* display = event.xkey.display;
+    const KeyCode numLockKey = XKeysymToKeycode(display, XK_Num_Lock);
+    XModifierKeymap* map = XGetModifierMapping(display);
+    if (map == nullptr) return std::nullopt;
+    unsigned int numLockMask = 0;
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        for (int i = 0; i < map->max_keypermod; ++i) {
+            const KeyCode key = map->modifiermap[modifier * map->max_keypermod + i];
+            if (key != 0 && key == numLockKey) numLockMask |= 1u << modifier;
+        }
+    }
+    XFreeModifiermap(map);
+    if (numLockMask == 0) return std::nullopt;  // no NumLock on this keyboard
+    return (event.xkey.state & numLockMask) != 0;
+}
+
 #else
 
 bool windowManagerShowsFullScreen(SDL_Window*) { return true; }
 bool waitForX11Events(SDL_Window*, int) { return false; }
+bool wantX11Messages() { return false; }
+std::optional<bool> numLockOfKeyPress(const SDL_SysWMmsg&) { return std::nullopt; }
 
 #endif
 

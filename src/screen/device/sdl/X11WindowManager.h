@@ -1,6 +1,7 @@
 // X11WindowManager: what the SDL window needs of X11 beyond SDL: whether a
-// window manager on the window's X display can show it full screen, and a
-// wait for events that needs no wake-up messages.
+// window manager on the window's X display can show it full screen, a wait
+// for events that needs no wake-up messages, and the NumLock state an X key
+// event carries.
 //
 // SDL asks for full screen on X11 through the window manager (EWMH's
 // _NET_WM_STATE_FULLSCREEN) and then takes the window as full screen whether
@@ -10,6 +11,10 @@
 #pragma once
 
 #include <SDL.h>
+
+#include <optional>
+
+struct SDL_SysWMmsg;
 
 namespace zins {
 
@@ -27,5 +32,15 @@ bool windowManagerShowsFullScreen(SDL_Window* window);
 // may take that message only after the window is destroyed; its BadWindow
 // error then ended the program with status 1 as SDL closed the connection.
 bool waitForX11Events(SDL_Window* window, int timeoutMs);
+
+// SDL's window-system messages (SDL_SYSWMEVENT) are wanted on X11, for
+// numLockOfKeyPress; false elsewhere.
+bool wantX11Messages();
+
+// Whether NumLock was on for an X KeyPress, from the modifier state the
+// event carries (the modifier NumLock is mapped to, read from the server);
+// nullopt for any other message. SDL hands the message on before the
+// key-down it makes of the same event.
+std::optional<bool> numLockOfKeyPress(const SDL_SysWMmsg& message);
 
 }  // namespace zins

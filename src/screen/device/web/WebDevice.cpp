@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
+#include "screen/device/ScanCodes.h"
 #include "screen/device/TickClock.h"
 
 // The JavaScript side (WebHost.js). zins_web_wait and zins_web_yield return
@@ -20,6 +22,7 @@ void zins_web_tone(double frequencyHz, double durationSeconds, int followsPrevio
 void zins_web_silence();
 void zins_web_close();
 void zins_web_show_end(const char* report);
+void zins_web_screen_text(const char* text);
 }
 
 namespace zins {
@@ -108,8 +111,13 @@ void WebDevice::present(const Frame& frame) {
     nextFrameDueMs_ = elapsedMs() + kFrameIntervalMs;
 }
 
+void WebDevice::setKeyLookHook(std::function<void()> hook) { keyLookHook_ = std::move(hook); }
+
 std::optional<Key> WebDevice::nextKey() {
-    if (keys_.empty()) return std::nullopt;
+    if (keys_.empty()) {
+        if (keyLookHook_ && !closed_) keyLookHook_();
+        return std::nullopt;
+    }
     const Key key = keys_.front();
     keys_.pop_front();
     return key;
@@ -117,6 +125,7 @@ std::optional<Key> WebDevice::nextKey() {
 
 void WebDevice::waitForKey() {
     if (closed_) return;
+    if (keys_.empty() && keyLookHook_) keyLookHook_();
     while (keys_.empty()) zins_web_wait(kUntilWoken);
 }
 
@@ -186,8 +195,11 @@ WebDevice::KeyOutcome WebDevice::takeKeyDown(const WebKeyDown& event) {
     const std::optional<Key> key = keyOfWebKeyDown(event);
     if (!key) return KeyOutcome::NotTaken;
     keys_.push_back(*key);
+    if (key->code == keycode::kEnter) ++returnKeysTaken_;
     return KeyOutcome::Taken;
 }
+
+void showScreenText(const std::string& text) { zins_web_screen_text(text.c_str()); }
 
 void showEndedPage(const std::string& report) { zins_web_show_end(report.c_str()); }
 

@@ -19,6 +19,8 @@
 //               in their time. Every wait of the program hands the page back
 //               to the browser (ASYNCIFY), and long computations let it in at
 //               display rate, so the page keeps answering.
+//               The screen as text for the page's screen reader support,
+//               handed over whenever the program looks for a key in vain.
 // Missing       No mouse input. The letterbox is always black. The page cannot
 //               be closed from the program: its end shows the ended page. In
 //               a background tab browsers wake timers about once a second, so
@@ -34,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +65,13 @@ public:
     bool frameDue() override;
     void close() override;
 
+    // Called whenever the program looks for a key and none is buffered, just
+    // before it waits or goes on: the moment the page's text of the screen is
+    // brought up to date (web main hands it showScreenText there).
+    void setKeyLookHook(std::function<void()> hook);
+    // How many RETURN keys the program has been given.
+    std::uint64_t returnKeysTaken() const { return returnKeysTaken_; }
+
     // What the page does with a keydown event after the device has seen it.
     enum class KeyOutcome { NotTaken = 0, Taken = 1, FullScreenSwitch = 2 };
     KeyOutcome takeKeyDown(const WebKeyDown& event);
@@ -75,6 +85,8 @@ private:
     std::vector<std::uint8_t> pixels_;  // the last frame presented, colour numbers ...
     std::array<Rgb, 16> palette_{};     // ... and their display colours
     std::deque<Key> keys_;
+    std::function<void()> keyLookHook_;
+    std::uint64_t returnKeysTaken_ = 0;
 
     double nextFrameDueMs_ = 0;
     unsigned frameDueCalls_ = 0;
@@ -84,6 +96,14 @@ private:
     std::deque<double> toneEndsMs_;
     double lastToneEndMs_ = 0;
 };
+
+// Hands the page the screen as text, for its text mirror and announcements
+// (read by web/access.js): one line each, "<kind><row>:<text>" with kind r
+// (a console row), t (a pixel text), R and T when the line shows the alert
+// colour; an R row gives the columns of its first and last alert character
+// after the row: "R13,10,72:...". A first line "e:" says that the program
+// took RETURN since the text before.
+void showScreenText(const std::string& text);
 
 // Replaces the screen by the page saying that the program has ended, with
 // the error report if there is one (empty for an orderly end).

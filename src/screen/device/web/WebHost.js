@@ -7,10 +7,13 @@
 // return the page to the browser while the program sleeps (ASYNCIFY).
 //
 // The page provides Module.canvas (the canvas element, sized by the page's
-// style) and may provide Module.onEnded(report) for the end of the program;
-// it gets Module.switchFullScreen() for its button and
+// style) and may provide Module.onEnded(report) for the end of the program
+// and Module.onScreenText(text) for the screen as text (WebDevice.h says its
+// form); it gets Module.switchFullScreen() for its button and
 // Module.pressKey(key, code, modifiers) for keys of its own (named as a
-// keydown event names them).
+// keydown event names them). Keys reach the program while the focus is on
+// the canvas, on nothing (the page itself) or inside an element marked
+// data-program-keys; other controls keep theirs.
 
 mergeInto(LibraryManager.library, {
   $ZinsHost: {
@@ -165,8 +168,14 @@ mergeInto(LibraryManager.library, {
              (event.getModifierState && event.getModifierState('AltGraph') ? 16 : 0);
     },
 
+    takesKeysFrom: function(target) {
+      return !target || target === window || target === document || target === document.body ||
+             target === document.documentElement || target === ZinsHost.canvas ||
+             !!(target.closest && target.closest('[data-program-keys]'));
+    },
+
     onKeyDown: function(event) {
-      if (ZinsHost.closed || event.isComposing) return;
+      if (ZinsHost.closed || event.isComposing || !ZinsHost.takesKeysFrom(event.target)) return;
       ZinsHost.startAudio();
       var stack = stackSave();
       var outcome = _zins_web_key_down(allocateUTF8OnStack(event.key || ''),
@@ -392,6 +401,17 @@ mergeInto(LibraryManager.library, {
       // flight still reach the speaker before the context goes.
       var ahead = Math.max(0, audio.chainEnd - audio.context.currentTime);
       setTimeout(function() { audio.context.close().catch(function() {}); }, ahead * 1000 + 200);
+    }
+  },
+
+  zins_web_screen_text__deps: ['$ZinsHost'],
+  zins_web_screen_text: function(text) {
+    if (!Module.onScreenText) return;
+    // The page's text is beside the program: its failure must not end it.
+    try {
+      Module.onScreenText(UTF8ToString(text));
+    } catch (error) {
+      console.error(error);
     }
   },
 

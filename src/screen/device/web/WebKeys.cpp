@@ -1,6 +1,8 @@
 #include "screen/device/web/WebKeys.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <utility>
 
 #include "screen/device/CodePage437.h"
@@ -11,9 +13,8 @@ namespace {
 
 constexpr std::uint8_t kDecimalPoint = '.';
 
-constexpr std::array<std::pair<std::string_view, std::uint8_t>, 12> kNamedScanCodes{{
-    {"F11", scan::kF11},
-    {"F12", scan::kF12},
+// F11 and F12 are the browser's.
+constexpr std::array<std::pair<std::string_view, std::uint8_t>, 10> kNamedScanCodes{{
     {"Home", scan::kHome},
     {"ArrowUp", scan::kUp},
     {"PageUp", scan::kPageUp},
@@ -64,6 +65,10 @@ std::uint8_t altScanCode(std::string_view code) {
     return 0;
 }
 
+bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 // The one character `key` holds, or nothing for names and empty keys.
 std::optional<char32_t> soleCharacter(std::string_view key) {
     std::string_view rest = key;
@@ -74,31 +79,33 @@ std::optional<char32_t> soleCharacter(std::string_view key) {
 
 }  // namespace
 
+bool keptByBrowser(const WebKeyDown& event) {
+    if (held(event, webmod::kMeta) || ctrlHeld(event)) return true;
+    if (event.key == "Tab") return true;
+    if (isOneOf(event.key, {"F5", "F6", "F10", "F11", "F12"})) return true;
+    if (altHeld(event)) {
+        const bool functionKey = event.key.size() >= 2 && event.key[0] == 'F' && event.key[1] >= '1' && event.key[1] <= '9';
+        if (functionKey || isOneOf(event.key, {"ArrowLeft", "ArrowRight", "Home", "Escape"})) return true;
+        if (isOneOf(event.code, {"KeyD", "KeyE", "KeyF"})) return true;
+    }
+    return false;
+}
+
 bool isFullScreenSwitch(const WebKeyDown& event) {
     // Either Alt key, AltGr included: Enter has no character to lose.
     return event.key == "Enter" && (held(event, webmod::kAlt) || altGrHeld(event));
 }
 
 std::optional<Key> keyOfWebKeyDown(const WebKeyDown& event) {
-    if (isFullScreenSwitch(event)) return std::nullopt;
+    if (isFullScreenSwitch(event) || keptByBrowser(event)) return std::nullopt;
 
     if (event.key == "Enter") return character(keycode::kEnter);
     if (event.key == "Escape") return character(keycode::kEsc);
     if (event.key == "Backspace") return character(keycode::kBackspace);
-    if (event.key == "Tab") {
-        if (held(event, webmod::kShift)) return noCharacter(scan::kShiftTab);
-        return character(keycode::kTab);
-    }
     if (const std::uint8_t scanCode = namedKeyScanCode(event.key); scanCode != 0) return noCharacter(scanCode);
 
     const std::optional<char32_t> typed = soleCharacter(event.key);
-    if (ctrlHeld(event) && !altHeld(event)) {
-        if (typed && *typed >= 'a' && *typed <= 'z') return character(static_cast<std::uint8_t>(*typed - 'a' + 1));
-        if (typed && *typed >= 'A' && *typed <= 'Z') return character(static_cast<std::uint8_t>(*typed - 'A' + 1));
-        return std::nullopt;
-    }
     if (altHeld(event)) {
-        if (ctrlHeld(event)) return std::nullopt;
         if (const std::uint8_t scanCode = altScanCode(event.code); scanCode != 0) return noCharacter(scanCode);
         return std::nullopt;
     }

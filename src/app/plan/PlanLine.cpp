@@ -1,0 +1,38 @@
+#include "app/plan/PlanLine.h"
+
+#include "app/plan/ShortestFigure.h"
+
+namespace zins {
+
+void PlanLine::separate(std::size_t length, int width) {
+    if (format_ == PlanFormat::Table) {
+        if (!first_) out_.append(2, ' ');
+        // The width counts characters: the headings' umlauts take two bytes.
+        if (length < static_cast<std::size_t>(width)) out_.append(static_cast<std::size_t>(width) - length, ' ');
+    } else if (!first_) {
+        out_ += format_ == PlanFormat::Csv ? ';' : ',';
+    }
+    first_ = false;
+}
+
+void PlanLine::figure(float value, int width) {
+    char digits[kLongestFigureText];
+    const std::size_t length = writeShortestFigure(value, decimalMark(), digits);
+    separate(length, width);
+    out_.append(digits, length);
+}
+
+void PlanLine::text(std::string_view text, int width) {
+    std::size_t characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    separate(characters, width);
+    out_ += text;
+}
+
+void PlanLine::end() { out_ += '\n'; }
+
+std::string planFigure(float value, PlanFormat format) {
+    return shortestFigure(value, format == PlanFormat::Csv ? ',' : '.');
+}
+
+}  // namespace zins

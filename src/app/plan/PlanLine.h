@@ -1,0 +1,43 @@
+// PlanLine: one line of a plan in its format. The table for the terminal
+// puts each field right-aligned in a column of its own width, two blanks
+// apart (a wider field pushes the rest of its line right); the CSV formats
+// join the fields with their separator, the decimal mark of each figure
+// going with it: ';' and ',' for German spreadsheets, ',' and '.' otherwise.
+// Figures are written as ShortestFigure writes them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zins {
+
+enum class PlanFormat {
+    Table,     // aligned columns, decimal point
+    Csv,       // semicolons, decimal comma
+    CsvPoint,  // commas, decimal point
+};
+
+class PlanLine {
+public:
+    // Appends to out.
+    PlanLine(PlanFormat format, std::string& out) : format_(format), out_(out) {}
+
+    void figure(float value, int width);
+    void text(std::string_view text, int width);
+    // Ends the line with a line feed.
+    void end();
+
+    char decimalMark() const { return format_ == PlanFormat::Csv ? ',' : '.'; }
+
+private:
+    void separate(std::size_t length, int width);
+
+    PlanFormat format_;
+    std::string& out_;
+    bool first_ = true;
+};
+
+// The text of a figure as the plan writes it, with the format's decimal mark.
+std::string planFigure(float value, PlanFormat format);
+
+}  // namespace zins

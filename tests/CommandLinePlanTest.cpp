@@ -1,0 +1,132 @@
+// zins-plan as a process: --help and --version, bad arguments (a clear line,
+// the usage, exit status 2), figures the form would not take (exit status
+// 1), and plans that are what the plan units write, on stdout, streamed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include "app/plan/LoanPlan.h"
+#include "app/plan/SavingsPlan.h"
+
+namespace zins {
+namespace {
+
+struct PlanRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs build/zins-plan with the arguments (shell words); stdout to redirect
+// unless given.
+PlanRun runPlan(const std::string& arguments, const std::string& outTo = "") {
+    const std::string stem = ::testing::TempDir() + "zins-plan-" + std::to_string(getpid());
+    const std::string command = "timeout 60 " + std::string(ZINS_BINARY_DIR) + "/zins-plan " + arguments + " >" +
+                                (outTo.empty() ? stem + ".out" : outTo) + " 2>" + stem + ".err";
+    const int status = std::system(command.c_str());
+    PlanRun result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (outTo.empty()) result.out = fileText(stem + ".out");
+    result.err = fileText(stem + ".err");
+    return result;
+}
+
+bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+TEST(PlanCommandLine, HelpVersionAndRefusals) {
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* outStart;  // "": stdout is empty
+        const char* errStart;  // "": stderr is empty
+    };
+    const std::string version = "zins-plan " ZINS_VERSION "\n";
+    const char* const usage = "Aufruf: zins-plan [--csv | --csv=point] kredit SCHULD";
+    const Case cases[] = {
+        {"--help", 0, usage, ""},
+        {"kredit 1 --help", 0, usage, ""},
+        {"--version", 0, version.c_str(), ""},
+        {"", 2, "", "zins-plan: kredit oder sparen fehlt\nAufruf: zins-plan"},
+        {"--csv", 2, "", "zins-plan: kredit oder sparen fehlt\nAufruf: zins-plan"},
+        {"--csv=semikolon kredit 1 2 3 4 5", 2, "", "zins-plan: unbekannte Option --csv=semikolon\nAufruf:"},
+        {"-h", 2, "", "zins-plan: unbekannte Berechnung -h (kredit oder sparen)\nAufruf:"},
+        {"leasing 1 2 3", 2, "", "zins-plan: unbekannte Berechnung leasing (kredit oder sparen)\nAufruf:"},
+        {"kredit 10000 6 500 1", 2, "", "zins-plan: kredit braucht 5 Zahlen, nicht 4\nAufruf:"},
+        {"sparen 1000 3.75 50 3 2006 11 2010 1", 2, "", "zins-plan: sparen braucht 7 Zahlen, nicht 8\nAufruf:"},
+        // As in the form: the payment must exceed the first month's interest.
+        {"kredit 10000 6 50 1 2006", 1, "",
+         "zins-plan: monatliche Rate zu klein, Schuld wächst: die Rate muss mehr als 50 EUR sein\n"},
+        {"kredit 9900 5 41 1 2006", 1, "", "zins-plan: monatliche Rate zu klein, Schuld wächst: die Rate muss mehr als 41 EUR"},
+        // A figure read as 0 ends the calculation, as in the form.
+        {"kredit 10000 0 500 1 2006", 1, "", "zins-plan: ZINSSATZ \"0\" ist 0: damit bricht das Programm die Berechnung ab\n"},
+        {"kredit 10000 6 500 Januar 2006", 1, "", "zins-plan: MONAT \"Januar\" ist 0"},
+        {"sparen 0,5 3 50 1 2006 1 2007", 1, "", "zins-plan: KAPITAL \"0,5\" ist 0"},
+        {"sparen 1000 3 '' 1 2006 1 2007", 0, "Sparplan: Anfangskapital 1000 EUR, Zinssatz 3 %, monatliche Einzahlung 0 EUR", ""},
+    };
+    for (const Case& c : cases) {
+        const PlanRun r = runPlan(c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments << "\nstderr: " << r.err;
+        if (*c.outStart == '\0') EXPECT_EQ(r.out, "") << c.arguments;
+        else EXPECT_TRUE(startsWith(r.out, c.outStart)) << c.arguments << "\nstdout: " << r.out.substr(0, 300);
+        if (*c.errStart == '\0') EXPECT_EQ(r.err, "") << c.arguments;
+        else EXPECT_TRUE(startsWith(r.err, c.errStart)) << c.arguments << "\nstderr: " << r.err;
+    }
+}
+
+template <class Plan>
+std::string textOf(Plan plan) {
+    std::string text;
+    while (plan.appendLine(text)) {
+    }
+    return text;
+}
+
+// The process writes what the plan units write, with the figures read as the
+// form reads them ("5,25" is 5); a long plan passes the buffer many times.
+TEST(PlanCommandLine, WritesThePlan) {
+    LoanCase loan;
+    loan.debt = 10000;
+    loan.ratePercent = 5;
+    loan.payment = 200;
+    loan.month = 2;
+    loan.year = 2006;
+    EXPECT_EQ(runPlan("--csv kredit 10000 5,25 200 2 2006").out, textOf(LoanPlan(loan, PlanFormat::Csv)));
+    EXPECT_EQ(runPlan("kredit 10000 5 200 2 2006 --csv=point").out, textOf(LoanPlan(loan, PlanFormat::CsvPoint)));
+    EXPECT_EQ(runPlan("kredit 1E4 5 200 2 2006").out, textOf(LoanPlan(loan, PlanFormat::Table)));
+
+    // 1,000,000 months, about 50 MB.
+    LoanCase longLoan;
+    longLoan.debt = 1000000;
+    longLoan.ratePercent = 1e-30f;
+    longLoan.payment = 1;
+    longLoan.month = 1;
+    longLoan.year = 2006;
+    const PlanRun run = runPlan("--csv kredit 1000000 1E-30 1 1 2006");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, textOf(LoanPlan(longLoan, PlanFormat::Csv)));
+
+    SavingsCase savings{1000, 3.75f, 50, 3, 2006, 11, 2010};
+    EXPECT_EQ(runPlan("--csv sparen 1000 3.75 50 3 2006 11 2010").out, textOf(SavingsPlan(savings, PlanFormat::Csv)));
+}
+
+// A plan that cannot be written is no success.
+TEST(PlanCommandLine, FullDisk) {
+    const PlanRun run = runPlan("kredit 10000 6 500 1 2006", "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(startsWith(run.err, "zins-plan: die Ausgabe lässt sich nicht schreiben: ")) << run.err;
+}
+
+}  // namespace
+}  // namespace zins

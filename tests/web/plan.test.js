@@ -1,0 +1,133 @@
+// The link "Plan als CSV" after a summary: it appears outside the screen in
+// a live region, with its description for screen readers, and downloads by a
+// tap or by Enter the same CSV that zins-plan --csv writes for the figures,
+// also when the plan is too long to be made in one go.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { Journey, kLimitMs, launch, startServer } from './support.js';
+
+const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const planPath = process.env.ZINS_PLAN || path.join(sourceDir, 'build', 'zins-plan');
+
+let server;
+before(async () => {
+  server = await startServer();
+});
+after(async () => {
+  await server.stop();
+});
+
+function planCsv(kind, figures) {
+  return execFileSync(planPath, ['--csv', kind, ...figures], { maxBuffer: 1 << 30 });
+}
+
+// From the menu through the form to the summary, each screen as zins-replay shows it.
+async function toSummary(page, menuKey, figures, journey = null) {
+  if (!journey) {
+    journey = new Journey(page);
+    await journey.start();
+  }
+  await journey.step(menuKey, 'the form');
+  for (const [index, figure] of figures.entries()) {
+    await journey.step(`${figure}{Enter}`, index === figures.length - 1 ? 'the summary' : `figure ${index + 1}`);
+  }
+  return journey;
+}
+
+async function downloaded(page, action) {
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: kLimitMs }), action()]);
+  return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+}
+
+// The link's node in the accessibility tree, and its parent's role.
+async function linkInTree(page) {
+  const session = await page.context().newCDPSession(page);
+  const { nodes } = await session.send('Accessibility.getFullAXTree');
+  const link = nodes.find((node) => node.role?.value === 'link' && node.name?.value === 'Plan als CSV');
+  if (!link) return null;
+  const parent = nodes.find((node) => node.nodeId === link.parentId);
+  return { description: link.description?.value, parentRole: parent?.role?.value };
+}
+
+describe('the plan of a calculation on the page', () => {
+  test('after a loan summary: announced, outside the screen, a tap downloads the CSV; the next summary offers its own', async () => {
+    const browser = await launch({ hasTouch: true });
+    try {
+      const { page } = browser;
+      await page.goto(server.url);
+      const link = page.getByRole('link', { name: 'Plan als CSV' });
+      assert.equal(await link.isVisible(), false);
+      const figures = ['10000', '6', '500', '1', '2006'];
+      const journey = await toSummary(page, '1', figures);
+      await link.waitFor({ state: 'visible', timeout: kLimitMs });
+      assert.deepEqual(await linkInTree(page), {
+        description: 'Tilgungsplan der letzten Schuldzins-Berechnung, jeder Monat, als CSV-Datei',
+        parentRole: 'status',
+      });
+      // Outside the 640 x 480 frame, centred on the 800 x 600 page; large enough for a finger.
+      const box = await link.boundingBox();
+      assert.ok(box.x + box.width <= 80 || box.y + box.height <= 60, JSON.stringify(box));
+      assert.ok(box.width >= 44 && box.height >= 44, JSON.stringify(box));
+
+      const file = await downloaded(page, () => link.tap());
+      assert.equal(file.name, 'tilgungsplan.csv');
+      assert.equal(file.bytes.toString(), planCsv('kredit', figures).toString());
+
+      // The next summary offers its own plan; the keys still reach the program.
+      await journey.step('x', "the summary's footer");
+      await journey.step('x', 'the menu');
+      const savings = ['1000', '3.75', '50', '3', '2006', '11', '2010'];
+      await toSummary(page, '2', savings, journey);
+      await page.waitForFunction(() => document.getElementById('plan-link')?.download === 'sparplan.csv' &&
+                                       document.getElementById('plan-link').isConnected, null, { timeout: kLimitMs });
+      const next = await downloaded(page, () => link.tap());
+      assert.equal(next.name, 'sparplan.csv');
+      assert.equal(next.bytes.toString(), planCsv('sparen', savings).toString());
+      assert.deepEqual(browser.problems, []);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('after a savings summary: Enter on the link downloads the CSV, a long one made in turns', async () => {
+    const browser = await launch();
+    try {
+      const { page } = browser;
+      await page.goto(server.url);
+      // 1,176,000 passes, about 27 MB of CSV: more than one turn of the page makes.
+      const figures = ['1000', '0.001', '50', '1', '2000', '1', '100000'];
+      await toSummary(page, '2', figures);
+      const link = page.getByRole('link', { name: 'Plan als CSV' });
+      await link.waitFor({ state: 'visible', timeout: kLimitMs });
+      const about = 'Sparplan der letzten Habenzins-Berechnung, jeder Monat, als CSV-Datei';
+      assert.equal((await linkInTree(page)).description, about);
+      await link.focus();
+      // The download comes once the plan is made, or with the next Enter
+      // where the browser wants a new press for it.
+      let download = page.waitForEvent('download', { timeout: kLimitMs });
+      await page.keyboard.press('Enter');
+      const first = await Promise.race([download.then(() => 'download'),
+                                        page.waitForFunction(() => document.getElementById('plan-link').href.startsWith('blob:'),
+                                                             null, { timeout: kLimitMs }).then(() => 'made')]);
+      if (first === 'made' && !(await Promise.race([download.then(() => true), new Promise((r) => setTimeout(r, 1000, false))]))) {
+        assert.equal((await linkInTree(page)).description, `${about}, fertig: zum Herunterladen noch einmal wählen`);
+        download = page.waitForEvent('download', { timeout: kLimitMs });
+        await page.keyboard.press('Enter');
+      }
+      const file = await download;
+      assert.equal(file.suggestedFilename(), 'sparplan.csv');
+      const bytes = fs.readFileSync(await file.path());
+      const expected = planCsv('sparen', figures);
+      assert.ok(expected.length > 2e7, `${expected.length} bytes`);
+      assert.ok(bytes.equals(expected), `${bytes.length} bytes against ${expected.length}`);
+      assert.deepEqual(browser.problems, []);
+    } finally {
+      await browser.close();
+    }
+  });
+});

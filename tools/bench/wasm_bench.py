@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""The software type under node against the same type natively: the 10^6-month
+loan (1,000,000 EUR at 1E-30 %, 1 EUR a month) as a whole process of
+zins-replay, side by side in one run.
+
+  tools/bench/wasm_bench.py [--runs 10] [--native build-soft] [--wasm build-wasm]
+
+native: build-soft/zins-replay (preset soft-wide: x86-64 with the software
+type forced); wasm: node build-wasm/zins-replay.js (preset wasm). Starts
+alternate, so that a loaded machine weighs on both alike. Prints min / median
+/ max of each, the same for a start without keys, and the ratios of the
+medians and of the loan less the start. A measurement, not a test.
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+LOAN = "1" + "".join(f + "{Enter}" for f in ["1000000", "1E-30", "1", "1", "2006"])
+
+
+def seconds(command):
+    start = time.monotonic()
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    return time.monotonic() - start
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--native", default="build-soft")
+    parser.add_argument("--wasm", default="build-wasm")
+    args = parser.parse_args()
+    env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
+    runners = {
+        "native, software type": [os.path.join(args.native, "zins-replay"), "--text"],
+        "WebAssembly under node": ["node", "--no-experimental-fetch", os.path.join(args.wasm, "zins-replay.js"), "--text"],
+    }
+    times = {(name, what): [] for name in runners for what in ("loan", "start")}
+    os.environ.update(env)
+    for _ in range(args.runs):
+        for name, command in runners.items():
+            times[(name, "loan")].append(seconds(command + [LOAN]))
+            times[(name, "start")].append(seconds(command + [""]))
+    medians = {}
+    for (name, what), values in times.items():
+        medians[(name, what)] = statistics.median(values)
+        label = f"{name}, {'10^6-month loan' if what == 'loan' else 'start, no keys'}"
+        print(f"{label:48} min {min(values) * 1000:7.1f} ms  median {medians[(name, what)] * 1000:7.1f} ms  "
+              f"max {max(values) * 1000:7.1f} ms  ({len(values)} starts)")
+    native, wasm = runners
+    whole = medians[(wasm, "loan")] / medians[(native, "loan")]
+    loan_only = ((medians[(wasm, "loan")] - medians[(wasm, "start")]) /
+                 (medians[(native, "loan")] - medians[(native, "start")]))
+    print(f"WebAssembly / native, whole process (medians): {whole:.2f}")
+    print(f"WebAssembly / native, the loan less the start: {loan_only:.2f}")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
