@@ -102,7 +102,9 @@ sanitizer_tests() {
 
 # Runs every fuzz target for the given seconds, side by side, from its seed
 # corpus; what a run adds to the corpus stays in build-fuzz/found/<target>.
-# A failing input is left as build-fuzz/crash-* (rerun: build-fuzz/fuzz-<target> FILE).
+# A failing input is left as build-fuzz/crash-* (rerun: build-fuzz/fuzz-<target> FILE);
+# one input running 30 s is a hang (timeout-*): generous, as all targets share
+# the cores.
 run_fuzzers() {
   local seconds=$1 target source failed=0
   build_preset fuzz --target zins-fuzzers
@@ -110,7 +112,7 @@ run_fuzzers() {
   for source in tests/fuzz/*.cpp; do fuzz_targets+=("$(basename "$source" .cpp)"); done
   for target in "${fuzz_targets[@]}"; do
     mkdir -p "build-fuzz/found/$target"
-    (cd build-fuzz && exec "./fuzz-$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    (cd build-fuzz && exec "./fuzz-$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
         "found/$target" "../tests/fuzz/corpus/$target" >"fuzz-$target.log" 2>&1) &
     pids+=($!)
   done
@@ -127,10 +129,13 @@ run_fuzzers() {
   return "$failed"
 }
 
-# The monkey test in the sanitizer build with the given number of keys.
+# The monkey test in the sanitizer build with the given number of keys, run
+# directly: ctest would stop it at the suite's time limit for one test.
 run_monkey() {
   build_asan
-  ZINS_MONKEY_KEYS=$1 ctest --preset asan -R 'Monkey' -j "$(nproc)" --verbose
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:${ZINS_ASAN_OPTIONS:-}" \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ZINS_MONKEY_KEYS=$1 \
+    build-asan/zins_tests --gtest_filter='*Monkey.*'
 }
 # --- end of robustness ------------------------------------------------------
 
@@ -138,9 +143,11 @@ run_monkey() {
 # The evaluation type in software (SoftExtended) wherever long double is not
 # the x87 format. The suite with it forced on x86-64 (build-soft/), the unit
 # tests cross-built for aarch64 under qemu-user (build-aarch64/), and
-# zins-replay for aarch64 and for WebAssembly under node (build-wasm/) against
-# the native one: every key script and random loans and savings plans
-# (tests/cross_replay_diff.py). See README.md, "Other platforms".
+# zins-replay for aarch64 and for WebAssembly under node against the native
+# one: every key script and random loans and savings plans
+# (tests/cross_replay_diff.py). See README.md, "Other platforms". The
+# WebAssembly zins-replay is built in build-web/, from the core the page runs
+# (no build folder of its own).
 packages+=(libmpfr-dev g++-aarch64-linux-gnu qemu-user-static emscripten nodejs)
 
 cross_platform_tests() {
@@ -153,10 +160,10 @@ cross_platform_tests() {
   ctest --preset aarch64 -j "$(nproc)"
   tests/cross_replay_diff.py --plans "$plans" --jobs "$(nproc)" \
     --other 'qemu-aarch64-static -L /usr/aarch64-linux-gnu build-aarch64/zins-replay'
-  [ -f build-wasm/CMakeCache.txt ] || cmake --preset wasm -DZINS_WERROR=ON
-  cmake --build build-wasm --target zins-replay
+  build_web -DZINS_WERROR=ON
+  cmake --build build-web --target zins-replay
   NODE_PATH=/usr/share/nodejs tests/cross_replay_diff.py --plans "$plans" --jobs "$(nproc)" \
-    --other 'node --no-experimental-fetch build-wasm/zins-replay.js'
+    --other 'node --no-experimental-fetch build-web/zins-replay.js'
 }
 # --- end of other platforms --------------------------------------------------
 
@@ -229,10 +236,23 @@ web_tests() {
       fi
       cp package-lock.json node_modules/.zins-installed-lock.json
     fi
-    ZINS_REPLAY="$PWD/../../build/zins-replay" ZINS_WEB_DIR="$PWD/../../build-web/site" node --test
+    # A hung test fails after 5 minutes with its name (node 20 and later);
+    # an older node without --test-timeout gets the limit for the whole run.
+    local limit=(--test-timeout=300000)
+    node --test-timeout=1 -e '' 2>/dev/null || limit=()
+    ZINS_REPLAY="$PWD/../../build/zins-replay" ZINS_WEB_DIR="$PWD/../../build-web/site" \
+      timeout --kill-after=10 1800 node --test "${limit[@]}"
   )
 }
 # --- end of the web page ------------------------------------------------------
+
+# Runs a step of the suite and says how long it took, so that a slow CI run
+# shows where its time went.
+timed() {
+  local start=$SECONDS
+  "$@"
+  echo "dev.sh: $1 took $((SECONDS - start)) s ($SECONDS s so far)"
+}
 
 case "${1:-}" in
   start)
@@ -241,17 +261,17 @@ case "${1:-}" in
     exec build/zins
     ;;
   test)
-    install_missing "${packages[@]}"
-    german_locale
-    build -DZINS_WERROR=ON  # the suite's build treats warnings as errors
-    ctest --test-dir build --output-on-failure -j "$(nproc)"
+    timed install_missing "${packages[@]}"
+    timed german_locale
+    timed build -DZINS_WERROR=ON  # the suite's build treats warnings as errors
+    timed ctest --test-dir build --output-on-failure -j "$(nproc)"
     # The slowest inputs of an even spread of the input grid, for a few
     # seconds: a report of speed, which fails only on a crash.
-    tools/bench/schedule_bench.py slowest --budget 4 --show 5
-    web_tests
-    cross_platform_tests
-    sanitizer_tests
-    run_fuzzers "${ZINS_FUZZ_SECONDS:-20}"
+    timed tools/bench/schedule_bench.py slowest --budget 4 --show 5
+    timed web_tests
+    timed cross_platform_tests
+    timed sanitizer_tests
+    timed run_fuzzers "${ZINS_FUZZ_SECONDS:-20}"
     ;;
   fuzz)
     install_missing "${packages[@]}"

@@ -74,5 +74,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(zins-web-page ALL DEPENDS ${ZINS_WEB_SITE}/sw.js)
 
-# The headless runner is not part of the page.
+# The headless runner is not part of the page. Built on request from the
+# same core (./dev.sh test compares it with the native one), it runs under
+# node with the host's files.
 set_target_properties(zins-replay PROPERTIES EXCLUDE_FROM_ALL ON)
+target_link_options(zins-replay PRIVATE -fexceptions -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1)

@@ -50,6 +50,10 @@ TEST(CodePage437, MalformedUtf8IsSkippedByteByByte) {
     EXPECT_FALSE(takeUtf8Character(text));
     std::string_view cut = "\xE2\x94";  // a character cut short
     EXPECT_FALSE(takeUtf8Character(cut));
+    // Overlong forms, surrogates and values beyond U+10FFFF are no characters.
+    for (std::string_view bad : {"\xC0\xB1", "\xE0\x80\xB1", "\xF0\x80\x80\xB1", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+        EXPECT_FALSE(takeUtf8Character(bad));
+    }
 }
 
 }  // namespace

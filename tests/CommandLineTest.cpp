@@ -57,6 +57,7 @@ TEST(CommandLine, HelpVersionAndUnknownArguments) {
     };
     const std::string zinsVersion = "zins " ZINS_VERSION "\n";
     const std::string replayVersion = "zins-replay " ZINS_VERSION "\n";
+    const std::string blankRow = std::string(80, ' ') + "\n";  // the first row of the screen
     const Case cases[] = {
         {"zins", "--help", 0, "Aufruf: zins [--help | --version]\n", ""},
         {"zins", "--version", 0, zinsVersion.c_str(), ""},
@@ -65,10 +66,16 @@ TEST(CommandLine, HelpVersionAndUnknownArguments) {
         {"zins", "-h", 2, "", "zins: unbekanntes Argument -h\nAufruf: zins"},
         {"zins", "datei", 2, "", "zins: unbekanntes Argument datei\nAufruf: zins"},
         {"zins", "''", 2, "", "zins: unbekanntes Argument \nAufruf: zins"},
-        {"zins-replay", "--help", 0, "Aufruf: zins-replay [--text] [--png DATEI] [--tones] TASTEN\n", ""},
+        {"zins-replay", "--help", 0, "Aufruf: zins-replay [--text] [--png DATEI] [--tones] [--] TASTEN\n", ""},
         {"zins-replay", "--text --help", 0, "Aufruf: zins-replay", ""},
         {"zins-replay", "--version", 0, replayVersion.c_str(), ""},
         {"zins-replay", "--frei ''", 2, "", "zins-replay: unbekannte Option --frei\nAufruf: zins-replay"},
+        // -- ends the options: what follows is the key script, even --help.
+        {"zins-replay", "--text -- ''", 0, blankRow.c_str(), ""},
+        {"zins-replay", "-- --help", 0, "", ""},
+        {"zins-replay", "-- --text --tones", 2, "", "zins-replay: mehr als eine Tastenfolge\nAufruf: zins-replay"},
+        {"zins-replay", "-- -- ''", 2, "", "zins-replay: mehr als eine Tastenfolge\nAufruf: zins-replay"},
+        {"zins-replay", "--text --", 2, "", "zins-replay: die Tastenfolge fehlt"},
     };
     for (const Case& c : cases) {
         const std::string what = std::string(c.program) + " " + c.arguments;
@@ -79,6 +86,44 @@ TEST(CommandLine, HelpVersionAndUnknownArguments) {
         if (*c.errStart == '\0') EXPECT_EQ(r.err, "") << what;
         else EXPECT_TRUE(startsWith(r.err, c.errStart)) << what << "\nstderr: " << r.err;
     }
+}
+
+// A key script from a file or from standard input: for scripts longer than
+// an argument may be; one line end at the end of the file does not count.
+TEST(CommandLine, ReplayReadsTheKeyScriptFromAFileOrStandardInput) {
+    const std::string stem = ::testing::TempDir() + "zins-keys-file-" + std::to_string(getpid());
+    const std::string script = stem + ".keys";
+    std::ofstream(script, std::ios::binary) << "{Enter}{wait}{Enter}\n";
+    // Longer than the 128 KiB an argument may have, a bad byte at its end.
+    const std::string longScript = stem + "-long.keys";
+    std::ofstream(longScript, std::ios::binary) << std::string(200000, 'x') << "\xC0\xB1";
+    const std::string tones = "8 698 3\n11 440 3\n14 1046 5\n24 1046 3\n27 440 3\n30 698 5\n";
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string out;       // stdout, whole
+        std::string errStart;  // stderr starts with this ("" : stderr is empty)
+    };
+    const Case cases[] = {
+        {"--tones --keys-file " + script, 0, tones, ""},
+        {"--tones --keys-file - <" + script, 0, tones, ""},
+        {"--keys-file " + longScript, 2, "",
+         "zins-replay: Tastenfolge: kein UTF-8 bei Byte 200001: überlange Folge 0xC0 0xB1 für U+0031\n"},
+        {"--keys-file " + stem + "-missing.keys", 2, "",
+         "zins-replay: die Tastendatei " + stem + "-missing.keys lässt sich nicht öffnen: "},
+        {"--keys-file " + script + " ''", 2, "", "zins-replay: mehr als eine Tastenfolge\n"},
+        {"'' --keys-file " + script, 2, "", "zins-replay: mehr als eine Tastenfolge\n"},
+        {"--keys-file", 2, "", "zins-replay: --keys-file braucht einen Dateinamen"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun r = run("zins-replay", c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments << "\nstderr: " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.arguments;
+        if (c.errStart.empty()) EXPECT_EQ(r.err, "") << c.arguments;
+        else EXPECT_TRUE(startsWith(r.err, c.errStart)) << c.arguments << "\nstderr: " << r.err;
+    }
+    std::remove(script.c_str());
+    std::remove(longScript.c_str());
 }
 
 // --help and --version written to a full disk: the write error is reported

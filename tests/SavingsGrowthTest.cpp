@@ -168,13 +168,27 @@ std::vector<SettlingCase> randomCases() {
     return cases;
 }
 
+// The cases of the two tests below, each group with the frame intervals it
+// is shown at: the random periods with a frame after every pass and less
+// often; the long settling ones less often only.
+struct CaseGroup {
+    std::vector<SettlingCase> cases;
+    std::vector<int> frameIntervals;
+};
+std::vector<CaseGroup> caseGroups() {
+    return {
+        {kCases, {7, 64}},
+        {randomCases(), {1, 2, 7, 64}},
+        {kSteadyCases, {1, 7, 64}},
+        {randomSteadyCases(), {1, 64}},
+    };
+}
+
 class SavingsGrowth : public testing::ScreenFixture {};
 
 TEST_F(SavingsGrowth, LeavingOutSettledPassesChangesNeitherResultNorScreen) {
-    std::vector<SettlingCase> cases = kCases;
-    for (const SettlingCase& c : randomCases()) cases.push_back(c);
-    for (const SettlingCase& c : kSteadyCases) cases.push_back(c);
-    for (const SettlingCase& c : randomSteadyCases()) cases.push_back(c);
+    std::vector<SettlingCase> cases;
+    for (const CaseGroup& group : caseGroups()) cases.insert(cases.end(), group.cases.begin(), group.cases.end());
     for (const SettlingCase& c : cases) {
         SCOPED_TRACE(c.name);
         setGraphicsScreen();
@@ -198,13 +212,9 @@ TEST_F(SavingsGrowth, LeavingOutSettledPassesChangesNeitherResultNorScreen) {
 // The running line is written only when a frame is due: every frame shown
 // is the screen of the pass it comes after, as writing every line gives.
 TEST_F(SavingsGrowth, EveryPresentedFrameIsTheScreenOfItsPass) {
-    // The random periods with a frame after every pass and less often; the
-    // long settling ones less often only.
     std::vector<std::pair<SettlingCase, std::vector<int>>> runs;
-    for (const SettlingCase& c : randomCases()) runs.push_back({c, {1, 2, 7, 64}});
-    for (const SettlingCase& c : kCases) runs.push_back({c, {7, 64}});
-    for (const SettlingCase& c : kSteadyCases) runs.push_back({c, {1, 7, 64}});
-    for (const SettlingCase& c : randomSteadyCases()) runs.push_back({c, {1, 64}});
+    for (const CaseGroup& group : caseGroups())
+        for (const SettlingCase& c : group.cases) runs.push_back({c, group.frameIntervals});
     for (const auto& [c, everies] : runs) {
         SCOPED_TRACE(c.name);
         // Every pass written, and the screen after each.
@@ -248,6 +258,135 @@ TEST_F(SavingsGrowth, EveryPresentedFrameIsTheScreenOfItsPass) {
                 EXPECT_FALSE(quick.frames.empty());
             }
         }
+    }
+}
+
+// Counted stretches at the edges of their binade: each regime on its way to
+// a binade's edge, the period ending one pass before the capital reaches the
+// edge, on that pass, one after it and well after. Where a stretch would end
+// on the edge itself, its last product lies just below the edge, where the
+// next binade's finer or coarser grid rounds it: for each regime a move whose
+// last product lands beyond a half unit of that grid, and one that lands
+// short of it.
+struct EdgeStretch {
+    const char* name;
+    float capital;  // the initial capital, a few thousand passes from the edge
+    float rate;
+    float deposit;
+};
+
+// 2^23 + n and 2^24 - n: units of 1 EUR in the binade [2^23, 2^24).
+constexpr float kBottom = 0x1p23f;
+constexpr float kTop = 0x1p24f;
+
+const EdgeStretch kEdgeStretches[] = {
+    // Shrinking, the sign kept: moves of -1.3 and -1.2 units leave the last
+    // product 0.3 and 0.2 units below 2^23, past and short of a half unit of
+    // the finer grid below (0.25).
+    {"shrinking onto 2^23, last product past a half unit", kBottom + 2000, -1200 * 1.3f / kBottom, 0},
+    {"shrinking onto 2^23, last product short of a half unit", kBottom + 2000, -1200 * 1.2f / kBottom, 0},
+    {"shrinking 3 units a pass onto 2^23", kBottom + 2100, -1200 * 3.3f / kBottom, 0},
+    {"negative, shrinking onto -2^23", -(kBottom + 2000), -1200 * 1.3f / kBottom, 0},
+    {"shrinking onto 2^-7", (kBottom + 2000) * 0x1p-30f, -1200 * 1.3f / kBottom, 0},
+    {"shrinking onto 2^103, in exponent form", (kBottom + 2000) * 0x1p80f, -1200 * 1.3f / kBottom, 0},
+    {"shrinking onto 2^23 with a deposit", kBottom + 2000, -1200 * 2.3f / kBottom, 1},
+    // Growing, the sign kept: past 2^24 the grid is 2 units, whose half unit
+    // a move of 1.2 passes and one of 0.8 does not (the capital then stops).
+    {"growing onto 2^24, a move past a half unit beyond", kTop - 2000, 1200 * 1.2f / kTop, 0},
+    {"growing onto 2^24, a move short of a half unit beyond", kTop - 2000, 1200 * 0.8f / kTop, 0},
+    {"growing 3 units a pass onto 2^24", kTop - 2100, 1200 * 3.2f / kTop, 0},
+    {"growing onto 2^64", (kTop - 2000) * 0x1p40f, 1200 * 1.2f / kTop, 0},
+    // The sign turning every pass (a factor near -1): moves of -3.4 and -1.7
+    // units at 2^23, the rate's own steps.
+    {"turning sign, shrinking onto 2^23, past a half unit", kBottom + 2000, -2400 + 0x1p-11f, 0},
+    {"turning sign, shrinking onto 2^23, short of a half unit", kBottom + 2000, -2400 + 0x1p-12f, 0},
+    {"turning sign, growing onto 2^24", kTop - 3000, -2400 - 0x1p-12f, 0},
+    // A deposit that outweighs the interest: the size swings up and down,
+    // the two signs' sizes reaching the edge on different passes.
+    {"swinging size, growing onto 2^24", kTop - 3000, -2400 - 0x1p-12f, 4.5f},
+    {"swinging size, shrinking onto 2^23", kBottom + 3000, -2400 + 0x1p-12f, 4.5f},
+    // Larger deposits: the moves of the two signs differ by more, so the
+    // size one sign ends on and the other's before it lie on either side of
+    // the edge; and moves whose halves lie near the rounding of the other sign.
+    {"swinging size, shrinking onto 2^23, the signs' sizes far apart", kBottom + 2502, -2400 + 0x1p-11f, 7},
+    {"swinging size, shrinking onto 2^23, a deposit of 5", kBottom + 599, -2400 + 0x1p-11f, 5},
+    {"swinging size, growing onto 2^24, a deposit of 5.5", kTop - 339, -2400 - 6 * 0x1p-12f, 5.5f},
+    {"swinging size, growing onto 2^24, a deposit of 1.5", kTop - 2746, -2400 - 6 * 0x1p-12f, 1.5f},
+};
+
+// The start 1/2000 and the end month and year of a period of so many passes.
+SavingsCase figuresForPasses(float capital, float rate, float deposit, long long passes) {
+    const long long endMonth = (passes - 12) % 12 + 1;  // passes = 12 (endYear - 2001) + 11 + endMonth
+    const long long endYear = 2001 + (passes - 11 - endMonth) / 12;
+    return figures(capital, rate, deposit, static_cast<float>(endMonth), static_cast<float>(endYear));
+}
+
+TEST_F(SavingsGrowth, StretchesEndingAtTheEdgeOfABinadeAreThoseOfEveryPass) {
+    for (const EdgeStretch& e : kEdgeStretches) {
+        SCOPED_TRACE(e.name);
+        // The pass on which the capital's size first leaves its binade.
+        SavingsCase plain = figures(e.capital, e.rate, e.deposit, 1, 2000);
+        const W factor = W(e.rate) / 100 / 12 + 1;
+        plain.capital = static_cast<float>(factor * W(plain.initialCapital));
+        int binade = 0;
+        std::frexp(plain.capital, &binade);
+        long long leaving = 0;
+        for (long long pass = 1; pass <= 100000 && leaving == 0; ++pass) {
+            plain.capital = static_cast<float>(factor * (W(plain.deposit) + W(plain.capital)));
+            int now = 0;
+            std::frexp(plain.capital, &now);
+            if (now != binade) leaving = pass;
+        }
+        ASSERT_GT(leaving, 12) << "the capital does not leave its binade";
+        for (const long long passes : {leaving - 2, leaving - 1, leaving, leaving + 1, leaving + 40}) {
+            SCOPED_TRACE(std::to_string(passes) + " passes, the binade left on pass " + std::to_string(leaving));
+            const SavingsCase start = figuresForPasses(e.capital, e.rate, e.deposit, passes);
+            setGraphicsScreen();
+            SavingsCase quick = start;
+            growSavings(quick);
+            const Outcome left = outcomeOf(quick);
+
+            setGraphicsScreen();
+            SavingsCase full = start;
+            growEveryMonth(full);
+            const Outcome every = outcomeOf(full);
+
+            ASSERT_EQ(std::trunc(full.totalMonths), static_cast<float>(passes));
+            EXPECT_EQ(left.capital, every.capital) << quick.capital << " vs " << full.capital;
+            for (std::size_t r = 0; r < kConsoleRows; ++r) EXPECT_EQ(left.rows[r], every.rows[r]) << "row " << r + 1;
+            EXPECT_TRUE(left.pixels == every.pixels);
+        }
+    }
+}
+
+// Random stretches a few thousand passes from the edges of the binade
+// [2^23, 2^24): the sign kept, turning or, with a deposit, the size swinging;
+// moves of a few units, their fractions anywhere, periods ending anywhere
+// around the edge. Only the end capital is compared, with every pass worked
+// out (the screens of such stretches are compared above): many cases, each
+// cheap.
+TEST_F(SavingsGrowth, RandomStretchesNearTheEdgesOfABinadeEndOnTheCapitalOfEveryPass) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        const bool towardsTop = random() % 2 == 0;
+        const float edge = towardsTop ? kTop : kBottom;
+        const auto away = static_cast<float>(100 + random() % 3000);
+        const float capital = towardsTop ? edge - away : edge + away;
+        const int regime = static_cast<int>(random() % 3);  // sign kept, turning, swinging
+        const auto steps = static_cast<float>(1 + random() % 6);
+        const float rate = regime == 0 ? (towardsTop ? 1200 : -1200) * steps * 0.37f / edge
+                                       : -2400 + (towardsTop ? -steps : steps) * 0x1p-12f;
+        const float deposit = regime == 2 ? static_cast<float>(random() % 20) / 2 : (random() % 4 == 0 ? 1.0f : 0.0f);
+        const long long passes = 12 + static_cast<long long>(random() % 6000);
+        const SavingsCase start = figuresForPasses(capital, rate, deposit, passes);
+        SavingsCase quick = start;
+        growSavings(quick);
+        const W factor = W(rate) / 100 / 12 + 1;
+        auto every = static_cast<float>(factor * W(capital));
+        for (long long pass = 0; pass < passes; ++pass) every = static_cast<float>(factor * (W(deposit) + W(every)));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(quick.capital), std::bit_cast<std::uint32_t>(every))
+            << capital << " EUR at " << rate << " % with " << deposit << " EUR, " << passes << " passes: " << quick.capital
+            << " instead of " << every;
     }
 }
 

@@ -9,7 +9,7 @@ Exit status 0 when nothing differs, 1 otherwise.
   tests/cross_replay_diff.py --native build/zins-replay \\
       --other 'qemu-aarch64-static -L /usr/aarch64-linux-gnu build-aarch64/zins-replay' \\
       --plans 2000 [--seed 13] [--jobs 2]
-  tests/cross_replay_diff.py --other 'node --no-experimental-fetch build-wasm/zins-replay.js' --plans 10000
+  tests/cross_replay_diff.py --other 'node --no-experimental-fetch build-web/zins-replay.js' --plans 10000
 """
 import argparse
 import concurrent.futures

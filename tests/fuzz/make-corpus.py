@@ -173,3 +173,92 @@ write("sdlKeys", {
     "alt-enter": key_down(13, 40, LALT),
     "broken-utf8": b"\x02\x04\xc3\x28\xe2\x82",
 })
+
+write("keyScript", {
+    "empty": b"",
+    "loan": "1{wait}10000{Enter}5.25{Enter}500{Enter}1{Enter}2006{Enter}{wait}x{wait}x".encode("utf-8"),
+    "exit": b"{Enter}{wait}{Enter}",
+    "umlauts": "2ä ö ü ß ☺♪─".encode("utf-8"),
+    "named-keys": b"{Esc}{Backspace}{Tab}{Left}{Right}{Up}{Down}{Home}{End}{Ins}{Del}{PgUp}{PgDn}{F1}{F10}{F12}",
+    "overlong": b"1\xc0\xb1",
+    "surrogate": b"1\xed\xa0\x80",
+    "beyond-unicode": b"\xf4\x90\x80\x80",
+    "cut-short": b"\xe2\x82",
+    "lone-continuation": b"\x80",
+    "foreign": "€".encode("utf-8"),
+    "unknown-name": b"{Enterr}",
+    "open-brace": b"1{Enter",
+    "long-name": b"{" + b"x" * 300 + b"}",
+})
+
+
+def web_key(key, code="", modifiers=0):
+    data = key.encode("utf-8") if isinstance(key, str) else key
+    return bytes([modifiers, len(data)]) + data + code.encode("ascii")
+
+
+SHIFT, CTRL, ALT, META, ALTGR = 1, 2, 4, 8, 16
+write("webKeys", {
+    "digit": web_key("1", "Digit1"),
+    "umlaut": web_key("ä", "Quote"),
+    "enter": web_key("Enter", "Enter"),
+    "alt-enter": web_key("Enter", "NumpadEnter", ALT),
+    "shift-tab": web_key("Tab", "Tab", SHIFT),
+    "arrow": web_key("ArrowLeft", "ArrowLeft"),
+    "f10": web_key("F10", "F10"),
+    "ctrl-l": web_key("l", "KeyL", CTRL),
+    "alt-q": web_key("q", "KeyQ", ALT),
+    "alt-digit": web_key("1", "Digit1", ALT),
+    "altgr": web_key("@", "KeyQ", CTRL | ALT | ALTGR),
+    "keypad-comma": web_key(",", "NumpadDecimal"),
+    "dead-key": web_key("Dead", "BracketLeft"),
+    "overlong": web_key(b"\xc0\xb1", "Digit1"),
+    "euro": web_key("€", "KeyE", ALTGR),
+})
+
+
+def f32(x):
+    return b"\x00" + struct.pack("<f", x)
+
+
+def whole(n):
+    return b"\x01" + struct.pack("<i", n)
+
+
+def hundredths(n):
+    return b"\x02" + struct.pack("<h", n)
+
+
+def edge(index):
+    return b"\x03" + bytes([index])
+
+
+write("loanSchedule", {
+    "example": whole(10000) + f32(6) + whole(500) + whole(1) + whole(2006),
+    "too-small-payment": whole(10000) + f32(6) + whole(50) + whole(1) + whole(2006),
+    "negative-rate": whole(1000000) + hundredths(-1) + whole(1000) + whole(1) + whole(2006),
+    "alternating": whole(100) + whole(-2400) + whole(1000) + whole(1) + whole(2006),
+    "huge": f32(3e38) + f32(5) + f32(2e36) + whole(1) + whole(2006),
+    "infinite": edge(12) + f32(-5) + edge(12) + whole(1) + whole(2006),
+    "nan": edge(14) + f32(5) + whole(100) + whole(1) + whole(2006),
+})
+
+
+def period(end_month, years):
+    """The counted mode's period from 1/2000: end month, then years."""
+    return bytes([end_month - 1]) + struct.pack("<H", years)
+
+
+write("savingsGrowth", {
+    "example": b"\x01" + whole(1000) + f32(3.75) + whole(50) + period(1, 20),
+    "one-unit-a-pass": b"\x01" + whole(1) + f32(0.0001) + whole(1) + period(1, 250),
+    "across-the-top-of-a-binade": b"\x01" + whole(16777216 - 1500) + f32(0.0001) + whole(1) + period(1, 250),
+    # Shrinking one unit a pass onto the bottom of the binade [2^23, 2^24).
+    "onto-the-bottom-of-a-binade": b"\x01" + whole(8388608 + 3000) + f32(-0.0002) + whole(0) + period(1, 300),
+    "turning-sign": b"\x01" + f32(1e6) + f32(-2400.0003) + whole(0) + period(1, 250),
+    "swinging": b"\x01" + f32(2e6) + f32(-2399.9997) + whole(1) + period(1, 250),
+    "to-infinity": b"\x01" + f32(3e38) + f32(0.01) + whole(1) + period(1, 1300),
+    "alternates": b"\x01" + whole(1000) + whole(-2400) + whole(50) + period(5, 83),
+    "any-figures": b"\x00" + whole(1000) + f32(5) + whole(10) + whole(6) + whole(2000) + whole(3) + whole(2010),
+    "fraction-of-a-month": b"\x00" + whole(1000) + f32(5) + whole(10) + f32(11.5) + whole(2000) + whole(0) + whole(2001),
+})

@@ -93,6 +93,13 @@ std::optional<char32_t> takeUtf8Character(std::string_view& text) {
         }
         value = (value << 6) | (next & 0x3F);
     }
+    // Only the shortest form of a character, and no surrogates or values
+    // beyond Unicode: "\xC0\xB1" is not a "1".
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < kLeast[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+        text.remove_prefix(1);
+        return std::nullopt;
+    }
     text.remove_prefix(length);
     return value;
 }

@@ -34,7 +34,8 @@ std::string cp437(std::string_view utf8);
 std::string utf8OfCp437(std::string_view text);
 
 // Decodes one UTF-8 character from the front of text and removes it; nothing
-// for a malformed sequence (one byte is then removed).
+// for a malformed sequence, an overlong form, a surrogate or a value above
+// U+10FFFF (one byte is then removed).
 std::optional<char32_t> takeUtf8Character(std::string_view& text);
 
 // Appends the UTF-8 bytes of a character.

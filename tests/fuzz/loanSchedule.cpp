@@ -1,0 +1,93 @@
+// Fuzz target: the repayment schedule (tabulateRepayment), which leaves out
+// unchanged pieces of the running row and stops once the balance can never
+// reach zero, against the plain loop that writes the whole row every month.
+//
+// Input: debt, rate, payment, start month and start year, each a figure as
+// figureFrom reads it.
+//
+// A difference is a crash: after the months the schedule ran (up to 4,000;
+// longer runs are cut off and left out),
+// the plain loop must leave the same figures, console rows, pixels and
+// cursor; and where the schedule gave up on a balance that never falls to
+// zero, the plain loop must not see it fall to zero within as many months
+// again (at least 1,000).
+#include <cmath>
+#include <cstdint>
+
+#include "FuzzInput.h"
+#include "ScheduleScreen.h"
+#include "loan/LoanCase.h"
+#include "loan/RepaymentSchedule.h"
+#include "screen/device/ProgramEnd.h"
+#include "screen/device/headless/HeadlessDevice.h"
+#include "screen/NumberPrint.h"
+#include "screen/console/Console.h"
+#include "screen/numbers/NumberFormat.h"
+
+namespace {
+
+using namespace zins;
+
+constexpr float kMostMonths = 4000;
+
+// months months, each row written whole, then the final row if one follows.
+void tabulateEveryMonth(LoanCase& c, float months, ScheduleOutcome outcome) {
+    c.balance = c.debt;
+    c.interestSoFar = 0;
+    while (c.monthCount < months) tabulateMonth(c);
+    if (outcome != ScheduleOutcome::SummaryFollows) return;
+    moveCursor(16, 6);
+    printText("    0");
+    nextPrintZone();
+    nextPrintZone();
+    printNumber(c.monthCount);
+    nextPrintZone();
+    printPreciseNumber(repaidInTotal(c));
+    nextPrintZone();
+    printPreciseNumber(truncateNumber(c.interestSoFar));
+    endLine();
+}
+
+fuzz::ScheduleScreen screenOf(const LoanCase& c) {
+    return fuzz::screenOf({c.balance, c.interestSoFar, c.monthCount, c.paidSoFar, c.month, c.year});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using fuzz::require;
+    fuzz::FuzzBytes in(data, size);
+    LoanCase start;
+    start.debt = fuzz::figureFrom(in);
+    start.ratePercent = fuzz::figureFrom(in);
+    start.payment = fuzz::figureFrom(in);
+    start.month = fuzz::figureFrom(in);
+    start.year = fuzz::figureFrom(in);
+
+    fuzz::ScheduleScreen left;
+    LoanCase quick = start;
+    ScheduleOutcome outcome;
+    {
+        fuzz::LimitedDevice device(static_cast<long long>(kMostMonths));
+        fuzz::FreshScreen screen(device);
+        try {
+            outcome = tabulateRepayment(quick);
+        } catch (const ProgramEnd&) {
+            return 0;  // longer than the plain loop is run
+        }
+        left = screenOf(quick);
+    }
+    HeadlessDevice device;
+    fuzz::FreshScreen screen(device);
+    LoanCase every = start;
+    tabulateEveryMonth(every, quick.monthCount, outcome);
+    require(screenOf(every) == left, "the schedule differs from writing every month's row");
+    if (outcome == ScheduleOutcome::NeverRepaid) {
+        const float until = std::fmax(2 * every.monthCount, every.monthCount + 1000);
+        while (every.monthCount < until && every.monthCount < 2 * kMostMonths) {
+            advanceMonth(every);
+            require(!(every.balance <= 0), "a balance given up as never repaid reached zero");
+        }
+    }
+    return 0;
+}

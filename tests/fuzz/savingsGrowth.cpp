@@ -1,0 +1,99 @@
+// Fuzz target: the growth schedule (growSavings), which leaves out passes
+// that can no longer change anything and counts steady stretches instead of
+// running them, against the plain loop that runs and writes every pass.
+//
+// Input: a mode byte, then the figures. Mode 0: all seven figures of the form
+// as figureFrom reads them. Otherwise: capital, rate and deposit so, with a
+// period from 1/2000 to an end month and year that give up to some 4,000
+// passes (the capital's bits chosen freely reach the edges of binades, where
+// stretches end).
+//
+// A difference is a crash: for every period of at most 4,096 passes the
+// plain loop must leave the same period, capital, console rows, pixels and
+// cursor.
+#include <cmath>
+#include <cstdint>
+
+#include "FuzzInput.h"
+#include "ScheduleScreen.h"
+#include "savings/SavingsCase.h"
+#include "savings/SavingsGrowth.h"
+#include "screen/device/headless/HeadlessDevice.h"
+#include "screen/NumberPrint.h"
+#include "screen/console/Console.h"
+#include "screen/numbers/NumberFormat.h"
+
+namespace {
+
+using namespace zins;
+using W = Wide;
+
+constexpr float kMostPasses = 4096;
+
+// The schedule as the form's figures give it, every pass printed.
+void growEveryMonth(SavingsCase& s) {
+    const auto a = static_cast<float>(12 - W(s.startMonth));
+    const auto b = static_cast<float>(12 * (W(s.endYear) - W(s.startYear) - 1));
+    s.totalMonths = static_cast<float>(W(b) + W(a) + W(s.endMonth));
+    s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * W(s.initialCapital));
+    moveCursor(15, 6);
+    printText("Kapital in EUR   nach  Monaten Gesamtlaufzeit");
+    endLine();
+    const long long passes = s.totalMonths >= 1 ? static_cast<long long>(std::trunc(s.totalMonths)) : 0;
+    for (long long pass = 0; pass < passes; ++pass) {
+        s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * (W(s.deposit) + W(s.capital)));
+        moveCursor(16, 10);
+        printPreciseNumber(truncateNumber(s.capital));
+        nextPrintZone();
+        printNumber(s.totalMonths);
+        endLine();
+    }
+}
+
+// The period the plain loop works out, as the schedule does.
+float periodOf(const SavingsCase& s) {
+    const auto a = static_cast<float>(12 - W(s.startMonth));
+    const auto b = static_cast<float>(12 * (W(s.endYear) - W(s.startYear) - 1));
+    return static_cast<float>(W(b) + W(a) + W(s.endMonth));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using fuzz::require;
+    fuzz::FuzzBytes in(data, size);
+    SavingsCase start;
+    const bool anyFigures = in.byte() % 4 == 0;
+    start.initialCapital = fuzz::figureFrom(in);
+    start.ratePercent = fuzz::figureFrom(in);
+    start.deposit = fuzz::figureFrom(in);
+    if (anyFigures) {
+        start.startMonth = fuzz::figureFrom(in);
+        start.startYear = fuzz::figureFrom(in);
+        start.endMonth = fuzz::figureFrom(in);
+        start.endYear = fuzz::figureFrom(in);
+    } else {
+        start.startMonth = 1;
+        start.startYear = 2000;
+        start.endMonth = static_cast<float>(1 + in.byte() % 12);
+        start.endYear = static_cast<float>(2000 + in.bits<std::uint16_t>() % 342);
+    }
+    // Periods too long for the plain loop, and endless ones, are left out.
+    if (!(periodOf(start) <= kMostPasses)) return 0;
+
+    fuzz::ScheduleScreen left;
+    SavingsCase quick = start;
+    {
+        fuzz::LimitedDevice device(static_cast<long long>(kMostPasses) + 1);
+        fuzz::FreshScreen screen(device);
+        growSavings(quick);
+        left = fuzz::screenOf({quick.totalMonths, quick.capital});
+    }
+    HeadlessDevice device;
+    fuzz::FreshScreen screen(device);
+    SavingsCase every = start;
+    growEveryMonth(every);
+    require(fuzz::screenOf({every.totalMonths, every.capital}) == left,
+            "the growth differs from running and writing every pass");
+    return 0;
+}
