@@ -1,6 +1,7 @@
 # Run by zins_font_tables: turns each BDF font into glyph tables as the
 # program draws them (BitmapFont.h), so that the start needs no parsing.
-# The placement follows parseBdf: FONT_ASCENT and each glyph's BBX place the
+# The placement is the one the tests read the files with (parseBdf in
+# tests/support/BdfParse.h): FONT_ASCENT and each glyph's BBX place the
 # pixels, pixels outside the glyph's cell are dropped, codes up to the
 # highest encoding that are missing become empty glyphs of width 0.
 set(body "")

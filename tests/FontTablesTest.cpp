@@ -7,10 +7,13 @@
 #include <string>
 
 #include "screen/console/BitmapFont.h"
+#include "support/BdfParse.h"
 #include "screen/console/FontTables.h"
 
 namespace zins {
 namespace {
+
+using testing::parseBdf;
 
 TEST(FontTables, AreTheParsedFonts) {
     for (const char* name : {"console-8x16.bdf", "font31-dialog.bdf", "font32-small.bdf", "font34-title.bdf",

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screen/console/BitmapFont.h"
+#include "support/BdfParse.h"
 #include "screen/GraphicsKit.h"
 #include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
@@ -13,6 +14,7 @@ namespace zins {
 namespace {
 
 using testing::ScreenFixture;
+using testing::parseBdf;
 
 // Three glyphs: code 0 blank (width 2), code 1 a 3 x 2 block with a hole,
 // code 2 a single pixel (width 1). Height 3, codes up to 2.

@@ -18,7 +18,6 @@
 #include "screen/io/Display.h"
 #include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
-#include "screen/console/RunningRow.h"
 #include "screen/device/CodePage437.h"
 #include "support/FrameRecorder.h"
 #include "support/ScreenFixture.h"
@@ -281,6 +280,18 @@ TEST_F(RepaymentSchedule, LeavingOutUnchangedPiecesChangesNeitherFiguresNorScree
     EXPECT_GT(compared, 300);
 }
 
+// Writes every month of the schedule from its start and checks each frame
+// recorded against the screen of its month; c holds the months written.
+void expectFramesOfEveryMonth(const testing::FrameRecorder& quick, LoanCase& c) {
+    c.balance = c.debt;
+    c.interestSoFar = 0;
+    long long month = 0;
+    for (const auto& [shownMonth, pixels] : quick.frames) {
+        while (month < shownMonth) tabulateMonth(c), ++month;
+        EXPECT_EQ(pixels, testing::FrameRecorder::hashOf(currentFrame().pixels)) << "month " << month;
+    }
+}
+
 // Every frame shown while the schedule runs is the screen of its month as
 // writing every row gives.
 TEST_F(RepaymentSchedule, EveryPresentedFrameIsTheScreenOfItsMonth) {
@@ -298,51 +309,38 @@ TEST_F(RepaymentSchedule, EveryPresentedFrameIsTheScreenOfItsMonth) {
 
             setGraphicsScreen();
             LoanCase c = start;
-            c.balance = c.debt;
-            c.interestSoFar = 0;
-            long long month = 0;
-            for (const auto& [shownMonth, pixels] : quick.frames) {
-                while (month < shownMonth) tabulateMonth(c), ++month;
-                EXPECT_EQ(pixels, testing::FrameRecorder::hashOf(currentFrame().pixels)) << "month " << month;
-            }
+            expectFramesOfEveryMonth(quick, c);
         }
     }
 }
 
-// The cells a month's row covers, worked out from the lengths of its texts,
-// against the console writing texts of those lengths: every length the
-// plain formats give (3 to 22 with 15 digits, 3 to 14 with 7).
-TEST_F(RepaymentSchedule, CellsOfARowFollowFromTheLengthsOfItsTexts) {
-    int checked = 0;
-    for (int balance = 3; balance <= 22; ++balance)
-        for (int months = 3; months <= 14; ++months)
-            for (int paid = 3; paid <= 14; ++paid)
-                for (int interest = 3; interest <= 22; interest += (paid % 3 == 0 ? 1 : 19)) {
-                    const int widths[] = {balance, kZonePiece, kZonePiece, months, kZonePiece, paid, kZonePiece, interest};
-                    const auto cells = cellsWritten(16, 6, widths);
-                    ASSERT_TRUE(cells);
-                    for (int r = 16; r <= 18; ++r) {
-                        moveCursor(r, 1);
-                        printText(std::string(79, '\x01'));
-                        writeCharacter(1);
-                    }
-                    moveCursor(16, 6);
-                    for (const int width : widths) {
-                        if (width == kZonePiece) {
-                            nextPrintZone();
-                        } else {
-                            printText(std::string(static_cast<std::size_t>(width), 'X'));
-                        }
-                    }
-                    endLine();
-                    RowCells written;
-                    for (int r = 16; r <= 18; ++r)
-                        for (int column = 1; column <= kConsoleColumns; ++column)
-                            if (cellCharacter(r, column) != 1) written.add(r - 16, column);
-                    ASSERT_EQ(written.bits, cells->bits) << balance << " " << months << " " << paid << " " << interest;
-                    ++checked;
-                }
-    EXPECT_GT(checked, 10000);
+// Long schedules, beyond the 500 months of a summary, against writing every
+// month: each frame shown and the screen they end on. The first loan's
+// balance starts above 1000000, so its interest goes to row 17 for some 500
+// months, and that last interest stays there; the second's interest and the
+// third's amounts paid have fractions.
+TEST_F(RepaymentSchedule, LongSchedulesShowTheFramesOfWritingEveryMonth) {
+    const LoanCase cases[] = {loanOf(1005000, 0.0012f, 10), loanOf(632120, 0.0012f, 7), loanOf(63212, 0.0012f, 1.37f)};
+    for (const LoanCase& start : cases) {
+        SCOPED_TRACE(std::to_string(start.debt) + " paying " + std::to_string(start.payment));
+        testing::FrameRecorder quick(997);
+        attachDevice(&quick);
+        setGraphicsScreen();
+        LoanCase figures = start;
+        EXPECT_EQ(tabulateRepayment(figures), ScheduleOutcome::LongerThan500Months);
+        const std::string quickRow16 = consoleRowText(16), quickRow17 = consoleRowText(17);
+        const std::size_t quickEnd = testing::FrameRecorder::hashOf(currentFrame().pixels);
+        attachDevice(&device);
+        ASSERT_GT(quick.frames.size(), 40u);
+
+        setGraphicsScreen();
+        LoanCase c = start;
+        expectFramesOfEveryMonth(quick, c);
+        while (c.monthCount < figures.monthCount) tabulateMonth(c);
+        EXPECT_EQ(consoleRowText(16), quickRow16);
+        EXPECT_EQ(consoleRowText(17), quickRow17);
+        EXPECT_EQ(testing::FrameRecorder::hashOf(currentFrame().pixels), quickEnd);
+    }
 }
 
 }  // namespace

@@ -399,6 +399,38 @@ TEST(FigureFormat, AgreesWithTheFormatOfTheWideValue) {
     EXPECT_FALSE(plainFigureWidth(1, 19));
 }
 
+// The band of lengths of a figure holds the lengths of every float in it:
+// the figures of its decade (or, above N digits, between two leading digits),
+// and their whole parts.
+TEST(FigureFormat, LengthBandsHoldTheLengthOfEveryFigureInThem) {
+    std::mt19937 random(2512);
+    int bands = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const float value = figureOfBits(static_cast<std::uint32_t>(random()));
+        for (const int digits : {7, 15}) {
+            for (const PlainValues values : {PlainValues::Figure, PlainValues::WholePart}) {
+                const auto span = plainLengthSpan(value, digits, values);
+                if (!span) continue;
+                ++bands;
+                ASSERT_LE(span->least, std::fabs(value));
+                ASSERT_LT(std::fabs(value), span->beyond);
+                // The value, the band's ends and a few floats between.
+                const std::uint32_t low = bitsOfFigure(span->least);
+                const std::uint32_t high = bitsOfFigure(std::nextafter(span->beyond, 0.0f));
+                for (const std::uint32_t bits : {low, high, low + static_cast<std::uint32_t>(random()) % (high - low + 1),
+                                                 bitsOfFigure(std::fabs(value))}) {
+                    const float inside = figureOfBits(bits);
+                    const float shown = values == PlainValues::WholePart ? truncateFigure(inside) : inside;
+                    const auto length = static_cast<int>(formatPlainFigure(shown, digits).size());
+                    ASSERT_GE(length, span->shortest) << inside << " with " << digits << " digits";
+                    ASSERT_LE(length, span->longest) << inside << " with " << digits << " digits";
+                }
+            }
+        }
+    }
+    EXPECT_GT(bands, 100000);
+}
+
 #if defined(ZINS_BIG_NUMBER_REFERENCES)
 // ---------------------------------------------------------------------------
 // Property test against an exact reference in big-integer arithmetic.

@@ -168,13 +168,27 @@ std::vector<SettlingCase> randomCases() {
     return cases;
 }
 
+// The cases of the two tests below, each group with the frame intervals it
+// is shown at: the random periods with a frame after every pass and less
+// often; the long settling ones less often only.
+struct CaseGroup {
+    std::vector<SettlingCase> cases;
+    std::vector<int> frameIntervals;
+};
+std::vector<CaseGroup> caseGroups() {
+    return {
+        {kCases, {7, 64}},
+        {randomCases(), {1, 2, 7, 64}},
+        {kSteadyCases, {1, 7, 64}},
+        {randomSteadyCases(), {1, 64}},
+    };
+}
+
 class SavingsGrowth : public testing::ScreenFixture {};
 
 TEST_F(SavingsGrowth, LeavingOutSettledPassesChangesNeitherResultNorScreen) {
-    std::vector<SettlingCase> cases = kCases;
-    for (const SettlingCase& c : randomCases()) cases.push_back(c);
-    for (const SettlingCase& c : kSteadyCases) cases.push_back(c);
-    for (const SettlingCase& c : randomSteadyCases()) cases.push_back(c);
+    std::vector<SettlingCase> cases;
+    for (const CaseGroup& group : caseGroups()) cases.insert(cases.end(), group.cases.begin(), group.cases.end());
     for (const SettlingCase& c : cases) {
         SCOPED_TRACE(c.name);
         setGraphicsScreen();
@@ -198,13 +212,9 @@ TEST_F(SavingsGrowth, LeavingOutSettledPassesChangesNeitherResultNorScreen) {
 // The running line is written only when a frame is due: every frame shown
 // is the screen of the pass it comes after, as writing every line gives.
 TEST_F(SavingsGrowth, EveryPresentedFrameIsTheScreenOfItsPass) {
-    // The random periods with a frame after every pass and less often; the
-    // long settling ones less often only.
     std::vector<std::pair<SettlingCase, std::vector<int>>> runs;
-    for (const SettlingCase& c : randomCases()) runs.push_back({c, {1, 2, 7, 64}});
-    for (const SettlingCase& c : kCases) runs.push_back({c, {7, 64}});
-    for (const SettlingCase& c : kSteadyCases) runs.push_back({c, {1, 7, 64}});
-    for (const SettlingCase& c : randomSteadyCases()) runs.push_back({c, {1, 64}});
+    for (const CaseGroup& group : caseGroups())
+        for (const SettlingCase& c : group.cases) runs.push_back({c, group.frameIntervals});
     for (const auto& [c, everies] : runs) {
         SCOPED_TRACE(c.name);
         // Every pass written, and the screen after each.

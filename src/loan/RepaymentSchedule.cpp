@@ -7,12 +7,11 @@
 #include <limits>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "screen/console/Console.h"
 #include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
-#include "screen/console/RunningRow.h"
+#include "screen/console/FrameRow.h"
 
 namespace zins {
 namespace {
@@ -135,120 +134,33 @@ void advanceMonth(LoanCase& loanCase) {
 
 namespace {
 
-// The four figures a month's row shows.
-struct ShownFigures {
-    float balance;  // in whole euros
-    float monthCount;
-    float paidSoFar;
-    float interest;  // in whole euros
+// The month's row as the schedule writes it: the balance and the interest in
+// whole euros, the month count and the amount paid as stored.
+constexpr FrameRow::Piece kMonthRowPieces[] = {
+    FrameRow::wholePart(15), FrameRow::zone(), FrameRow::zone(), FrameRow::figure(7),
+    FrameRow::zone(),        FrameRow::figure(7), FrameRow::zone(), FrameRow::wholePart(15),
 };
 
-ShownFigures shownFigures(const LoanCase& loanCase) {
-    return {truncateFigure(loanCase.balance), loanCase.monthCount, loanCase.paidSoFar,
-            truncateFigure(loanCase.interestSoFar)};
+std::array<float, 4> monthRowFigures(const LoanCase& loanCase) {
+    return {loanCase.balance, loanCase.monthCount, loanCase.paidSoFar, loanCase.interestSoFar};
 }
-
-// The running row through row: pieces unchanged since the month before are
-// not written again.
-void writeMonthRow(const ShownFigures& shown, RunningRow& row) {
-    row.start(kHeadingRow, kRowColumn);
-    row.text(0, kHeading);
-    endLine();
-    row.start(kMonthRow, kRowColumn);
-    row.figure(1, shown.balance, 15);
-    row.zone(2);
-    row.zone(3);
-    row.figure(4, shown.monthCount, 7);
-    row.zone(5);
-    row.figure(6, shown.paidSoFar, 7);
-    row.zone(7);
-    row.figure(8, shown.interest, 15);
-    endLine();
-}
-
-// The month rows of a schedule, written only when a frame is shown or the
-// schedule ends. A month's row covers cells that follow from the lengths of
-// its four texts; a row left unwritten matters only where no later row
-// reaches. So of the rows not yet written, a row is dropped once a later one
-// covers all its cells, and those left are written in their order at the
-// next frame: the screen is then the one that writing every month gives. A
-// row whose lengths are not known without its texts (a fraction, an
-// exponent form) is written at once, after the rows kept.
-class MonthRows {
-public:
-    void show(const LoanCase& loanCase) {
-        const ShownFigures shown = shownFigures(loanCase);
-        const std::optional<RowCells> cells = cellsOf(shown);
-        if (!cells) {
-            flush();
-            writeMonthRow(shown, row_);
-            return;
-        }
-        while (!kept_.empty() && kept_.back().cells.within(*cells)) kept_.pop_back();
-        if (kept_.size() == kMostKept) flush();
-        kept_.push_back({shown, *cells});
-    }
-
-    void flush() {
-        for (const Kept& kept : kept_) writeMonthRow(kept.shown, row_);
-        kept_.clear();
-    }
-
-private:
-    static constexpr std::size_t kMostKept = 64;
-
-    struct Kept {
-        ShownFigures shown;
-        RowCells cells;
-    };
-
-    std::optional<RowCells> cellsOf(const ShownFigures& shown) {
-        const auto balance = balanceWidth_.of(shown.balance, 15);
-        const auto months = monthsWidth_.of(shown.monthCount, 7);
-        const auto paid = paidWidth_.of(shown.paidSoFar, 7);
-        const auto interest = interestWidth_.of(shown.interest, 15);
-        if (!balance || !months || !paid || !interest) return std::nullopt;
-        const std::array<int, 8> widths = {*balance, kZonePiece, kZonePiece, *months,
-                                           kZonePiece, *paid, kZonePiece, *interest};
-        // A few combinations of lengths come back again and again.
-        const auto slot = static_cast<std::size_t>(*balance * 7 + *months * 5 + *paid * 3 + *interest) % kLayouts;
-        Layout& layout = layouts_[slot];
-        if (layout.widths != widths) layout = {widths, cellsWritten(kMonthRow, kRowColumn, widths)};
-        return layout.cells;
-    }
-
-    // A field's text length, worked out again only when its figure changed.
-    struct FieldWidth {
-        std::optional<int> of(float value, int significantDigits) {
-            if (!(known && bitsOfFigure(value) == bits)) {
-                known = true;
-                bits = bitsOfFigure(value);
-                width = plainFigureWidth(value, significantDigits);
-            }
-            return width;
-        }
-        bool known = false;
-        std::uint32_t bits = 0;
-        std::optional<int> width;
-    };
-
-    struct Layout {
-        std::array<int, 8> widths{};
-        std::optional<RowCells> cells;
-    };
-    static constexpr std::size_t kLayouts = 64;
-
-    FieldWidth balanceWidth_, monthsWidth_, paidWidth_, interestWidth_;
-    std::array<Layout, kLayouts> layouts_{};
-    RunningRow row_;
-    std::vector<Kept> kept_;
-};
 
 }  // namespace
 
 void printMonthRow(const LoanCase& loanCase) {
-    RunningRow everything;
-    writeMonthRow(shownFigures(loanCase), everything);
+    moveCursor(kHeadingRow, kRowColumn);
+    printText(kHeading);
+    endLine();
+    moveCursor(kMonthRow, kRowColumn);
+    printPreciseNumber(truncateNumber(loanCase.balance));
+    nextPrintZone();
+    nextPrintZone();
+    printNumber(loanCase.monthCount);
+    nextPrintZone();
+    printNumber(loanCase.paidSoFar);
+    nextPrintZone();
+    printPreciseNumber(truncateNumber(loanCase.interestSoFar));
+    endLine();
 }
 
 void tabulateMonth(LoanCase& loanCase) {
@@ -259,15 +171,12 @@ void tabulateMonth(LoanCase& loanCase) {
 ScheduleOutcome tabulateRepayment(LoanCase& loanCase) {
     startRepayment(loanCase);
     RepaymentWatch watch(loanCase);
-    MonthRows rows;
+    FrameRow rows(kMonthRow, kRowColumn, kMonthRowPieces, FrameRow::Heading{kHeadingRow, kRowColumn, kHeading});
     std::optional<ScheduleOutcome> ended;
     while (!ended) {
         advanceMonth(loanCase);
-        rows.show(loanCase);
-        if (frameDue()) {
-            rows.flush();
-            presentFrame();
-        }
+        rows.show(monthRowFigures(loanCase));
+        rows.showFrameIfDue();
         ended = watch.endAfterMonth(loanCase);
     }
     rows.flush();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "savings/SavingsCase.h"
+#include "savings/SavingsMonth.h"  // startSavings and growOneMonth, for tools that run the months alone
 
 namespace zins {
 
@@ -14,13 +15,5 @@ namespace zins {
 // period, the result and the screen are those of every pass run one by one;
 // passes that can no longer change anything are not run.
 void growSavings(SavingsCase& savings);
-
-// The start of the schedule, without the screen: totalMonths from the dates,
-// and the capital after the first month's interest on the initial capital.
-void startSavings(SavingsCase& savings);
-
-// One pass: the deposit added, the whole balance earning the month's
-// interest; only the product is stored in capital. Writes nothing.
-void growOneMonth(SavingsCase& savings);
 
 }  // namespace zins

@@ -5,6 +5,11 @@
 // read as the form reads them, rounded to float; no payment check.
 // tools/bench/schedule_bench.py uses it to set a schedule beside its
 // arithmetic.
+//
+// zins-bare-schedule --bare DEBT RATE PAYMENT: the bare months alone, as a
+// whole process to set beside zins-replay's: advanceMonth until the balance
+// is zero or below or the month count stops counting (2^24); prints the
+// month count.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -36,8 +41,17 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--bare") {
+        zins::LoanCase bare = loanOf(argv + 2);
+        bare.balance = bare.debt;
+        do {
+            zins::advanceMonth(bare);
+        } while (bare.balance > 0 && bare.monthCount < 16777216);
+        std::printf("%.0f\n", static_cast<double>(bare.monthCount));
+        return 0;
+    }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: zins-bare-schedule DEBT RATE PAYMENT\n");
+        std::fprintf(stderr, "usage: zins-bare-schedule [--bare] DEBT RATE PAYMENT\n");
         return 2;
     }
     zins::HeadlessDevice device;

@@ -10,6 +10,10 @@
       run once; the slowest then again alone, min / median / max of --runs
       (default 3 here), and for loans their schedule beside its bare
       arithmetic (build/zins-bare-schedule)
+  tools/bench/schedule_bench.py [--build-dir build] [--runs 20] ratio
+      long loans as a whole process (zins-replay) beside the bare month loop
+      of the same loan as a whole process (build/zins-bare-schedule --bare:
+      advanceMonth alone), started in turn: the times of both, their ratio
   tools/bench/schedule_bench.py [--build-dir build] slowest --budget 4
       the short form for the test suite: an even spread of the grid until
       the budget in seconds is spent; reports, never fails on time (only a
@@ -58,6 +62,16 @@ FIGURES = [
     ("loan 3.4E+38 at -0.001 % paying 1.4E-45 (2^24 months)", loan("3.4E+38", "-0.001", "1.4E-45")),
     ("loan 3.4E+38 at -0.001 % paying 1E-30 (2^24 months)", loan("3.4E+38", "-0.001", "1E-30")),
     ("loan 3.4E+38 at -0.001 % paying 2E-38 (2^24 months)", loan("3.4E+38", "-0.001", "2E-38")),
+]
+
+# The loans of "ratio": name, debt, rate, payment (start 1/2006). Each has a
+# fraction in its figures; the second's amount paid changes its length
+# almost every month, the third's balance stays above 1000000 (the interest
+# on row 17) for most of its months.
+RATIO_LOANS = [
+    ("632120 at 0.0012 % paying 1 (10^6 months)", "632120", "0.0012", "1"),
+    ("632120 at 0.0012 % paying 1.37 (paid: a new length most months)", "632120", "0.0012", "1.37"),
+    ("9999999 at 0.001 % paying 9.3 (many digit counts)", "9999999", "0.001", "9.3"),
 ]
 
 # The grid for "slowest": each figure over the whole float range: the
@@ -172,6 +186,39 @@ def bare_ratio(build_dir, loan_figures):
     return f"  [{out}]" if out else ""
 
 
+def interleaved(commands, runs):
+    """The sorted times in seconds of each command, started in turn (one
+    start of each, then the next round), so that a change of load beside
+    them falls on both alike."""
+    times = [[] for _ in commands]
+    for round_ in range(runs + 2):
+        for i, command in enumerate(commands):
+            start = time.perf_counter()
+            subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+            if round_ >= 2:  # two rounds of warm-up
+                times[i].append(time.perf_counter() - start)
+    return [sorted(t) for t in times]
+
+
+def median(times):
+    n = len(times)
+    return times[n // 2] if n % 2 else (times[n // 2 - 1] + times[n // 2]) / 2
+
+
+def ratio(args):
+    bare = [os.path.join(args.build_dir, "zins-bare-schedule"), "--bare"]
+    for name, debt, rate, payment in RATIO_LOANS:
+        months = subprocess.run(bare + [debt, rate, payment], check=True, capture_output=True,
+                                text=True).stdout.strip()
+        whole, alone = interleaved([[replay(args.build_dir), "--text", loan(debt, rate, payment)],
+                                    bare + [debt, rate, payment]], args.runs)
+        print(f"{name}, {months} months, {args.runs} starts each:")
+        for label, times in (("zins-replay", whole), ("bare loop", alone)):
+            print(f"  {label:12} min {times[0] * 1000:7.1f} ms  median {median(times) * 1000:7.1f} ms  "
+                  f"max {times[-1] * 1000:7.1f} ms")
+        print(f"  ratio        {median(whole) / median(alone):.2f} (medians), {whole[0] / alone[0]:.2f} (minima)")
+
+
 def slowest(args):
     cases = grid()
     crashed = []
@@ -235,12 +282,12 @@ def main():
     parser.add_argument("--show", type=int, default=15)
     parser.add_argument("--jobs", type=int, default=1, help="inputs run side by side in the first pass")
     parser.add_argument("--budget", type=float, help="the short form: seconds to spend")
-    parser.add_argument("what", choices=["figures", "slowest"])
+    parser.add_argument("what", choices=["figures", "slowest", "ratio"])
     args = parser.parse_args()
     args.runs_given = args.runs is not None
     if args.runs is None:
         args.runs = 20
-    return figures(args) if args.what == "figures" else slowest(args)
+    return {"figures": figures, "slowest": slowest, "ratio": ratio}[args.what](args)
 
 
 if __name__ == "__main__":

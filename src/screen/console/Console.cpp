@@ -309,9 +309,7 @@ void moveCursor(int row, int column) {
 
 void printText(std::string_view text) {
     const auto length = static_cast<int>(text.size());
-    if (!console.cursor.pendingWrap && length <= kConsoleColumns &&
-        console.cursor.column + length - 1 > kConsoleColumns)
-        endLine();
+    if (!console.cursor.pendingWrap && !fitsOnTheRow(console.cursor.column, length)) endLine();
     if (!console.cursor.pendingWrap && console.cursor.column + length <= kConsoleColumns &&
         std::none_of(text.begin(), text.end(), [](char c) { return isActingCode(static_cast<std::uint8_t>(c)); })) {
         writeRunInRow(text);
@@ -322,15 +320,14 @@ void printText(std::string_view text) {
 }
 
 void nextPrintZone() {
-    const int c0 = effectiveColumn() - 1;
-    const int n = 14 - c0 % 14;
-    if (c0 + n + 14 >= kConsoleColumns) {
+    const std::optional<int> padding = printZonePadding(effectiveColumn());
+    if (!padding) {
         endLine();
         return;
     }
     // The blanks end before column 80 (c0 + n < 66): no wrap.
     static constexpr std::string_view kBlanks = "              ";
-    writeRunInRow(kBlanks.substr(0, static_cast<std::size_t>(n)));
+    writeRunInRow(kBlanks.substr(0, static_cast<std::size_t>(*padding)));
 }
 
 void endLine() {
@@ -422,8 +419,6 @@ std::optional<std::uint8_t> cellCharacter(int row, int column) {
     if (code == kNoCharacter) return std::nullopt;
     return static_cast<std::uint8_t>(code);
 }
-
-void keepDisplayAlive() { presentIfFrameDue(); }
 
 std::string consoleRowText(int row) {
     std::string text;

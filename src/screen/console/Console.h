@@ -25,6 +25,28 @@ namespace zins {
 inline constexpr int kConsoleRows = 30;
 inline constexpr int kConsoleColumns = 80;
 
+// The print zones: 14 columns wide, starting at columns 1, 15, 29, 43, 57.
+inline constexpr int kPrintZoneColumns = 14;
+
+// The blanks nextPrintZone writes from a column (1..80, 81 after the row's
+// last cell): up to the next zone start, a whole zone from a zone start.
+// Nothing where no whole zone would follow on the row: nextPrintZone ends
+// the line instead.
+constexpr std::optional<int> printZonePadding(int column) {
+    const int c0 = column - 1;
+    const int n = kPrintZoneColumns - c0 % kPrintZoneColumns;
+    if (c0 + n + kPrintZoneColumns >= kConsoleColumns) return std::nullopt;
+    return n;
+}
+
+// printText's fit rule: whether a text of this length is written from the
+// column on (true), or from column 1 of the next row, since it fits on a
+// row but not into the rest of this one. A text longer than a row starts
+// where it stands and wraps.
+constexpr bool fitsOnTheRow(int column, int length) {
+    return length > kConsoleColumns || column + length - 1 <= kConsoleColumns;
+}
+
 // Switches to the graphics screen: all pixels colour 0, standard colours
 // (colour 0 black), foreground 15, cursor home, no characters.
 void setGraphicsScreen();
@@ -77,9 +99,5 @@ std::optional<std::uint8_t> cellCharacter(int row, int column);
 // A console row as code page 437 text, 80 characters; cells without a
 // character as blanks (a written code 0 stays 0).
 std::string consoleRowText(int row);
-
-// In long computations: lets the host's events through and presents the
-// screen at display rate; cheap to call often.
-void keepDisplayAlive();
 
 }  // namespace zins

@@ -4,49 +4,6 @@
 
 namespace zins {
 
-std::optional<RowCells> cellsWritten(int row, int column, std::span<const int> widths) {
-    RowCells cells;
-    int r = row;
-    int c = column;
-    const auto lineEnd = [&] {
-        c = 1;
-        ++r;
-    };
-    const auto cell = [&] {
-        if (r - row > 2 || r >= kConsoleRows) return false;
-        cells.add(r - row, c);
-        return true;
-    };
-    for (const int width : widths) {
-        if (width == kZonePiece) {
-            // nextPrintZone: blanks to the next 14-column zone, or a line end
-            // when no full zone would follow on the row.
-            const int c0 = c - 1;
-            const int n = 14 - c0 % 14;
-            if (c0 + n + 14 >= kConsoleColumns) {
-                lineEnd();
-                continue;
-            }
-            for (int i = 0; i < n; ++i, ++c)
-                if (!cell()) return std::nullopt;
-            continue;
-        }
-        // printText's fit rule: a text that fits on a row but not in the
-        // rest of this one starts on the next; then cell by cell, wrapping.
-        if (width <= kConsoleColumns && c + width - 1 > kConsoleColumns) lineEnd();
-        for (int i = 0; i < width; ++i) {
-            if (!cell()) return std::nullopt;
-            if (c < kConsoleColumns) {
-                ++c;
-            } else {
-                lineEnd();
-            }
-        }
-    }
-    if (r >= kConsoleRows) return std::nullopt;
-    return cells;
-}
-
 void RunningRow::start(int row, int column) {
     moveCursor(row, column);
     at_ = {row, column, false};

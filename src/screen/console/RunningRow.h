@@ -19,7 +19,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,31 +26,6 @@
 #include "screen/numbers/NumberTypes.h"
 
 namespace zins {
-
-// A set of cells in three consecutive console rows.
-struct RowCells {
-    std::array<std::uint64_t, 4> bits{};  // cell (r, c) of the three rows: bit 80 r + c - 1
-
-    bool within(const RowCells& other) const {
-        for (std::size_t i = 0; i < bits.size(); ++i)
-            if ((bits[i] & ~other.bits[i]) != 0) return false;
-        return true;
-    }
-    void add(int rowOffset, int column) {
-        const auto bit = static_cast<std::size_t>(rowOffset * kConsoleColumns + column - 1);
-        bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
-    }
-};
-
-// A zone piece among the widths of cellsWritten.
-inline constexpr int kZonePiece = -1;
-
-// The cells that a rewrite from row, column covers whose text pieces have
-// the given lengths (kZonePiece for a print-zone pad), followed by a line
-// end: what printText and nextPrintZone would write, worked out from the
-// lengths alone. Nothing when the writing would leave the three rows from
-// row on or reach row 30, where the screen may scroll.
-std::optional<RowCells> cellsWritten(int row, int column, std::span<const int> widths);
 
 class RunningRow {
 public:

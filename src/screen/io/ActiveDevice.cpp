@@ -20,10 +20,6 @@ void presentIfChanged() {
     if (const auto frame = takeChangedFrame()) device().present(*frame);
 }
 
-void presentIfFrameDue() {
-    if (device().frameDue()) presentIfChanged();
-}
-
 void presentThenWaitForTick() {
     presentIfChanged();
     device().waitForTick();

@@ -17,9 +17,6 @@ Device& device();
 
 // Presents the screen if anything changed since it was last presented.
 void presentIfChanged();
-// In long computations: lets the host's events through and presents at
-// display rate; cheap to call often.
-void presentIfFrameDue();
 
 // Present, then sleep until the next tick boundary.
 void presentThenWaitForTick();

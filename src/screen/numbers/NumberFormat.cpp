@@ -1,12 +1,15 @@
 #include "screen/numbers/NumberFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstddef>
+#include <limits>
 #include <optional>
+#include <string>
 
 #include "screen/numbers/DecimalDigits.h"
 #include "screen/numbers/WideFields.h"
@@ -15,16 +18,21 @@
 namespace zins {
 namespace {
 
-// 10^0 .. 10^18 as integers.
-constexpr std::array<std::uint64_t, kDecimalDigitCount + 1> kIntegerPowersOfTen = [] {
-    std::array<std::uint64_t, kDecimalDigitCount + 1> powers{};
-    std::uint64_t power = 1;
+__extension__ typedef unsigned __int128 Wide128;
+
+// 10^0 .. 10^38, all below 2^128: the one table of powers of ten.
+constexpr std::array<Wide128, 39> kPowersOfTen = [] {
+    std::array<Wide128, 39> powers{};
+    Wide128 power = 1;
     for (auto& p : powers) {
         p = power;
         power *= 10;
     }
     return powers;
 }();
+
+// 10^e for e up to 19, below 2^64.
+constexpr std::uint64_t powerOfTen64(int e) { return static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(e)]); }
 
 // Adds one unit in the last place of a digit string; a carry out of the first
 // digit puts a "1" in front. Returns whether it did.
@@ -64,7 +72,7 @@ struct MaskParts {
 // copied as it stands (even a further "#").
 MaskParts splitMask(std::string_view mask) {
     const std::size_t first = mask.find('#');
-    if (first == std::string_view::npos) failProgram("formatMasked: mask without \"#\"");
+    if (first == std::string_view::npos) failProgram("formatMasked: Maske ohne \"#\"");
 
     MaskParts parts;
     parts.prefix = mask.substr(0, first);
@@ -93,273 +101,298 @@ std::optional<std::uint64_t> smallWholeNumber(const WideFields& parts, int signi
     const int fractionBits = 63 - parts.exponent();
     if ((parts.significand & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return std::nullopt;
     const std::uint64_t whole = parts.significand >> fractionBits;
-    if (whole >= kIntegerPowersOfTen[static_cast<std::size_t>(significantDigits)]) return std::nullopt;
+    if (whole >= powerOfTen64(significantDigits)) return std::nullopt;
     return whole;
 }
 
-}  // namespace
+// The N digits of a finite value from 1 below 2^128 (but not a whole number
+// below 10^N), rounded half up at digit N + 1, from its exact value, a whole
+// number and a fraction of significand x 2^-shift, in 128-bit integers: the
+// running rows' figures take this way every month. The 18-digit rounding
+// before could tip that only where the rest lies within 10^(N-18) units of a
+// half but not on it: nothing there, nor for a carry to 10^N.
+struct RoundedDigits {
+    std::uint64_t digits = 0;  // N digits
+    int exponent = 0;          // E, the digits before the point
+};
 
-namespace {
+// 10^e (e up to 38) in Wide, from its two 64-bit halves: exact up to 10^27,
+// within one rounding of 2^-64 beyond.
+Wide widePowerOfTen(int e) {
+    const Wide128 power = kPowersOfTen[static_cast<std::size_t>(e)];
+    const Wide twoTo64 = Wide(std::uint64_t{1} << 63) * 2;
+    return Wide(static_cast<std::uint64_t>(power >> 64)) * twoTo64 + Wide(static_cast<std::uint64_t>(power));
+}
 
-// The plain format of value, whose parts are given: taken apart once, by
-// whichever way is quicker for the caller's type.
-std::string plainText(const WideFields& parts, Wide value, int significantDigits) {
-    if (significantDigits < 1 || significantDigits > kDecimalDigitCount) {
-        failProgram("formatPlain: significant digits out of range: " +
-                    std::to_string(significantDigits));
-    }
-    // Told apart by the bits alone: the running rows print numbers all the time.
-    if (parts.kind() == WideKind::Zero) return " 0 ";  // -0 too
-    if (parts.kind() == WideKind::NaN) return " NaN ";
-    const char sign = parts.negative ? '-' : ' ';
-    if (parts.kind() == WideKind::Infinite) return parts.negative ? "-Inf " : " Inf ";
-
-    // A whole number of at most N digits prints as itself: the expansion and
-    // the rounding below would give the same.
-    if (const auto whole = smallWholeNumber(parts, significantDigits)) {
-        char buffer[24];
-        buffer[0] = sign;
-        const auto [end, error] = std::to_chars(buffer + 1, buffer + sizeof buffer - 1, *whole);
-        *end = ' ';
-        return std::string(buffer, end + 1);
-    }
-
-    const DecimalDigits expansion = decimalDigitsOf(value);
-    const std::size_t n = static_cast<std::size_t>(significantDigits);
-    std::string digits(expansion.digits.begin(), expansion.digits.begin() + static_cast<std::ptrdiff_t>(n));
-    int exponent = expansion.exponent;
-
-    // Digit N + 1 decides, so halves round away from zero. A carry out of the
-    // first digit gives 1000..., one digit too many, and a higher exponent.
-    const bool roundUp = expansion.digit(significantDigits) >= '5';
-    if (roundUp && incrementDigits(digits)) {
-        digits.resize(n);
-        ++exponent;
-    }
-    digits.erase(digits.find_last_not_of('0') + 1);
-
-    const int k = static_cast<int>(digits.size());
-    const int fractionDigits = k - exponent;
-    std::string text(1, sign);
-    if (exponent >= k && exponent <= significantDigits) {
-        text += digits;
-        text.append(static_cast<std::size_t>(exponent - k), '0');
-    } else if (exponent < k && fractionDigits <= significantDigits) {
-        if (exponent > 0) {
-            text += digits.substr(0, static_cast<std::size_t>(exponent));
-            text += '.';
-            text += digits.substr(static_cast<std::size_t>(exponent));
-        } else {
-            // No zero before the point: .05, not 0.05.
-            text += '.';
-            text.append(static_cast<std::size_t>(-exponent), '0');
-            text += digits;
-        }
+// The N digits (N up to 15) of a whole number from 2^63 on with E digits,
+// estimated in Wide as magnitude / 10^(E-N): within 2^-9 units of digit N,
+// and within 10^(N-18) units of what the 18-digit rounding leaves. Nothing
+// where that leaves the rounding in doubt: a rest within 2^-7 of 0, 1/2 or 1.
+std::optional<std::uint64_t> estimatedDigits(const WideFields& parts, int exponent, int significantDigits) {
+    const Wide scaled = wideOf(false, parts.exponent(), parts.significand) / widePowerOfTen(exponent - significantDigits);
+    const WideFields leading = fieldsOf(scaled);
+    if (leading.kind() != WideKind::Finite || leading.exponent() < 0 || leading.exponent() > 56) return std::nullopt;
+    const int fractionBits = 63 - leading.exponent();
+    const std::uint64_t one = std::uint64_t{1} << fractionBits;
+    const std::uint64_t fraction = leading.significand & (one - 1);
+    const std::uint64_t doubt = one >> 7;
+    const std::uint64_t half = one / 2;
+    if (fraction < doubt || fraction > one - doubt || (fraction > half - doubt && fraction < half + doubt))
+        return std::nullopt;
+    const std::uint64_t digits = (leading.significand >> fractionBits) + (fraction > half ? 1 : 0);
+    if (digits < powerOfTen64(significantDigits - 1) || digits >= powerOfTen64(significantDigits)) return std::nullopt;
+    return digits;
+}
+std::optional<RoundedDigits> roundedDigits(const WideFields& parts, int significantDigits) {
+    if (parts.exponent() < 0 || parts.exponent() > 127 || significantDigits >= kDecimalDigitCount) return std::nullopt;
+    const int shift = parts.exponent() < 63 ? 63 - parts.exponent() : 0;
+    const Wide128 integer = shift > 0 ? Wide128{parts.significand >> shift}
+                                      : Wide128{parts.significand} << (parts.exponent() - 63);
+    const std::uint64_t fraction = shift > 0 ? parts.significand & ((std::uint64_t{1} << shift) - 1) : 0;
+    // The digit count from the bit length b (log10 2 ~ 1233 / 4096), one
+    // more where the number reaches the next power of ten.
+    const auto high = static_cast<std::uint64_t>(integer >> 64);
+    const int bits = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(integer));
+    int exponent = ((bits - 1) * 1233 >> 12) + 1;
+    if (exponent < 39 && integer >= kPowersOfTen[static_cast<std::size_t>(exponent)]) ++exponent;
+    // The digits and the rest in units of 2^-shift, with the unit of digit N.
+    std::uint64_t digits = 0;
+    Wide128 rest = 0;
+    Wide128 unit = 0;
+    if (exponent <= significantDigits) {
+        const Wide128 scaled = Wide128{parts.significand} * powerOfTen64(significantDigits - exponent);
+        unit = Wide128{1} << shift;
+        digits = static_cast<std::uint64_t>(scaled >> shift);
+        rest = scaled & (unit - 1);
     } else {
-        text += digits[0];
-        if (k > 1) {
-            text += '.';
-            text += digits.substr(1);
+        const Wide128 power = kPowersOfTen[static_cast<std::size_t>(exponent - significantDigits)];
+        unit = power << shift;
+        if (shift == 0 && significantDigits <= 15) {
+            if (const auto estimated = estimatedDigits(parts, exponent, significantDigits)) {
+                return RoundedDigits{*estimated, exponent};
+            }
         }
-        const int power = exponent - 1;
-        text += power < 0 ? "E-" : "E+";
-        text += std::to_string(power < 0 ? -power : power);
+        // Below 2^64 in 64 bits: the quicker division.
+        const Wide128 quotient = shift > 0 ? Wide128{static_cast<std::uint64_t>(integer) / static_cast<std::uint64_t>(power)}
+                                           : integer / power;
+        digits = static_cast<std::uint64_t>(quotient);
+        rest = ((integer - quotient * power) << shift) | fraction;
+    }
+    const Wide128 half = unit >> 1;
+    // 2^-k <= 10^(N-18) units, log2 10 ~ 3321 / 1000.
+    const Wide128 doubt = (unit >> ((kDecimalDigitCount - significantDigits) * 3321 / 1000)) + 1;
+    // An exact half has digit N + 1 = 5 and nothing after it, which the
+    // 18-digit rounding keeps.
+    if (rest != half && (rest > half ? rest - half : half - rest) <= doubt) return std::nullopt;
+    if (rest >= half) ++digits;
+    if (digits >= powerOfTen64(significantDigits)) return std::nullopt;
+    return RoundedDigits{digits, exponent};
+}
+
+void checkSignificantDigits(int significantDigits) {
+    if (significantDigits < 1 || significantDigits > kDecimalDigitCount) {
+        failProgram("formatPlain: Stellenzahl " + std::to_string(significantDigits) + " außerhalb von 1..18");
+    }
+}
+
+// What a plain-format text is made of: the kind of value, its sign, and for
+// a finite non-zero value its digits rounded to N, as 0.d1 ... dk x 10^E.
+struct PlainShape {
+    WideKind kind = WideKind::Zero;
+    bool negative = false;
+    std::uint64_t digits = 0;                       // d1 .. dk as a number, no trailing zero
+    int count = 0;                                  // k
+    int exponent = 0;                               // E
+    int significantDigits = 0;                      // N
+};
+
+// Told apart by the bits alone, and a whole number of at most N digits read
+// off them: the running rows print numbers all the time.
+PlainShape shapeOf(const WideFields& parts, Wide value, int significantDigits) {
+    PlainShape shape;
+    shape.kind = parts.kind();
+    shape.negative = parts.negative;
+    shape.significantDigits = significantDigits;
+    if (parts.kind() != WideKind::Finite) return shape;
+
+    if (const auto whole = smallWholeNumber(parts, significantDigits)) {
+        // A whole number of at most N digits is its own rounding.
+        shape.digits = *whole;
+        shape.exponent = 1;
+        while (*whole >= powerOfTen64(shape.exponent)) ++shape.exponent;
+        shape.count = shape.exponent;
+    } else if (const auto rounded = roundedDigits(parts, significantDigits)) {
+        shape.digits = rounded->digits;
+        shape.exponent = rounded->exponent;
+        shape.count = significantDigits;
+    } else {
+        const DecimalDigits expansion = decimalDigitsOf(value);
+        for (int i = 0; i < significantDigits; ++i)
+            shape.digits = shape.digits * 10 + static_cast<std::uint64_t>(expansion.digit(i) - '0');
+        shape.exponent = expansion.exponent;
+        shape.count = significantDigits;
+        // Digit N + 1 decides, so halves round away from zero. A carry out of
+        // the first digit gives 1000..., one place higher.
+        if (expansion.digit(significantDigits) >= '5' &&
+            ++shape.digits == powerOfTen64(significantDigits)) {
+            shape.digits /= 10;
+            ++shape.exponent;
+        }
+    }
+    while (shape.count > 1 && shape.digits % 10 == 0) {
+        shape.digits /= 10;
+        --shape.count;
+    }
+    return shape;
+}
+
+// The text of zero, the infinities and NaN.
+std::optional<std::string_view> fixedText(const PlainShape& shape) {
+    switch (shape.kind) {
+        case WideKind::Zero: return " 0 ";  // -0 too
+        case WideKind::NaN: return " NaN ";
+        case WideKind::Infinite: return shape.negative ? "-Inf " : " Inf ";
+        case WideKind::Finite: break;
+    }
+    return std::nullopt;
+}
+
+// How the text lays out k digits with the point at E: the one statement of
+// the plain format's forms, which its text and its length both follow. After
+// the sign place come the leading digits, then zeros of a whole number, then
+// the point, zeros after it and the other digits, then the exponent, then a
+// blank.
+struct PlainLayout {
+    int leading = 0;     // digits before the point, all of them without one
+    int wholeZeros = 0;  // zeros after a whole number's digits
+    bool point = false;
+    int pointZeros = 0;  // zeros between the point and the digits: .05
+    bool exponentForm = false;
+    int power = 0;       // the power of ten of the exponent form
+};
+
+PlainLayout layoutOf(int k, int exponent, int significantDigits) {
+    if (exponent >= k && exponent <= significantDigits) return {k, exponent - k, false, 0, false, 0};
+    if (exponent < k && k - exponent <= significantDigits) {
+        // No zero before the point: .05, not 0.05.
+        return exponent > 0 ? PlainLayout{exponent, 0, true, 0, false, 0} : PlainLayout{0, 0, true, -exponent, false, 0};
+    }
+    return {1, 0, k > 1, 0, true, exponent - 1};
+}
+
+int decimalLength(int n) {
+    int length = 1;
+    for (n = n < 0 ? -n : n; n >= 10; n /= 10) ++length;
+    return length;
+}
+
+int lengthOf(const PlainLayout& layout, int k) {
+    const int exponentPart = layout.exponentForm ? 2 + decimalLength(layout.power) : 0;
+    return 1 + layout.leading + layout.wholeZeros + (layout.point ? 1 : 0) + layout.pointZeros + (k - layout.leading) +
+           exponentPart + 1;
+}
+
+int lengthOf(const PlainShape& shape) {
+    if (const auto text = fixedText(shape)) return static_cast<int>(text->size());
+    return lengthOf(layoutOf(shape.count, shape.exponent, shape.significantDigits), shape.count);
+}
+
+std::string textOf(const PlainShape& shape) {
+    if (const auto text = fixedText(shape)) return std::string(*text);
+    const PlainLayout layout = layoutOf(shape.count, shape.exponent, shape.significantDigits);
+    std::array<char, kDecimalDigitCount> digits{};
+    std::to_chars(digits.data(), digits.data() + digits.size(), shape.digits);
+    std::string text(1, shape.negative ? '-' : ' ');
+    text.append(digits.data(), static_cast<std::size_t>(layout.leading));
+    text.append(static_cast<std::size_t>(layout.wholeZeros), '0');
+    if (layout.point) text += '.';
+    text.append(static_cast<std::size_t>(layout.pointZeros), '0');
+    text.append(digits.data() + layout.leading, static_cast<std::size_t>(shape.count - layout.leading));
+    if (layout.exponentForm) {
+        text += layout.power < 0 ? "E-" : "E+";
+        text += std::to_string(layout.power < 0 ? -layout.power : layout.power);
     }
     text += ' ';
     return text;
 }
 
+// The float nearest to 10^e from above (or below), as a bound of magnitudes.
+float figureAtLeast(std::uint64_t power) {
+    const float f = static_cast<float>(power);
+    return Wide(f) < Wide(power) ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+float figureAtMost(std::uint64_t power) {
+    const float f = static_cast<float>(power);
+    return Wide(f) > Wide(power) ? std::nextafter(f, 0.0f) : f;
+}
+
+// The band of a magnitude of E > N digits: the exponent form, whose length
+// follows from k and E. Between d x 10^(E-1) and (d + 1) x 10^(E-1), kept
+// 10^(1-N) of them clear of both (more than the half unit of digit N that
+// rounds to d000... or carries), k is 2 to N and E stays. Nothing where the
+// magnitude lies in the clearances.
+std::optional<PlainLengthSpan> exponentFormSpan(float magnitude, int exponent, int significantDigits) {
+    const Wide unit = widePowerOfTen(exponent - 1);
+    const Wide leading = truncateNumber(Wide(magnitude) / unit);  // d, 1 .. 9
+    const Wide clearance = Wide(1) / widePowerOfTen(significantDigits - 1);
+    const Wide low = leading * unit * (1 + clearance);
+    const Wide high = (leading + 1) * unit * (1 - clearance);
+    PlainLengthSpan span;
+    span.least = std::nextafter(static_cast<float>(low), std::numeric_limits<float>::infinity());
+    span.beyond = std::nextafter(static_cast<float>(high), 0.0f);
+    if (!(magnitude >= span.least && magnitude < span.beyond)) return std::nullopt;
+    span.shortest = span.longest = lengthOf(layoutOf(2, exponent, significantDigits), 2);
+    for (int k = 3; k <= significantDigits; ++k) {
+        const int length = lengthOf(layoutOf(k, exponent, significantDigits), k);
+        span.shortest = std::min(span.shortest, length);
+        span.longest = std::max(span.longest, length);
+    }
+    return span;
+}
+
 }  // namespace
 
 std::string formatPlain(Wide value, int significantDigits) {
-    return plainText(fieldsOf(value), value, significantDigits);
+    checkSignificantDigits(significantDigits);
+    return textOf(shapeOf(fieldsOf(value), value, significantDigits));
 }
 
 std::string formatPlainFigure(float value, int significantDigits) {
-    return plainText(fieldsOf(value), wide(value), significantDigits);
+    checkSignificantDigits(significantDigits);
+    return textOf(shapeOf(fieldsOf(value), wide(value), significantDigits));
 }
-
-namespace {
-
-// 10^0 .. 10^19, all below 2^64.
-constexpr std::array<std::uint64_t, 20> kPowersOfTen64 = [] {
-    std::array<std::uint64_t, 20> powers{};
-    std::uint64_t power = 1;
-    for (auto& p : powers) {
-        p = power;
-        power *= 10;
-    }
-    return powers;
-}();
-
-// 10^0 .. 10^38 in Wide: exact up to 10^27, then each ten times the one
-// before (at most 11 roundings), and their reciprocals, one rounding more.
-const std::array<Wide, 39> kWidePowersOfTen = [] {
-    std::array<Wide, 39> powers{};
-    for (std::size_t i = 0; i < powers.size(); ++i)
-        powers[i] = i < kPowersOfTen64.size() ? Wide(kPowersOfTen64[i]) : powers[i - 1] * 10;
-    return powers;
-}();
-const std::array<Wide, 39> kWideTenths = [] {
-    std::array<Wide, 39> tenths{};
-    for (std::size_t i = 0; i < tenths.size(); ++i) tenths[i] = 1 / kWidePowersOfTen[i];
-    return tenths;
-}();
-
-// The decimal digits of a whole number from 1 below 2^(binaryExponent + 1):
-// the count from the binary exponent (log10 2 ~ 1233 / 4096), one more where
-// the number reaches the next power of ten.
-int digitCount(std::uint64_t whole, int binaryExponent) {
-    int digits = (binaryExponent + 1) * 1233 >> 12;
-    if (digits < 20 && whole >= kPowersOfTen64[static_cast<std::size_t>(digits)]) ++digits;
-    return digits == 0 ? 1 : digits;
-}
-
-// The exponent form's length: the sign place, the first digit, a point and
-// the others when there are, "E+", the power and a blank.
-int exponentFormWidth(std::uint64_t rounded, int significantDigits, int power) {
-    int k = significantDigits;
-    while (k > 1 && rounded % 10 == 0) rounded /= 10, --k;
-    return 5 + (power >= 10 ? 2 : 1) + (k > 1 ? k : 0);
-}
-
-// A whole number from 10^N below 2^64, exactly as the format rounds it: to
-// 18 digits with ties to even, then half up at digit N + 1.
-int wideWholeWidth(std::uint64_t whole, int binaryExponent, int significantDigits) {
-    int digits = digitCount(whole, binaryExponent);
-    std::uint64_t eighteen = 0;
-    if (digits > kDecimalDigitCount) {
-        const std::uint64_t unit = kPowersOfTen64[static_cast<std::size_t>(digits - kDecimalDigitCount)];
-        eighteen = whole / unit;
-        const std::uint64_t rest = whole % unit;
-        if (rest > unit / 2 || (rest == unit / 2 && eighteen % 2 == 1)) ++eighteen;
-        if (eighteen == kPowersOfTen64[kDecimalDigitCount]) eighteen /= 10, ++digits;
-    } else {
-        eighteen = whole * kPowersOfTen64[static_cast<std::size_t>(kDecimalDigitCount - digits)];
-    }
-    const auto n = static_cast<std::size_t>(significantDigits);
-    std::uint64_t rounded = eighteen / kPowersOfTen64[kDecimalDigitCount - n];
-    if (eighteen / kPowersOfTen64[kDecimalDigitCount - n - 1] % 10 >= 5) ++rounded;
-    if (rounded == kPowersOfTen64[n]) rounded /= 10, ++digits;
-    return exponentFormWidth(rounded, significantDigits, digits - 1);
-}
-
-// A whole number from 2^64 on, from its leading N digits estimated in Wide:
-// magnitude x 10^-(D - N), within 14 roundings of 2^-64 (less than 10^-3
-// units of the last digit for N up to 15), and less than 5 x 10^-4 units
-// from the value the 18-digit rounding leaves.
-// Where that leaves the rounding in doubt (a fraction within 2^-8 of 0, 1/2
-// or 1) or the digit count near a power of ten: nothing.
-std::optional<int> largeWholeWidth(float magnitude, int binaryExponent, int significantDigits) {
-    const Wide x = wide(magnitude);
-    int digits = (binaryExponent + 1) * 1233 >> 12;
-    if (digits >= static_cast<int>(kWidePowersOfTen.size())) return std::nullopt;
-    const Wide power = kWidePowersOfTen[static_cast<std::size_t>(digits)];
-    if (x >= power) ++digits;
-    const Wide nearness = power / Wide(std::uint64_t{1} << 40);
-    if (x - power < nearness && power - x < nearness) return std::nullopt;
-    if (digits - significantDigits >= static_cast<int>(kWideTenths.size())) return std::nullopt;
-    const Wide leading = x * kWideTenths[static_cast<std::size_t>(digits - significantDigits)];
-    const WideFields parts = fieldsOf(leading);
-    if (parts.kind() != WideKind::Finite || parts.exponent() < 0 || parts.exponent() > 56) return std::nullopt;
-    const int fractionBits = 63 - parts.exponent();
-    const std::uint64_t whole = parts.significand >> fractionBits;
-    const std::uint64_t fraction = parts.significand & ((std::uint64_t{1} << fractionBits) - 1);
-    const std::uint64_t one = std::uint64_t{1} << fractionBits;
-    const std::uint64_t doubt = one >> 8;
-    const std::uint64_t half = one / 2;
-    if (fraction < doubt || fraction > one - doubt || (fraction > half - doubt && fraction < half + doubt))
-        return std::nullopt;
-    const auto n = static_cast<std::size_t>(significantDigits);
-    if (whole < kPowersOfTen64[n - 1] || whole >= kPowersOfTen64[n] - 1) return std::nullopt;
-    return exponentFormWidth(whole + (fraction > half ? 1 : 0), significantDigits, digits - 1);
-}
-
-// A fraction from 1 to below 10^N (N up to 12), M x 2^-shift with M below
-// 2^24: the N-digit rounding from M x 10^(N - D) in integers, the N + 1st
-// digit deciding half up. Where the rest lies within 2^-20 of a half, the
-// 18-digit rounding before it could tip it: nothing.
-std::optional<int> fractionWidth(std::uint64_t significand, int shift, int intDigits, int significantDigits) {
-    const int decimals = significantDigits - intDigits;
-    if (decimals < 0) return std::nullopt;
-    const std::uint64_t scaled = significand * kPowersOfTen64[static_cast<std::size_t>(decimals)];
-    std::uint64_t rounded = scaled >> shift;
-    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    const std::uint64_t doubt = shift > 20 ? std::uint64_t{1} << (shift - 20) : 1;
-    if (rest + doubt > half && rest < half + doubt) return std::nullopt;
-    if (rest >= half) ++rounded;
-    int digits = intDigits;
-    if (rounded == kPowersOfTen64[static_cast<std::size_t>(significantDigits)]) return std::nullopt;  // a carry
-    // rounded holds N digits, intDigits of them before the point; the
-    // fraction's trailing zeros go.
-    int fractionDigits = decimals;
-    while (fractionDigits > 0 && rounded % 10 == 0) rounded /= 10, --fractionDigits;
-    return 1 + digits + (fractionDigits > 0 ? 1 + fractionDigits : 0) + 1;
-}
-
-// The length of the plain format of a finite non-zero value, from its decimal
-// expansion as plainText rounds and lays it out, without the text.
-int plainLengthOf(Wide value, int significantDigits) {
-    const DecimalDigits expansion = decimalDigitsOf(value);
-    const auto n = static_cast<std::size_t>(significantDigits);
-    std::array<char, kDecimalDigitCount> digits = expansion.digits;
-    int exponent = expansion.exponent;
-    if (expansion.digit(significantDigits) >= '5') {
-        std::size_t i = n;
-        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-        if (i == 0) {
-            digits[0] = '1';  // 999... rounded up: 1000..., one place higher
-            ++exponent;
-        } else {
-            ++digits[i - 1];
-        }
-    }
-    int k = significantDigits;
-    while (k > 1 && digits[static_cast<std::size_t>(k - 1)] == '0') --k;
-    if (k == 1 && digits[0] == '0') k = 0;
-    if (exponent >= k && exponent <= significantDigits) return 1 + exponent + 1;
-    if (exponent < k && k - exponent <= significantDigits) return exponent > 0 ? k + 3 : k - exponent + 3;
-    const int power = exponent - 1 < 0 ? 1 - exponent : exponent - 1;
-    return 5 + (power >= 1000 ? 4 : power >= 100 ? 3 : power >= 10 ? 2 : 1) + (k > 1 ? k : 0);
-}
-
-}  // namespace
 
 std::optional<int> plainFigureWidth(float value, int significantDigits) {
-    // binary32 bits straight away: the schedules ask this once a figure a month.
-    const auto bits = bitsOfFigure(value);
-    const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
-    const std::uint32_t fraction = bits & 0x7FFFFF;
-    if (exponent == -127 && fraction == 0) return 3;  // " 0 ", also -0
-    if (exponent == 128) return 5;                     // " Inf ", "-Inf ", " NaN "
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
-    // A fraction (below 1, subnormals too) from its expansion.
-    if (exponent < 0) return plainLengthOf(wide(value), significantDigits);
-    const std::uint64_t significand = std::uint64_t{fraction} | (std::uint64_t{1} << 23);
-    if (exponent >= 64) {
-        const auto width = significantDigits <= 15 ? largeWholeWidth(std::fabs(value), exponent, significantDigits)
-                                                   : std::nullopt;
-        return width ? *width : plainLengthOf(wide(value), significantDigits);
+    return lengthOf(shapeOf(fieldsOf(value), wide(value), significantDigits));
+}
+
+std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigits, PlainValues values) {
+    if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
+    const bool wholePart = values == PlainValues::WholePart;
+    const float magnitude = std::fabs(value);
+    // Finite magnitudes from 1, and those below 1 where their whole part is 0.
+    if (!(magnitude <= std::numeric_limits<float>::max()) || (!wholePart && !(magnitude >= 1))) return std::nullopt;
+    int exponent = 1;  // 10^(E-1) <= magnitude < 10^E
+    // Every float is below 10^39.
+    while (exponent < 39 && !(Wide(magnitude) < widePowerOfTen(exponent))) ++exponent;
+    PlainLengthSpan span;
+    if (exponent > significantDigits) return exponentFormSpan(magnitude, exponent, significantDigits);
+    span.least = exponent == 1 && wholePart ? 0.0f : figureAtLeast(powerOfTen64(exponent - 1));
+    span.beyond = figureAtMost(powerOfTen64(exponent));
+    if (wholePart) {
+        // A whole number of E digits prints as itself.
+        span.shortest = span.longest = exponent + 2;
+        return span;
     }
-    std::uint64_t whole = 0;
-    if (exponent < 23) {
-        if ((significand & ((std::uint64_t{1} << (23 - exponent)) - 1)) != 0) {
-            const std::uint64_t integer = significand >> (23 - exponent);
-            const auto width = significantDigits <= 12
-                                   ? fractionWidth(significand, 23 - exponent, digitCount(integer, exponent), significantDigits)
-                                   : std::nullopt;
-            return width ? *width : plainLengthOf(wide(value), significantDigits);
-        }
-        whole = significand >> (23 - exponent);
-    } else {
-        whole = significand << (exponent - 23);
+    // Any k digits at E, or the carry to 10^E: one digit, one place higher.
+    span.shortest = span.longest = lengthOf(layoutOf(1, exponent + 1, significantDigits), 1);
+    for (int k = 1; k <= significantDigits; ++k) {
+        const int length = lengthOf(layoutOf(k, exponent, significantDigits), k);
+        span.shortest = std::min(span.shortest, length);
+        span.longest = std::max(span.longest, length);
     }
-    if (whole >= kIntegerPowersOfTen[static_cast<std::size_t>(significantDigits)]) {
-        if (significantDigits >= kDecimalDigitCount) return plainLengthOf(wide(value), significantDigits);
-        return wideWholeWidth(whole, exponent, significantDigits);
-    }
-    return digitCount(whole, exponent) + 2;  // the sign place and the blank behind
+    return span;
 }
 
 std::string formatMasked(std::string_view mask, Wide value) {

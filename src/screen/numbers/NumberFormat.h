@@ -27,12 +27,35 @@ std::string formatPlain(Wide value, int significantDigits);
 // apart from the float's bits: quicker, for the schedules' running rows.
 std::string formatPlainFigure(float value, int significantDigits);
 
-// The length of formatPlainFigure(value, significantDigits) without making
-// the text: quick for zero, infinities, NaN and whole numbers (by an estimate
-// past 2^64, where it leaves the rounding in doubt for about one value in a
-// hundred), from the decimal expansion otherwise. Nothing for a digit count
-// outside 1 to 18.
+// The length of formatPlainFigure(value, significantDigits), from the same
+// digits and the same layout as the text, without making it. Nothing for a
+// digit count outside 1 to 18.
 std::optional<int> plainFigureWidth(float value, int significantDigits);
+
+// Which values a PlainLengthSpan speaks of: the figures themselves, or the
+// whole parts (truncateFigure) of the figures.
+enum class PlainValues { Figure, WholePart };
+
+// The lengths the plain format gives over a band of magnitudes: for every
+// float whose magnitude lies from least to below beyond, the text is from
+// shortest to longest characters long (both the same where the band allows
+// one length only, as for whole parts of E digits, E <= N).
+struct PlainLengthSpan {
+    float least = 0;
+    float beyond = 0;
+    int shortest = 0;
+    int longest = 0;
+};
+
+// The band of the value's decade (10^(E-1) to below 10^E, whole parts below
+// 10 from 0), or above N digits, where the exponent form holds, the band
+// between two leading digits (kept clear of the values that round to one
+// digit); worked out from the layout of the plain format's forms rather
+// than from the value's digits: cheap to test a figure against, for writers
+// that need lengths of texts they may never make. Nothing for infinities,
+// NaN, figures below 1, magnitudes in those clearances, or a digit count
+// outside 1 to 18.
+std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigits, PlainValues values);
 
 // A NumberMask: prefix, field of "#" with an optional ".", suffix.
 using NumberMask = std::string_view;

@@ -10,13 +10,13 @@ namespace zins {
 
 namespace {
 
-constexpr int significantDigitLimit = 18;
-constexpr int exponentLimit = 9999;
-constexpr long long overflowExponent = 4933;
+constexpr int kSignificantDigitLimit = 18;
+constexpr int kExponentLimit = 9999;
+constexpr long long kOverflowExponent = 4933;
 // Place and bit counters stop here: any number this long is far past the
 // limits above, so the exact count no longer matters, and the counters can
 // never overflow however long the text is.
-constexpr long long countLimit = 1'000'000;
+constexpr long long kCountLimit = 1'000'000;
 
 // 2^127, the value given for a number too large to be read.
 Wide tooLargeValue() {
@@ -50,7 +50,7 @@ int digitOf(int c, int base) {
 }
 
 void saturatingIncrement(long long& count) {
-    if (count < countLimit) ++count;
+    if (count < kCountLimit) ++count;
 }
 
 // A whole number in base 2, 8 or 16 (bitsPerDigit 1, 3 or 4). The first 64
@@ -91,7 +91,7 @@ Wide readWholeNumber(Reader& reader, int bitsPerDigit) {
             saturatingIncrement(droppedBits);
         }
     }
-    // droppedBits is at most countLimit, so it fits an int; a value past the
+    // droppedBits is at most kCountLimit, so it fits an int; a value past the
     // range becomes infinity.
     if (top == 0) return 0;
     const int shift = std::countl_zero(top);
@@ -133,7 +133,7 @@ Wide scaledDecimal(std::uint64_t digits, long long scale) {
 
 // The value of a decimal number; positioned after the sign.
 Wide readDecimalNumber(Reader& reader) {
-    char digits[significantDigitLimit];
+    char digits[kSignificantDigitLimit];
     int digitCount = 0;
     bool anyDigit = false;
     bool significant = false;
@@ -145,7 +145,7 @@ Wide readDecimalNumber(Reader& reader) {
         anyDigit = true;
         if (c == '0' && !significant) continue;
         significant = true;
-        if (digitCount < significantDigitLimit) digits[digitCount++] = static_cast<char>(c);
+        if (digitCount < kSignificantDigitLimit) digits[digitCount++] = static_cast<char>(c);
         saturatingIncrement(integerPlaces);
     }
     if (reader.peek() == '.') {
@@ -158,7 +158,7 @@ Wide readDecimalNumber(Reader& reader) {
                 continue;
             }
             significant = true;
-            if (digitCount < significantDigitLimit) digits[digitCount++] = static_cast<char>(c);
+            if (digitCount < kSignificantDigitLimit) digits[digitCount++] = static_cast<char>(c);
         }
     }
     if (!anyDigit) return 0;
@@ -175,7 +175,7 @@ Wide readDecimalNumber(Reader& reader) {
         for (int c = reader.peek(); isDecimalDigit(c); c = reader.peek()) {
             reader.skip();
             exponent = exponent * 10 + (c - '0');
-            if (exponent > exponentLimit) exponent = exponentLimit;
+            if (exponent > kExponentLimit) exponent = kExponentLimit;
         }
         if (negativeExponent) exponent = -exponent;
     }
@@ -183,8 +183,8 @@ Wide readDecimalNumber(Reader& reader) {
 
     const long long decimalExponent =
         (integerPlaces > 0 ? integerPlaces - 1 : -(zerosAfterPoint + 1)) + exponent;
-    if (decimalExponent >= overflowExponent) return tooLargeValue();
-    if (decimalExponent <= -overflowExponent) return 0;
+    if (decimalExponent >= kOverflowExponent) return tooLargeValue();
+    if (decimalExponent <= -kOverflowExponent) return 0;
 
     std::uint64_t whole = 0;
     for (int i = 0; i < digitCount; ++i) whole = whole * 10 + static_cast<std::uint64_t>(digits[i] - '0');

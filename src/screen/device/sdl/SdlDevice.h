@@ -1,10 +1,7 @@
 // SdlDevice: the program's screen, keyboard, clock and speaker through SDL 2.
 //
-// PLATFORM      A desktop SDL 2 runs on, on x86 or x86-64 with POSIX: the
-//               core needs the x87 extended long double (NumberTypes.h) and
-//               POSIX locales (newlocale, for reading numbers). Checked on
-//               Debian 12 x86-64 under X11 (Xvfb) and with SDL's dummy video
-//               and disk audio drivers.
+// PLATFORM      A desktop SDL 2 runs on. Checked on Debian 12 x86-64 under
+//               X11 (Xvfb) and with SDL's dummy video and disk audio drivers.
 // Implemented   A resizable window "Zins - Berechnungen" (never smaller than
 //               640 x 480, with the packaged icon, WindowIcon.h) showing the
 //               640 x 480 frame with nearest-neighbour integer scaling,

@@ -28,7 +28,7 @@ namespace zins {
 namespace {
 
 constexpr std::size_t kFramePixelCount = std::size_t{kScreenWidth} * kScreenHeight;
-constexpr double kSubticksPerSecond = 32 * kTicksPerSecond;
+constexpr double kSubticksPerSecond = kSubticksPerTick * kTicksPerSecond;
 
 // Display rate for frameDue; the clock is read only on every this many calls,
 // since long computations call it millions of times a second.

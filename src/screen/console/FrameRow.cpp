@@ -1,0 +1,263 @@
+#include "screen/console/FrameRow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "screen/numbers/FigureBits.h"
+#include "screen/numbers/NumberFormat.h"
+
+namespace zins {
+
+std::optional<RowCells> cellsWritten(int row, int column, std::span<const LengthRange> pieces) {
+    RowCells cells;
+    int r = row;
+    int c = column;
+    int spread = 0;  // the cursor stands somewhere from c to c + spread on row r
+    const auto lineEnd = [&] {
+        c = 1;
+        ++r;
+    };
+    const auto cell = [&] {
+        if (r - row > 2 || r >= kConsoleRows) return false;
+        cells.add(r - row, c);
+        return true;
+    };
+    for (const LengthRange& piece : pieces) {
+        if (piece.shortest == kZonePiece) {
+            // From anywhere in the spread the pad must end at the same
+            // place; the text or the pad covers every cell up to it.
+            const std::optional<int> near = printZonePadding(c);
+            const std::optional<int> far = printZonePadding(c + spread);
+            if (!near || !far) {
+                if (near || far || spread > 0) return std::nullopt;
+                lineEnd();
+                continue;
+            }
+            const int end = c + *near;
+            if (c + spread + *far != end) return std::nullopt;
+            for (; c < end; ++c)
+                if (!cell()) return std::nullopt;
+            spread = 0;
+            continue;
+        }
+        if (spread > 0) return std::nullopt;  // a text after a text of unsettled length
+        if (fitsOnTheRow(c, piece.shortest) != fitsOnTheRow(c, piece.longest)) return std::nullopt;
+        if (!fitsOnTheRow(c, piece.shortest)) lineEnd();
+        // An unsettled end stays inside its row, short of the last cell.
+        if (piece.longest > piece.shortest && c + piece.longest - 1 >= kConsoleColumns) return std::nullopt;
+        for (int i = 0; i < piece.shortest; ++i) {
+            if (!cell()) return std::nullopt;
+            if (c < kConsoleColumns) {
+                ++c;
+            } else {
+                lineEnd();
+            }
+        }
+        spread = piece.longest - piece.shortest;
+    }
+    if (spread > 0 || r >= kConsoleRows) return std::nullopt;
+    return cells;
+}
+
+std::optional<RowCells> cellsWritten(int row, int column, std::span<const int> lengths) {
+    // Rows of up to 16 pieces without the heap: the schedules ask this often.
+    std::array<LengthRange, 16> few{};
+    std::vector<LengthRange> many;
+    const std::span<LengthRange> pieces =
+        lengths.size() <= few.size() ? std::span(few).first(lengths.size()) : (many.resize(lengths.size()), std::span(many));
+    for (std::size_t i = 0; i < lengths.size(); ++i) pieces[i] = {lengths[i], lengths[i]};
+    return cellsWritten(row, column, std::span<const LengthRange>(pieces));
+}
+
+FrameRow::FrameRow(int row, int column, std::span<const Piece> pieces, std::optional<Heading> heading)
+    : row_(row), column_(column), pieces_(pieces.begin(), pieces.end()), heading_(heading) {
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece::Kind kind = pieces_[i].kind;
+        if (kind == Piece::Kind::Figure || kind == Piece::Kind::WholePart) figurePieces_.push_back(i);
+    }
+    kept_.reserve(kMostKept);
+}
+
+int FrameRow::exactLength(std::size_t figure, float value) const {
+    const Piece& piece = pieces_[figurePieces_[figure]];
+    const float shown = piece.kind == Piece::Kind::WholePart ? truncateFigure(value) : value;
+    return plainFigureWidth(shown, piece.significantDigits).value_or(0);
+}
+
+bool FrameRow::learnLength(std::size_t figure, float value) {
+    FigureLength& length = lengths_[figure];
+    const LengthRange before = length.range;
+    const float magnitude = std::fabs(value);
+    if (!(length.hasBand && magnitude >= length.least && magnitude < length.beyond)) {
+        const Piece& piece = pieces_[figurePieces_[figure]];
+        const auto span = plainLengthSpan(
+            value, piece.significantDigits,
+            piece.kind == Piece::Kind::WholePart ? PlainValues::WholePart : PlainValues::Figure);
+        length.hasBand = span.has_value();
+        if (span) {
+            length.least = span->least;
+            length.beyond = span->beyond;
+            length.bandRange = {span->shortest, span->longest};
+        }
+    }
+    length.exactInBand = false;
+    if (length.hasBand) {
+        length.source = FigureLength::Source::Band;
+        length.range = length.bandRange;
+    } else {
+        const int exact = exactLength(figure, value);
+        length.source = FigureLength::Source::Exact;
+        length.bits = bitsOfFigure(value);
+        length.range = {exact, exact};
+    }
+    return length.range != before;
+}
+
+std::optional<RowCells> FrameRow::cellsFromRanges(const Ranges& figureRanges) const {
+    std::array<LengthRange, RunningRow::kMostPieces> ranges{};
+    std::size_t figure = 0;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece& piece = pieces_[i];
+        if (piece.kind == Piece::Kind::Zone) {
+            ranges[i] = {kZonePiece, kZonePiece};
+        } else if (piece.kind == Piece::Kind::Text) {
+            const auto length = static_cast<int>(piece.text.size());
+            ranges[i] = {length, length};
+        } else {
+            ranges[i] = figureRanges[figure++];
+        }
+    }
+    return cellsWritten(row_, column_, std::span(ranges).first(pieces_.size()));
+}
+
+const FrameRow::Layout& FrameRow::layoutFor(const Ranges& ranges) const {
+    std::size_t slot = 0;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f)
+        slot = slot * 31 + static_cast<std::size_t>(ranges[f].shortest * 7 + ranges[f].longest);
+    Layout& layout = layouts_[slot % kLayouts];
+    if (!layout.known || layout.ranges != ranges) {
+        layout.known = true;
+        layout.ranges = ranges;
+        layout.cells = cellsFromRanges(ranges);
+        layout.inDoubt = !layout.cells && std::any_of(ranges.begin(), ranges.end(), [](const LengthRange& r) {
+            return r.shortest != r.longest;
+        });
+    }
+    return layout;
+}
+
+const FrameRow::Layout& FrameRow::layoutOfRanges() const {
+    Ranges ranges{};
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].range;
+    return layoutFor(ranges);
+}
+
+void FrameRow::settleLayout(std::span<const float> figures) {
+    // Where the bands leave the cells in doubt, this row's figures decide:
+    // made exact from the last one back, until the cells are settled.
+    for (std::size_t f = figurePieces_.size(); f-- > 0 && layoutOfRanges().inDoubt;) {
+        FigureLength& length = lengths_[f];
+        if (length.range.shortest == length.range.longest) continue;
+        const int exact = exactLength(f, figures[f]);
+        length.source = FigureLength::Source::Exact;
+        length.bits = bitsOfFigure(figures[f]);
+        length.range = {exact, exact};
+        length.exactInBand = length.hasBand;
+    }
+    // Other lengths may still cover the same cells: the rows stay alike.
+    const std::optional<RowCells> cells = layoutOfRanges().cells;
+    if (!layoutKnown_ || cells != layout_) ++layoutNumber_;
+    layout_ = cells;
+    layoutKnown_ = true;
+}
+
+void FrameRow::showChanged(std::span<const float> figures) {
+    bool changed = !layoutKnown_;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
+        const float value = figures[f];
+        if (lengthUnchanged(f, value)) continue;
+        FigureLength& length = lengths_[f];
+        const float magnitude = std::fabs(value);
+        if (length.exactInBand && magnitude >= length.least && magnitude < length.beyond) {
+            // Still in the band that left the cells in doubt: exact again.
+            const int exact = exactLength(f, value);
+            length.bits = bitsOfFigure(value);
+            if (exact != length.range.shortest) changed = true;
+            length.range = {exact, exact};
+            continue;
+        }
+        if (learnLength(f, value)) changed = true;
+    }
+    if (changed) settleLayout(figures);
+
+    Figures now{};
+    std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(figurePieces_.size()), now.begin());
+    if (!layout_) {
+        flush();
+        write(now);
+        return;
+    }
+    // The same layout covers the same cells: the row before is covered.
+    if (!kept_.empty() && kept_.back().layout == layoutNumber_) {
+        kept_.back().figures = now;
+        return;
+    }
+    while (!kept_.empty() && kept_.back().cells.within(*layout_)) kept_.pop_back();
+    if (kept_.size() == kMostKept) flush();
+    kept_.push_back({now, *layout_, layoutNumber_});
+}
+
+void FrameRow::showFrameIfDue() {
+    if (!frameDue()) return;
+    flush();
+    presentFrame();
+}
+
+void FrameRow::flush() {
+    for (const Kept& kept : kept_) write(kept.figures);
+    kept_.clear();
+}
+
+void FrameRow::write(const Figures& figures) {
+    int number = 0;
+    if (heading_) {
+        writer_.start(heading_->row, heading_->column);
+        writer_.text(number++, heading_->text);
+        endLine();
+    }
+    writer_.start(row_, column_);
+    std::size_t figure = 0;
+    for (const Piece& piece : pieces_) {
+        switch (piece.kind) {
+            case Piece::Kind::Text: writer_.text(number, piece.text); break;
+            case Piece::Kind::Figure: writer_.figure(number, figures[figure++], piece.significantDigits); break;
+            case Piece::Kind::WholePart:
+                writer_.figure(number, truncateFigure(figures[figure++]), piece.significantDigits);
+                break;
+            case Piece::Kind::Zone: writer_.zone(number); break;
+        }
+        ++number;
+    }
+    endLine();
+}
+
+std::optional<RowCells> FrameRow::cellsOfLengths(std::span<const int> figureLengths) const {
+    Ranges ranges{};
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = {figureLengths[f], figureLengths[f]};
+    return layoutFor(ranges).cells;
+}
+
+std::optional<RowCells> FrameRow::cellsOf(std::span<const float> figures) const {
+    std::array<int, kMostFigures> lengths{};
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
+        // A figure whose exact length is known already, as a period that
+        // stays, is not laid out again.
+        const FigureLength& known = lengths_[f];
+        lengths[f] = known.source == FigureLength::Source::Exact && known.bits == bitsOfFigure(figures[f])
+                         ? known.range.shortest
+                         : exactLength(f, figures[f]);
+    }
+    return cellsOfLengths(std::span(lengths).first(figurePieces_.size()));
+}
+
+}  // namespace zins

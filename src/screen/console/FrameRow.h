@@ -1,0 +1,194 @@
+// FrameRow: the running row of a schedule, shown once a step but written
+// only when a frame is shown or the schedule ends, so that the steps cost
+// their arithmetic and little more.
+//
+// A row is a fixed list of pieces from one cell on: texts, figures in the
+// plain format (as they are, or their whole parts), and print-zone pads,
+// followed by a line end; a heading written before it may go with it. The
+// screen it leaves is the one that writing every step's row gives. A row
+// left unwritten matters only in cells that no later row covers, and the
+// cells a row covers follow from the lengths of its texts: so of the rows
+// not yet written, a row is dropped once a later one covers all its cells,
+// and those left are written in their order at the next frame. The lengths
+// are known without the texts from bands of magnitudes (plainLengthSpan):
+// within its band a figure's text may change its length without moving
+// anything a zone pad after it reaches. Only a row whose cells those bands
+// leave in doubt has its lengths worked out from its figures; a row that
+// would not stay on its three rows (or reaches row 30, where the screen may
+// scroll) is written at once.
+//
+// The caller owns the same promise as for RunningRow: between two rows
+// nothing else writes into the row's cells, and the colour stays.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "screen/console/Console.h"
+#include "screen/console/RunningRow.h"
+#include "screen/numbers/FigureBits.h"
+
+namespace zins {
+
+// A set of cells in three consecutive console rows.
+struct RowCells {
+    std::array<std::uint64_t, 4> bits{};  // cell (r, c) of the three rows: bit 80 r + c - 1
+
+    bool within(const RowCells& other) const {
+        for (std::size_t i = 0; i < bits.size(); ++i)
+            if ((bits[i] & ~other.bits[i]) != 0) return false;
+        return true;
+    }
+    void add(int rowOffset, int column) {
+        const auto bit = static_cast<std::size_t>(rowOffset * kConsoleColumns + column - 1);
+        bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    bool operator==(const RowCells&) const = default;
+};
+
+// A zone piece among the lengths of cellsWritten.
+inline constexpr int kZonePiece = -1;
+
+// The lengths a text piece may have, from shortest to longest; a zone
+// piece is {kZonePiece, kZonePiece}.
+struct LengthRange {
+    int shortest = 0;
+    int longest = 0;
+    bool operator==(const LengthRange&) const = default;
+};
+
+// The cells that a rewrite from row, column covers whose pieces have the
+// given lengths, followed by a line end: what printText and nextPrintZone
+// would write, worked out from the lengths alone. Nothing when the writing
+// would leave the three rows from row on or reach row 30, where the screen
+// may scroll; with ranges of lengths, nothing too where the cells differ
+// between lengths of the ranges.
+std::optional<RowCells> cellsWritten(int row, int column, std::span<const LengthRange> pieces);
+std::optional<RowCells> cellsWritten(int row, int column, std::span<const int> lengths);
+
+class FrameRow {
+public:
+    static constexpr int kMostFigures = 6;
+
+    struct Piece {
+        enum class Kind { Text, Figure, WholePart, Zone } kind = Kind::Zone;
+        std::string_view text = {};  // of a Text piece
+        int significantDigits = 0;   // of a Figure or WholePart piece
+    };
+    static constexpr Piece text(std::string_view text) { return {Piece::Kind::Text, text, 0}; }
+    // The figure in the plain format with significantDigits digits.
+    static constexpr Piece figure(int significantDigits) { return {Piece::Kind::Figure, {}, significantDigits}; }
+    // The same of truncateFigure of the figure.
+    static constexpr Piece wholePart(int significantDigits) { return {Piece::Kind::WholePart, {}, significantDigits}; }
+    static constexpr Piece zone() { return {Piece::Kind::Zone, {}, 0}; }
+
+    // A text written at its place before each row (in the cells of no row).
+    struct Heading {
+        int row = 1;
+        int column = 1;
+        std::string_view text;
+    };
+
+    FrameRow(int row, int column, std::span<const Piece> pieces, std::optional<Heading> heading = std::nullopt);
+
+    // One step's row: the figures of its Figure and WholePart pieces in order.
+    void show(std::span<const float> figures) {
+        // Most steps: every length as before, so the row covers the cells of
+        // the row before, which it replaces.
+        if (!kept_.empty() && kept_.back().layout == layoutNumber_ && lengthsUnchanged(figures)) {
+            std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(figurePieces_.size()),
+                      kept_.back().figures.begin());
+            return;
+        }
+        showChanged(figures);
+    }
+    // Where a frame is due (asked once a call): the rows left are written and
+    // the screen is presented.
+    void showFrameIfDue();
+    // Writes the rows not written yet.
+    void flush();
+
+    // The cells the row of these figures would cover, from the lengths of
+    // their texts; nothing where it would not stay on its three rows.
+    std::optional<RowCells> cellsOf(std::span<const float> figures) const;
+    // The same for given lengths of the figures' texts.
+    std::optional<RowCells> cellsOfLengths(std::span<const int> figureLengths) const;
+
+private:
+    using Figures = std::array<float, kMostFigures>;
+
+    // What is known of the length of a figure piece's text: from a band of
+    // magnitudes, or exact for one figure.
+    struct FigureLength {
+        enum class Source { None, Band, Exact } source = Source::None;
+        LengthRange range;            // what the source says
+        bool hasBand = false;         // the band last learnt, kept while exact
+        float least = 0, beyond = 0;
+        LengthRange bandRange;
+        std::uint32_t bits = 0;       // the figure of an exact length
+        bool exactInBand = false;     // exact because the band left the cells in doubt
+    };
+    using Ranges = std::array<LengthRange, kMostFigures>;
+    // The cells of rows of the ranges of lengths: from the ranges where they
+    // settle them (inDoubt false), else worked out for each row's figures.
+    struct Layout {
+        bool known = false;
+        Ranges ranges{};
+        bool inDoubt = false;
+        std::optional<RowCells> cells;
+    };
+    static constexpr std::size_t kLayouts = 64;
+    // The layout of ranges, kept or worked out; of the ranges known now.
+    const Layout& layoutFor(const Ranges& ranges) const;
+    const Layout& layoutOfRanges() const;
+
+    int exactLength(std::size_t figure, float value) const;
+    bool lengthUnchanged(std::size_t figure, float value) const {
+        const FigureLength& length = lengths_[figure];
+        if (length.source == FigureLength::Source::Band) {
+            const float magnitude = std::fabs(value);
+            return magnitude >= length.least && magnitude < length.beyond;
+        }
+        return length.source == FigureLength::Source::Exact && bitsOfFigure(value) == length.bits;
+    }
+    bool lengthsUnchanged(std::span<const float> figures) const {
+        for (std::size_t f = 0; f < figurePieces_.size(); ++f)
+            if (!lengthUnchanged(f, figures[f])) return false;
+        return true;
+    }
+    void showChanged(std::span<const float> figures);
+    // The length range of the figure anew; whether it changed.
+    bool learnLength(std::size_t figure, float value);
+    // The cells of the row from the ranges known, made exact where in doubt.
+    void settleLayout(std::span<const float> figures);
+    std::optional<RowCells> cellsFromRanges(const Ranges& ranges) const;
+    void write(const Figures& figures);
+
+    struct Kept {
+        Figures figures{};
+        RowCells cells;
+        unsigned layout = 0;
+    };
+    static constexpr std::size_t kMostKept = 64;
+
+    int row_;
+    int column_;
+    std::vector<Piece> pieces_;
+    std::vector<std::size_t> figurePieces_;  // the piece of each figure
+    std::optional<Heading> heading_;
+    std::array<FigureLength, kMostFigures> lengths_{};
+    mutable std::array<Layout, kLayouts> layouts_{};
+    std::optional<RowCells> layout_;  // the cells of rows of the current ranges
+    unsigned layoutNumber_ = 0;       // counts the changes of layout_
+    bool layoutKnown_ = false;
+    std::vector<Kept> kept_;
+    RunningRow writer_;
+};
+
+}  // namespace zins

@@ -1,0 +1,251 @@
+// The running rows of the schedules: RunningRow leaving pieces standing, the
+// cells a row covers worked out from the lengths of its texts, and FrameRow
+// writing rows only at frames against writing every row.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/NumberPrint.h"
+#include "screen/console/Console.h"
+#include "screen/console/FrameRow.h"
+#include "screen/console/RunningRow.h"
+#include "screen/io/ActiveDevice.h"
+#include "screen/io/Display.h"
+#include "screen/numbers/NumberFormat.h"
+#include "support/FrameRecorder.h"
+#include "support/ScreenFixture.h"
+
+namespace zins {
+namespace {
+
+class RowWriter : public testing::ScreenFixture {};
+
+// The cells a month's row covers, worked out from the lengths of its texts,
+// against the console writing texts of those lengths: every length the
+// plain formats give (3 to 22 with 15 digits, 3 to 14 with 7).
+TEST_F(RowWriter, CellsOfARowFollowFromTheLengthsOfItsTexts) {
+    int checked = 0;
+    for (int balance = 3; balance <= 22; ++balance)
+        for (int months = 3; months <= 14; ++months)
+            for (int paid = 3; paid <= 14; ++paid)
+                for (int interest = 3; interest <= 22; interest += (paid % 3 == 0 ? 1 : 19)) {
+                    const int widths[] = {balance, kZonePiece, kZonePiece, months, kZonePiece, paid, kZonePiece, interest};
+                    const auto cells = cellsWritten(16, 6, widths);
+                    ASSERT_TRUE(cells);
+                    for (int r = 16; r <= 18; ++r) {
+                        moveCursor(r, 1);
+                        printText(std::string(79, '\x01'));
+                        writeCharacter(1);
+                    }
+                    moveCursor(16, 6);
+                    for (const int width : widths) {
+                        if (width == kZonePiece) {
+                            nextPrintZone();
+                        } else {
+                            printText(std::string(static_cast<std::size_t>(width), 'X'));
+                        }
+                    }
+                    endLine();
+                    RowCells written;
+                    for (int r = 16; r <= 18; ++r)
+                        for (int column = 1; column <= kConsoleColumns; ++column)
+                            if (cellCharacter(r, column) != 1) written.add(r - 16, column);
+                    ASSERT_EQ(written.bits, cells->bits) << balance << " " << months << " " << paid << " " << interest;
+                    ++checked;
+                }
+    EXPECT_GT(checked, 10000);
+}
+
+// Where cellsWritten settles the cells for ranges of lengths, every choice
+// of lengths inside the ranges covers those cells.
+TEST_F(RowWriter, CellsSettledForRangesAreThoseOfEveryLengthInThem) {
+    std::mt19937 random(2912);
+    int settled = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int column = 1 + static_cast<int>(random() % 20);
+        std::array<LengthRange, 8> ranges{};
+        for (std::size_t p = 0; p < ranges.size(); ++p) {
+            if (p == 1 || p == 2 || p == 4 || p == 6) {
+                ranges[p] = {kZonePiece, kZonePiece};
+                continue;
+            }
+            const int shortest = 3 + static_cast<int>(random() % (p == 0 ? 20 : 11));
+            ranges[p] = {shortest, shortest + (random() % 2 == 0 ? 0 : static_cast<int>(random() % 12))};
+        }
+        const auto cells = cellsWritten(16, column, ranges);
+        if (!cells) continue;
+        ++settled;
+        for (int pick = 0; pick < 20; ++pick) {
+            std::array<int, 8> lengths{};
+            for (std::size_t p = 0; p < ranges.size(); ++p) {
+                const int spread = ranges[p].longest - ranges[p].shortest;
+                lengths[p] = ranges[p].shortest + (spread > 0 ? static_cast<int>(random() % static_cast<unsigned>(spread + 1)) : 0);
+            }
+            const auto exact = cellsWritten(16, column, lengths);
+            ASSERT_TRUE(exact);
+            ASSERT_EQ(exact->bits, cells->bits) << "case " << i;
+        }
+    }
+    EXPECT_GT(settled, 2000);
+}
+
+// A piece left standing shows the text written last, whatever was written
+// in between: A, B, A leaves A, not B.
+TEST_F(RowWriter, APieceLeftStandingShowsTheTextWrittenLast) {
+    struct Steps {
+        const char* name;
+        std::function<void(RunningRow&, int)> piece;  // step 0, 1, 2
+    };
+    const std::vector<Steps> cases = {
+        {"texts A, BB, A", [](RunningRow& r, int step) { r.text(0, step == 1 ? "BB" : "A"); }},
+        {"texts A, B, A", [](RunningRow& r, int step) { r.text(0, step == 1 ? "B" : "A"); }},
+        {"figures 1, 22, 1", [](RunningRow& r, int step) { r.figure(0, step == 1 ? 22.0f : 1.0f, 7); }},
+        {"figures 5, 6, 5", [](RunningRow& r, int step) { r.figure(0, step == 1 ? 6.0f : 5.0f, 7); }},
+        {"numbers .5, 7, .5", [](RunningRow& r, int step) { r.number(0, step == 1 ? Wide(7) : Wide(0.5f), 15); }},
+        {"figure, text, figure", [](RunningRow& r, int step) {
+             if (step == 1) {
+                 r.text(0, " 3 ");
+             } else {
+                 r.figure(0, 4.0f, 7);
+             }
+         }},
+    };
+    for (const Steps& c : cases) {
+        SCOPED_TRACE(c.name);
+        setGraphicsScreen();
+        RunningRow row;
+        std::vector<std::string> rows;
+        for (int step = 0; step < 3; ++step) {
+            row.start(16, 6);
+            c.piece(row, step);
+            row.zone(1);
+            row.text(2, "|");
+            endLine();
+            rows.push_back(consoleRowText(16));
+        }
+        // Against each step written in full (a RunningRow of its own writes
+        // every piece) over what the steps before left.
+        setGraphicsScreen();
+        for (int step = 0; step < 3; ++step) {
+            RunningRow once;
+            once.start(16, 6);
+            c.piece(once, step);
+            once.zone(1);
+            once.text(2, "|");
+            endLine();
+            EXPECT_EQ(rows[static_cast<std::size_t>(step)], consoleRowText(16)) << "step " << step;
+        }
+    }
+}
+
+// The loan's row: rows of random figures, written by FrameRow at frames of
+// every n-th step, against every row written in full. The figures change
+// their lengths often and by much: whole numbers of every digit count,
+// fractions, exponent forms, a balance that pushes the interest to row 17.
+constexpr FrameRow::Piece kLoanPieces[] = {
+    FrameRow::wholePart(15), FrameRow::zone(), FrameRow::zone(), FrameRow::figure(7),
+    FrameRow::zone(),        FrameRow::figure(7), FrameRow::zone(), FrameRow::wholePart(15),
+};
+constexpr std::string_view kHeading = "Schuld EUR             Monate     Tilgungsbetrag u. Zinsen in EUR";
+
+void writeRowInFull(const std::array<float, 4>& f) {
+    moveCursor(15, 6);
+    printText(kHeading);
+    endLine();
+    moveCursor(16, 6);
+    printPreciseNumber(truncateNumber(f[0]));
+    nextPrintZone();
+    nextPrintZone();
+    printNumber(f[1]);
+    nextPrintZone();
+    printNumber(f[2]);
+    nextPrintZone();
+    printPreciseNumber(truncateNumber(f[3]));
+    endLine();
+}
+
+std::vector<std::array<float, 4>> randomRows(std::mt19937& random, int steps) {
+    std::uniform_real_distribution<float> unit(0, 1);
+    // Each figure walks by a step of its own size and now and then jumps.
+    std::array<float, 4> f = {1e6f * unit(random), 1, 0, 0};
+    const auto jump = [&]() {
+        const float magnitude = std::pow(10.0f, 40 * unit(random) - 3);
+        switch (random() % 8) {
+            case 0: return -magnitude;
+            case 1: return std::trunc(magnitude);
+            case 2: return std::numeric_limits<float>::infinity();
+            case 3: return 0.0f;
+            default: return magnitude;
+        }
+    };
+    std::array<float, 4> walk{};
+    for (float& w : walk) w = std::pow(10.0f, 8 * unit(random) - 2) * (unit(random) < 0.5f ? -1.0f : 1.0f);
+    std::vector<std::array<float, 4>> rows;
+    for (int step = 0; step < steps; ++step) {
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            if (random() % 97 == 0) {
+                f[i] = jump();
+            } else {
+                f[i] = static_cast<float>(f[i] + walk[i]);
+            }
+        }
+        rows.push_back(f);
+    }
+    return rows;
+}
+
+TEST_F(RowWriter, FrameRowLeavesEveryFrameAsWritingEveryRowDoes) {
+    std::mt19937 random(1903);
+    for (int run = 0; run < 60; ++run) {
+        const std::vector<std::array<float, 4>> rows = randomRows(random, 3000);
+        std::vector<std::size_t> screens;
+        setGraphicsScreen();
+        for (const auto& f : rows) {
+            writeRowInFull(f);
+            screens.push_back(testing::FrameRecorder::hashOf(currentFrame().pixels));
+        }
+        const std::string lastRow16 = consoleRowText(16), lastRow17 = consoleRowText(17);
+        for (const int every : {1, 7, 500}) {
+            SCOPED_TRACE("run " + std::to_string(run) + ", a frame every " + std::to_string(every) + " rows");
+            testing::FrameRecorder frames(every);
+            attachDevice(&frames);
+            setGraphicsScreen();
+            FrameRow row(16, 6, kLoanPieces, FrameRow::Heading{15, 6, kHeading});
+            for (const auto& f : rows) {
+                row.show(f);
+                row.showFrameIfDue();
+            }
+            row.flush();
+            EXPECT_EQ(consoleRowText(16), lastRow16);
+            EXPECT_EQ(consoleRowText(17), lastRow17);
+            EXPECT_EQ(testing::FrameRecorder::hashOf(currentFrame().pixels), screens.back());
+            attachDevice(&device);
+            for (const auto& [step, pixels] : frames.frames)
+                ASSERT_EQ(pixels, screens[static_cast<std::size_t>(step - 1)]) << "after row " << step;
+        }
+    }
+}
+
+// The cells FrameRow works out for a row, from its figures and from the
+// lengths of their texts, are the cells the row covers.
+TEST_F(RowWriter, CellsOfARowOfFigures) {
+    const FrameRow row(16, 6, kLoanPieces);
+    const std::array<float, 4> figures = {1234567, 12, 0.5f, -3};
+    const int lengths[] = {9, 4, 4, 3};
+    const auto cells = row.cellsOf(figures);
+    ASSERT_TRUE(cells);
+    EXPECT_EQ(cells, row.cellsOfLengths(lengths));
+    const int widths[] = {9, kZonePiece, kZonePiece, 4, kZonePiece, 4, kZonePiece, 3};
+    EXPECT_EQ(cells, cellsWritten(16, 6, widths));
+}
+
+}  // namespace
+}  // namespace zins
