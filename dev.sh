@@ -7,8 +7,8 @@
 #                    sanitizers, and the fuzz targets briefly)
 #   ./dev.sh fuzz [seconds]   each fuzz target for longer (default 600 s)
 #   ./dev.sh monkey [keys]    the monkey test with more keys (default 10,000,000)
-#   ./dev.sh web     builds the web page (build-web/) and serves it on
-#                    http://localhost:8000/
+#   ./dev.sh web [PORT]   builds the web page (build-web/site/) and serves it
+#                    on http://localhost:PORT/ (default 8000)
 # All are idempotent: with everything in place they only build what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -172,12 +172,15 @@ cross_platform_tests() {
 # Debian's headless Chromium, driven by playwright-core from npm (tests/web/,
 # installed with npm ci from its lock file; no browser is downloaded). See
 # README.md, "In a browser".
-web_packages=(emscripten chromium python3)
+# What building the page needs (./dev.sh web installs only these; python3
+# serves it), and what its tests add.
+web_packages=(emscripten python3)
+web_test_packages=(chromium)
 # A Node.js and npm already on PATH serve (some machines have another
 # distribution's, which Debian's npm package would conflict with).
-command -v node >/dev/null || web_packages+=(nodejs)
-command -v npm >/dev/null || web_packages+=(npm)
-packages+=("${web_packages[@]}")
+command -v node >/dev/null || web_test_packages+=(nodejs)
+command -v npm >/dev/null || web_test_packages+=(npm)
+packages+=("${web_packages[@]}" "${web_test_packages[@]}")
 
 build_web() {  # extra cmake arguments for a first configure
   export NODE_PATH=/usr/share/nodejs
@@ -185,10 +188,28 @@ build_web() {  # extra cmake arguments for a first configure
   cmake --build --preset web
 }
 
-# Python's http.server, on the loopback address only.
-serve_web() {
-  echo "dev.sh: the page is on http://localhost:8000/ (Ctrl+C ends)"
-  exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web
+# Python's http.server on the loopback address, serving build-web/site/ alone;
+# a port in use or not a port ends in one line.
+serve_web() {  # [port]
+  local port="${1:-8000}"
+  if ! [[ "$port" =~ ^[0-9]+$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+    echo "dev.sh: '$port' is not a port number (1 to 65535)" >&2
+    exit 2
+  fi
+  exec python3 -c '
+import functools, http.server, sys
+port = int(sys.argv[1])
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory="build-web/site")
+try:
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+except OSError as error:
+    sys.exit(f"dev.sh: cannot serve on port {port}: {error.strerror} (another port: ./dev.sh web PORT)")
+print(f"dev.sh: the page is on http://localhost:{port}/ (Ctrl+C ends)", flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
+' "$port"
 }
 
 # Needs build/zins-replay, whose pictures the canvas must show.
@@ -219,7 +240,7 @@ web_tests() {
     # an older node without --test-timeout gets the limit for the whole run.
     local limit=(--test-timeout=300000)
     node --test-timeout=1 -e '' 2>/dev/null || limit=()
-    ZINS_REPLAY="$PWD/../../build/zins-replay" ZINS_WEB_DIR="$PWD/../../build-web" \
+    ZINS_REPLAY="$PWD/../../build/zins-replay" ZINS_WEB_DIR="$PWD/../../build-web/site" \
       timeout --kill-after=10 1800 node --test "${limit[@]}"
   )
 }
@@ -263,10 +284,10 @@ case "${1:-}" in
   web)
     install_missing cmake ninja-build "${web_packages[@]}"
     build_web
-    serve_web
+    serve_web "${2:-}"
     ;;
   *)
-    echo "usage: ./dev.sh start | test | fuzz [seconds] | monkey [keys] | web" >&2
+    echo "usage: ./dev.sh start | test | fuzz [seconds] | monkey [keys] | web [port]" >&2
     exit 2
     ;;
 esac

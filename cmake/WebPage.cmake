@@ -1,18 +1,23 @@
-# The program as a web page (emscripten only): build-web/ then holds
-# index.html and everything it loads, servable as static files:
+# The program as a web page (emscripten only): build-web/site/ then holds
+# index.html and everything it loads and nothing else, servable as static
+# files from any web host:
 #   zins.js, zins.wasm   the program with its browser device
 #   page.js, page.css    the page around it
 #   access.js, access.css   the screen as text for screen readers
-#   manifest.webmanifest, icon.svg, sw.js   installing, and use without a network
+#   touch-keys.js, touch-keys.css   the keys on the page for touch screens
+#   manifest.webmanifest, icon.svg, icon-*.png, apple-touch-icon.png, sw.js
+#                        installing, and use without a network
 file(GLOB ZINS_WEB_DEVICE_SOURCES CONFIGURE_DEPENDS src/screen/device/web/*.cpp)
 set(ZINS_WEB_HOST_LIBRARY ${CMAKE_SOURCE_DIR}/src/screen/device/web/WebHost.js)
 
 add_executable(zins-web src/app/web.cpp ${ZINS_WEB_DEVICE_SOURCES})
 target_link_libraries(zins-web PRIVATE zins_core)
+set(ZINS_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 # The plan of the last calculation, for the link "Plan als CSV" (web/plan-link.js).
 target_sources(zins-web PRIVATE src/app/WebPlan.cpp)
 target_link_libraries(zins-web PRIVATE zins_plan)
 set_target_properties(zins-web PROPERTIES OUTPUT_NAME zins SUFFIX .js
+                      RUNTIME_OUTPUT_DIRECTORY ${ZINS_WEB_SITE}
                       LINK_DEPENDS ${ZINS_WEB_HOST_LIBRARY})
 # ASYNCIFY: the program's waits return to the browser and resume later (its
 # stack, saved meanwhile, gets room for the deepest wait of the program). The
@@ -38,22 +43,36 @@ set(ZINS_WEB_STATIC_FILES
   ${CMAKE_SOURCE_DIR}/web/plan-link.css
   ${CMAKE_SOURCE_DIR}/web/access.js
   ${CMAKE_SOURCE_DIR}/web/access.css
-  ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
+  ${CMAKE_SOURCE_DIR}/web/touch-keys.js
+  ${CMAKE_SOURCE_DIR}/web/touch-keys.css
+  ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+  ${CMAKE_SOURCE_DIR}/web/icons/icon-192.png
+  ${CMAKE_SOURCE_DIR}/web/icons/icon-512.png
+  ${CMAKE_SOURCE_DIR}/web/icons/icon-maskable-512.png
+  ${CMAKE_SOURCE_DIR}/web/icons/apple-touch-icon.png)
 set(ZINS_WEB_ICON ${CMAKE_SOURCE_DIR}/packaging/de.zinsberechnungen.Zins.svg)
+# Every file of the site but the service worker, as the page names them.
+set(ZINS_WEB_SITE_FILES zins.js zins.wasm icon.svg)
+foreach(file IN LISTS ZINS_WEB_STATIC_FILES)
+  get_filename_component(name ${file} NAME)
+  list(APPEND ZINS_WEB_SITE_FILES ${name})
+endforeach()
 
 # The page's files beside the program, and the service worker with a hash of
-# all of them in its cache name.
+# all of them in its cache name. Files of an older build that the site no
+# longer holds are removed.
 add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/sw.js
-  COMMAND ${CMAKE_COMMAND} -E copy ${ZINS_WEB_STATIC_FILES} ${CMAKE_BINARY_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${ZINS_WEB_ICON} ${CMAKE_BINARY_DIR}/icon.svg
-  COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_BINARY_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js
+  OUTPUT ${ZINS_WEB_SITE}/sw.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZINS_WEB_STATIC_FILES} ${ZINS_WEB_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZINS_WEB_ICON} ${ZINS_WEB_SITE}/icon.svg
+  COMMAND ${CMAKE_COMMAND} -DDIR=${ZINS_WEB_SITE} "-DFILES=${ZINS_WEB_SITE_FILES}"
+          -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js
           -P ${CMAKE_SOURCE_DIR}/cmake/WebCacheVersion.cmake
   DEPENDS zins-web ${ZINS_WEB_STATIC_FILES} ${ZINS_WEB_ICON} ${CMAKE_SOURCE_DIR}/web/sw.js
           ${CMAKE_SOURCE_DIR}/cmake/WebCacheVersion.cmake
-  COMMENT "Assembling the web page in ${CMAKE_BINARY_DIR}"
+  COMMENT "Assembling the web page in ${ZINS_WEB_SITE}"
   VERBATIM)
-add_custom_target(zins-web-page ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)
+add_custom_target(zins-web-page ALL DEPENDS ${ZINS_WEB_SITE}/sw.js)
 
 # The headless runner is not part of the page. Built on request from the
 # same core (./dev.sh test compares it with the native one), it runs under

@@ -76,6 +76,9 @@ TEST(CommandLine, HelpVersionAndUnknownArguments) {
         {"zins-replay", "-- --text --tones", 2, "", "zins-replay: mehr als eine Tastenfolge\nAufruf: zins-replay"},
         {"zins-replay", "-- -- ''", 2, "", "zins-replay: mehr als eine Tastenfolge\nAufruf: zins-replay"},
         {"zins-replay", "--text --", 2, "", "zins-replay: die Tastenfolge fehlt"},
+        {"zins-replay", "--batch ''", 2, "", "zins-replay: --batch liest die Tastenfolgen von der Standardeingabe"},
+        {"zins-replay", "--batch --png x.png </dev/null", 2, "", "zins-replay: --batch schreibt keine PNG-Datei"},
+        {"zins-replay", "--batch </dev/null", 0, "", ""},
     };
     for (const Case& c : cases) {
         const std::string what = std::string(c.program) + " " + c.arguments;
@@ -124,6 +127,31 @@ TEST(CommandLine, ReplayReadsTheKeyScriptFromAFileOrStandardInput) {
     }
     std::remove(script.c_str());
     std::remove(longScript.c_str());
+}
+
+// --batch: each script of standard input, NUL-ended, gives in its frame
+// exactly the status and outputs of a process of its own, a bad script in the
+// middle included; a line end inside a script is a key like any other, and
+// the last script needs no NUL.
+TEST(CommandLine, ReplayBatchGivesWhatSeparateRunsGive) {
+    const std::string scripts[] = {"{Enter}{wait}{Enter}", "1{Bogus}", "2\n{Enter}12{Backspace}"};
+    const std::string batchPath = ::testing::TempDir() + "zins-batch-" + std::to_string(getpid()) + ".keys";
+    {
+        std::ofstream batch(batchPath, std::ios::binary);
+        batch << scripts[0] << '\0' << scripts[1] << '\0' << scripts[2];
+    }
+    std::string expected;
+    for (const std::string& script : scripts) {
+        const CommandRun alone = run("zins-replay", "--text --tones '" + script + "'");
+        expected += "zins-replay-batch " + std::to_string(alone.status) + " " + std::to_string(alone.out.size()) +
+                    " " + std::to_string(alone.err.size()) + "\n" + alone.out + alone.err;
+    }
+    ASSERT_NE(expected.find("zins-replay-batch 2 0 "), std::string::npos) << "the bad script fails alone";
+    const CommandRun batch = run("zins-replay", "--text --tones --batch <" + batchPath);
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(batch.err, "");
+    EXPECT_EQ(batch.out, expected);
+    std::remove(batchPath.c_str());
 }
 
 // --help and --version written to a full disk: the write error is reported

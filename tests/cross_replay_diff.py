@@ -6,9 +6,14 @@ left out) and a number of random loans and savings plans through both
 runners with --text --tones and reports every plan whose output differs.
 Exit status 0 when nothing differs, 1 otherwise.
 
+The plans go to the runners in chunks, one zins-replay --batch process a
+chunk and runner, each plan run from a fresh program start; a plan's exit
+status, standard output and standard error are compared as a process of its
+own gives them. --one-per-plan starts a process for every plan instead.
+
   tests/cross_replay_diff.py --native build/zins-replay \\
       --other 'qemu-aarch64-static -L /usr/aarch64-linux-gnu build-aarch64/zins-replay' \\
-      --plans 2000 [--seed 13] [--jobs 2]
+      --plans 2000 [--seed 13] [--jobs 2] [--chunk 150] [--one-per-plan]
   tests/cross_replay_diff.py --other 'node --no-experimental-fetch build-web/zins-replay.js' --plans 10000
 """
 import argparse
@@ -90,6 +95,42 @@ def run(command, keys):
     return result.returncode, result.stdout, result.stderr
 
 
+def run_batch(command, scripts):
+    """Each script's (exit status, stdout, stderr) from one zins-replay --batch,
+    or None when the batch itself failed or its frames do not add up."""
+    if any("\0" in keys for keys in scripts):
+        return None  # a NUL ends a script in the batch; such a script goes alone
+    data = b"".join(keys.encode("utf-8") + b"\0" for keys in scripts)
+    result = subprocess.run(command + ["--text", "--tones", "--batch"], input=data, capture_output=True,
+                            timeout=600 + 10 * len(scripts))
+    if result.returncode != 0 or result.stderr:
+        return None
+    runs, out, at = [], result.stdout, 0
+    while at < len(out):
+        end = out.find(b"\n", at)
+        fields = out[at:end].split(b" ") if end >= 0 else []
+        if len(fields) != 4 or fields[0] != b"zins-replay-batch" or not all(f.isdigit() for f in fields[1:]):
+            return None
+        status, out_length, err_length = (int(f) for f in fields[1:])
+        at = end + 1
+        if at + out_length + err_length > len(out):
+            return None
+        runs.append((status, out[at:at + out_length], out[at + out_length:at + out_length + err_length]))
+        at += out_length + err_length
+    return runs if len(runs) == len(scripts) else None
+
+
+def compare_chunk(native, other, chunk):
+    """Whether each case of the chunk gives the same on both runners; a chunk
+    whose batch fails on either runner is run again one process a plan, so that
+    a crash or a hang is caught and named as before."""
+    scripts = [keys for _, keys in chunk]
+    native_runs, other_runs = run_batch(native, scripts), run_batch(other, scripts)
+    if native_runs is None or other_runs is None:
+        return [run(native, keys) == run(other, keys) for keys in scripts]
+    return [a == b for a, b in zip(native_runs, other_runs)]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--native", default=str(ROOT / "build" / "zins-replay"))
@@ -97,20 +138,24 @@ def main():
     parser.add_argument("--plans", type=int, default=2000, help="random loans and savings plans")
     parser.add_argument("--seed", type=int, default=13)
     parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--chunk", type=int, default=150, help="plans a batch process runs")
+    parser.add_argument("--one-per-plan", action="store_true", help="a process for every plan, no batches")
     args = parser.parse_args()
     native, other = shlex.split(args.native), shlex.split(args.other)
 
     cases = repository_scripts() + random_plans(args.plans, args.seed)
 
-    def compare(case):
-        name, keys = case
-        return name, keys, run(native, keys) == run(other, keys)
+    def compare(chunk):
+        if args.one_per_plan:
+            return [run(native, keys) == run(other, keys) for _, keys in chunk]
+        return compare_chunk(native, other, chunk)
 
+    size = 1 if args.one_per_plan else max(1, args.chunk)
+    chunks = [cases[at:at + size] for at in range(0, len(cases), size)]
     differing = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for name, keys, same in pool.map(compare, cases):
-            if not same:
-                differing.append((name, keys))
+        for chunk, sames in zip(chunks, pool.map(compare, chunks)):
+            differing.extend(case for case, same in zip(chunk, sames) if not same)
     scripts = len(cases) - args.plans
     print(f"cross_replay_diff: {scripts} key scripts and {args.plans} random plans, "
           f"{len(differing)} differ ({' '.join(other[:1])})")

@@ -43,6 +43,7 @@
     return;
   }
   if (typeof ZinsPlanLink === 'object') ZinsPlanLink.attach(host);
+  if (typeof ZinsTouchKeys === 'object') ZinsTouchKeys.attach(host);
   createZins(host);
 
   if ('serviceWorker' in navigator) {

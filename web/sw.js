@@ -5,8 +5,7 @@
 'use strict';
 
 const CACHE = 'zins-@ZINS_WEB_VERSION@';
-const FILES = ['./', 'index.html', 'page.css', 'page.js', 'plan-link.css', 'plan-link.js', 'access.css', 'access.js',
-               'zins.js', 'zins.wasm', 'manifest.webmanifest', 'icon.svg'];
+const FILES = [@ZINS_WEB_FILES@];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)));

@@ -3,6 +3,7 @@
 //
 //   zins-replay [--text] [--png FILE] [--tones] [--] KEYS
 //   zins-replay [--text] [--png FILE] [--tones] --keys-file FILE
+//   zins-replay [--text] [--tones] --batch  < SCRIPTS
 //   zins-replay --help | --version
 //
 // --text   the 30 console rows, 80 characters each, as Unicode text
@@ -10,6 +11,11 @@
 // --tones  the tone log: start tick, frequency in Hz, duration in ticks
 // --keys-file  the key script from a file (- for standard input), for
 //          scripts longer than the system lets an argument be
+// --batch  many key scripts from standard input, each ended by a NUL byte
+//          (a script may hold line ends, never a NUL), each run from a fresh
+//          program start as its own process would run it; for each run a
+//          line "zins-replay-batch STATUS OUT ERR" and then the OUT bytes of
+//          its standard output and the ERR bytes of its standard error
 // --       ends the options: KEYS may then start with "--"
 // Exit status 0 for a script that ran and for --help and --version, 2 for a
 // bad script or bad arguments, 1 when the program ended with an error report.
@@ -20,6 +26,8 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -31,7 +39,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Aufruf: zins-replay [--text] [--png DATEI] [--tones] [--] TASTEN\n"
-    "       zins-replay [--text] [--png DATEI] [--tones] --keys-file DATEI\n";
+    "       zins-replay [--text] [--png DATEI] [--tones] --keys-file DATEI\n"
+    "       zins-replay [--text] [--tones] --batch\n";
 
 constexpr const char* kHelp =
     "       zins-replay --help | --version\n"
@@ -44,6 +53,10 @@ constexpr const char* kHelp =
     "  --tones       die Töne: Start-Tick, Frequenz in Hz, Dauer in Ticks\n"
     "  --keys-file DATEI  die Tastenfolge aus DATEI (- für die Standardeingabe);\n"
     "                ein Zeilenende am Schluss der Datei zählt nicht\n"
+    "  --batch       viele Tastenfolgen von der Standardeingabe, jede mit einem\n"
+    "                NUL-Byte beendet, jede vom Programmstart an; je Lauf eine\n"
+    "                Zeile \"zins-replay-batch STATUS AUS FEHLER\", danach AUS Bytes\n"
+    "                seiner Ausgabe und FEHLER Bytes seiner Fehlerausgabe\n"
     "  --            Ende der Optionen: TASTEN darf dann mit -- beginnen\n"
     "  --help        diese Hilfe zeigen\n"
     "  --version     die Version zeigen\n"
@@ -53,8 +66,8 @@ constexpr const char* kHelp =
     "die Tasten danach zurück, bis das Programm alle davor genommen hat.\n"
     "Keine Tasten: ''.\n";
 
-int usage(const std::string& why) {
-    std::cerr << "zins-replay: " << why << "\n" << kUsage;
+int usage(const std::string& why, std::ostream& err = std::cerr) {
+    err << "zins-replay: " << why << "\n" << kUsage;
     return 2;
 }
 
@@ -85,12 +98,62 @@ std::optional<std::string> readKeysFile(const std::string& path, std::string& pr
     return keys;
 }
 
+
+// One run of a key script from a fresh program start: what it prints and its
+// exit status, as zins-replay with the script as its argument gives them.
+int runScript(const std::string& keys, bool text, bool tones, const std::optional<std::string>& pngPath,
+              std::ostream& out, std::ostream& err) {
+    std::string problem;
+    const auto script = zins::parseKeyScript(keys, problem);
+    if (!script) return usage(problem, err);
+
+    const zins::ReplayResult result = zins::replay(*script);
+    if (text) {
+        for (const std::string& row : result.rows) out << row << '\n';
+    }
+    if (tones) out << zins::toneLogText(result.tones);
+    if (pngPath && !zins::writePng(*pngPath, zins::currentFrame(), problem)) {
+        err << "zins-replay: " << problem << '\n';
+        return 1;
+    }
+    if (result.end.reason == zins::EndReason::Error) {
+        err << "zins-replay: Programmfehler: " << result.end.message << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+// --batch: the NUL-ended scripts of standard input one after the other, each
+// run's status and outputs in a frame of their own, so that a bad script or
+// an error report ends only its own run. A last script without its NUL
+// counts; no input is no run.
+int runBatch(bool text, bool tones) {
+    std::string script;
+    while (std::getline(std::cin, script, '\0')) {
+        std::ostringstream out, err;
+        const int status = runScript(script, text, tones, std::nullopt, out, err);
+        const std::string outText = out.str(), errText = err.str();
+        std::cout << "zins-replay-batch " << status << ' ' << outText.size() << ' ' << errText.size() << '\n'
+                  << outText << errText;
+    }
+    if (std::cin.bad()) {
+        std::cerr << "zins-replay: die Standardeingabe lässt sich nicht lesen\n";
+        return 1;
+    }
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "zins-replay: Ausgabe nicht geschrieben\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool text = false, tones = false;
     std::optional<std::string> pngPath, keys, keysFile;
-    bool optionsEnded = false;
+    bool optionsEnded = false, batch = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (optionsEnded || !arg.starts_with("--")) {
@@ -108,6 +171,8 @@ int main(int argc, char** argv) {
             text = true;
         } else if (arg == "--tones") {
             tones = true;
+        } else if (arg == "--batch") {
+            batch = true;
         } else if (arg == "--png") {
             if (++i == argc) return usage("--png braucht einen Dateinamen");
             pngPath = argv[i];
@@ -119,6 +184,11 @@ int main(int argc, char** argv) {
             return usage("unbekannte Option " + std::string(arg));
         }
     }
+    if (batch) {
+        if (keys || keysFile) return usage("--batch liest die Tastenfolgen von der Standardeingabe");
+        if (pngPath) return usage("--batch schreibt keine PNG-Datei");
+        return runBatch(text, tones);
+    }
     std::string problem;
     if (keysFile) {
         keys = readKeysFile(*keysFile, problem);
@@ -126,21 +196,5 @@ int main(int argc, char** argv) {
     }
     if (!keys) return usage("die Tastenfolge fehlt (für keine Tasten: '')");
 
-    const auto script = zins::parseKeyScript(*keys, problem);
-    if (!script) return usage(problem);
-
-    const zins::ReplayResult result = zins::replay(*script);
-    if (text) {
-        for (const std::string& row : result.rows) std::cout << row << '\n';
-    }
-    if (tones) std::cout << zins::toneLogText(result.tones);
-    if (pngPath && !zins::writePng(*pngPath, zins::currentFrame(), problem)) {
-        std::cerr << "zins-replay: " << problem << '\n';
-        return 1;
-    }
-    if (result.end.reason == zins::EndReason::Error) {
-        std::cerr << "zins-replay: Programmfehler: " << result.end.message << '\n';
-        return 1;
-    }
-    return 0;
+    return runScript(*keys, text, tones, pngPath, std::cout, std::cerr);
 }

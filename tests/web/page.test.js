@@ -2,9 +2,10 @@
 // in the window, its end, and its start without a network.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 
 import {
-  Journey, expectedPicture, kExitPromptCell, kLimitMs, launch, screenshotDifference, startServer,
+  Journey, expectCanvas, expectedPicture, kExitPromptCell, kLimitMs, launch, screenshotDifference, startServer, webDir,
 } from './support.js';
 
 let server;
@@ -221,7 +222,7 @@ describe('the end of the program', () => {
   });
 });
 
-describe('without a network', () => {
+describe('installing, and without a network', () => {
   test('installable, and after the first load it starts and runs from its own files', async () => {
     const own = await startServer();
     const browser = await launch();
@@ -246,18 +247,101 @@ describe('without a network', () => {
       await own.stop();
     }
   });
+
+  test('the site holds the page\'s files alone, under its content security policy, with its icons in their sizes', async () => {
+    assert.deepEqual(fs.readdirSync(webDir).sort(), [
+      'access.css', 'access.js', 'apple-touch-icon.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'icon.svg',
+      'index.html', 'manifest.webmanifest', 'page.css', 'page.js', 'plan-link.css', 'plan-link.js', 'sw.js',
+      'touch-keys.css', 'touch-keys.js', 'zins.js', 'zins.wasm',
+    ]);
+    const browser = await launch();
+    try {
+      const { page } = browser;
+      await page.goto(server.url);
+      await new Journey(page).start();
+      const found = await page.evaluate(async () => {
+        const sizeOf = (url) => new Promise((resolve) => {
+          const image = new Image();
+          image.onload = () => resolve(`${image.naturalWidth}x${image.naturalHeight}`);
+          image.onerror = () => resolve('unloadable');
+          image.src = url;
+        });
+        const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+        const icons = [];
+        for (const icon of manifest.icons.filter((entry) => entry.type === 'image/png')) {
+          icons.push([icon.src, icon.sizes, icon.purpose, await sizeOf(icon.src)]);
+        }
+        return {
+          policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]').content,
+          icons,
+          appleTouchIcon: await sizeOf(document.querySelector('link[rel=apple-touch-icon]').href),
+        };
+      });
+      assert.equal(found.policy, "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
+                                 "img-src 'self'; object-src 'none'; base-uri 'none'");
+      assert.deepEqual(found.icons, [
+        ['icon-192.png', '192x192', 'any', '192x192'],
+        ['icon-512.png', '512x512', 'any', '512x512'],
+        ['icon-maskable-512.png', '512x512', 'maskable', '512x512'],
+      ]);
+      assert.equal(found.appleTouchIcon, '180x180');
+      assert.deepEqual(browser.problems, []);
+    } finally {
+      await browser.close();
+    }
+  });
 });
 
+// Whether a screenshot of the page is black outside the frame's place
+// (left, top, width, height in device pixels, a pixel's blur allowed at its
+// edges) but for the mask, and not black just inside its four corners.
+async function letterbox(page, [left, top, width, height], mask) {
+  const shot = await page.screenshot();
+  return page.evaluate(async ({ shotBase64, left, top, width, height, mask }) => {
+    const bytes = Uint8Array.from(atob(shotBase64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const black = (x, y) => {
+      const i = (y * bitmap.width + x) * 4;
+      return data[i] === 0 && data[i + 1] === 0 && data[i + 2] === 0;
+    };
+    let blackOutside = true;
+    for (let y = 0; y < bitmap.height; ++y) {
+      for (let x = 0; x < bitmap.width; ++x) {
+        if (x >= mask[0] && y >= mask[1] && x < mask[2] && y < mask[3]) continue;
+        const near = x >= left - 1 && y >= top - 1 && x < left + width + 1 && y < top + height + 1;
+        if (!near && !black(x, y)) blackOutside = false;
+      }
+    }
+    const corners = [[left + 2, top + 2], [left + width - 3, top + 2], [left + 2, top + height - 3], [left + width - 3, top + height - 3]];
+    const frameCorners = corners.every(([x, y]) => !black(Math.floor(x), Math.floor(y)));
+    return { blackOutside, frameCorners };
+  }, { shotBase64: shot.toString('base64'), left, top, width, height, mask });
+}
+
 describe('the screen on the page', () => {
-  // Whole device pixels per frame pixel, as many as fit, centred on black;
-  // the full-screen button sits in the corner.
+  // The frame fills the page's limiting side with its 4:3 shape kept,
+  // centred on black. Where a whole scale fills it (to two device pixels),
+  // every frame pixel is a square of device pixels ("exact"); between whole
+  // scales the canvas holds the frame at the whole scale below and the
+  // browser smooths the rest ("sharp"); below 1 it holds the frame as it is
+  // and the browser scales it down ("smooth"). frame: where the frame shows,
+  // in device pixels; canvas: the canvas's own size.
   const cases = [
-    { what: '800 x 600 at ratio 1', viewport: [800, 600], ratio: 1, scale: 1, left: 80, top: 60, resizeTo: [1400, 1000], then: { scale: 2, left: 60, top: 20 } },
-    { what: '800 x 600 at ratio 2', viewport: [800, 600], ratio: 2, scale: 2, left: 160, top: 120 },
-    { what: '1000 x 700 at ratio 1.5', viewport: [1000, 700], ratio: 1.5, scale: 2, left: 110, top: 45 },
+    { what: '640 x 480 at ratio 1', viewport: [640, 480], ratio: 1, mode: 'exact', scale: 1, frame: [0, 0, 640, 480],
+      resizeTo: [1400, 960], then: { scale: 2, frame: [60, 0, 1280, 960] } },
+    { what: '640 x 480 at ratio 2', viewport: [640, 480], ratio: 2, mode: 'exact', scale: 2, frame: [0, 0, 1280, 960] },
+    { what: '900 x 640 at ratio 1.5', viewport: [900, 640], ratio: 1.5, mode: 'exact', scale: 2, frame: [35, 0, 1280, 960] },
+    { what: '800 x 600 at ratio 1', viewport: [800, 600], ratio: 1, mode: 'sharp', canvas: [640, 480], frame: [0, 0, 800, 600] },
+    { what: '1280 x 800 at ratio 1', viewport: [1280, 800], ratio: 1, mode: 'sharp', canvas: [640, 480], frame: [106.67, 0, 1066.67, 800] },
+    { what: '1000 x 700 at ratio 1.5', viewport: [1000, 700], ratio: 1.5, mode: 'sharp', canvas: [1280, 960], frame: [50, 0, 1400, 1050] },
+    { what: '500 x 400 at ratio 1', viewport: [500, 400], ratio: 1, mode: 'smooth', canvas: [640, 480], frame: [0, 12.5, 500, 375] },
   ];
   for (const c of cases) {
-    test(`sharp and centred: ${c.what}`, async () => {
+    test(`${c.mode}: ${c.what}`, async () => {
       const browser = await launch({ viewport: { width: c.viewport[0], height: c.viewport[1] }, deviceScaleFactor: c.ratio });
       try {
         const { page } = browser;
@@ -266,15 +350,26 @@ describe('the screen on the page', () => {
         await journey.start();
         await journey.step('1', 'the loan form');  // a screen that does not blink
         const frame = expectedPicture(journey.keys());
-        const buttonMask = (width) => [width * c.ratio - 40 * c.ratio, 0, width * c.ratio, 40 * c.ratio];
-        let look = await screenshotDifference(page, frame, { ...c, mask: buttonMask(c.viewport[0]) });
-        assert.deepEqual(look, { count: 0, width: c.viewport[0] * c.ratio, height: c.viewport[1] * c.ratio });
-        if (c.resizeTo) {
-          await page.setViewportSize({ width: c.resizeTo[0], height: c.resizeTo[1] });
-          await page.waitForFunction((width) => document.getElementById('screen').width === width,
-                                     c.resizeTo[0] * c.ratio, { timeout: kLimitMs });
-          look = await screenshotDifference(page, frame, { ...c.then, mask: buttonMask(c.resizeTo[0]) });
-          assert.equal(look.count, 0, 'after the resize');
+        // The toggle of the touch keys and the full-screen button.
+        const buttonMask = (width) => [width * c.ratio - 80 * c.ratio, 0, width * c.ratio, 40 * c.ratio];
+        const canvasSize = () => page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+        if (c.mode === 'exact') {
+          const [left, top] = c.frame;
+          let look = await screenshotDifference(page, frame, { scale: c.scale, left, top, mask: buttonMask(c.viewport[0]) });
+          assert.deepEqual(look, { count: 0, width: c.viewport[0] * c.ratio, height: c.viewport[1] * c.ratio });
+          assert.deepEqual(await canvasSize(), [c.viewport[0] * c.ratio, c.viewport[1] * c.ratio], 'one canvas pixel a device pixel');
+          if (c.resizeTo) {
+            await page.setViewportSize({ width: c.resizeTo[0], height: c.resizeTo[1] });
+            await page.waitForFunction((width) => document.getElementById('screen').width === width,
+                                       c.resizeTo[0] * c.ratio, { timeout: kLimitMs });
+            const [thenLeft, thenTop] = c.then.frame;
+            look = await screenshotDifference(page, frame, { scale: c.then.scale, left: thenLeft, top: thenTop, mask: buttonMask(c.resizeTo[0]) });
+            assert.equal(look.count, 0, 'after the resize');
+          }
+        } else {
+          assert.deepEqual(await canvasSize(), c.canvas);
+          const look = await letterbox(page, c.frame, buttonMask(c.viewport[0]));
+          assert.deepEqual(look, { blackOutside: true, frameCorners: true });
         }
         assert.deepEqual(browser.problems, []);
       } finally {
@@ -282,6 +377,56 @@ describe('the screen on the page', () => {
       }
     });
   }
+
+  // Headless Chromium keeps every page visible: the page is hidden by
+  // overriding document.hidden and sending visibilitychange. The program's
+  // frames reach the page's image of the frame (counted by its size) but
+  // not the canvas until the page shows again.
+  test('a hidden page draws nothing, and shows the screen as it is when it shows again', async () => {
+    const browser = await launch();
+    try {
+      const { page } = browser;
+      await page.addInitScript(() => {
+        let hidden = false;
+        Object.defineProperty(Document.prototype, 'hidden', { get: () => hidden, configurable: true });
+        Object.defineProperty(Document.prototype, 'visibilityState', { get: () => (hidden ? 'hidden' : 'visible'), configurable: true });
+        window.zinsSetHidden = (value) => {
+          hidden = value;
+          document.dispatchEvent(new Event('visibilitychange'));
+        };
+        window.zinsFrameUpdates = 0;
+        window.zinsScreenDraws = 0;
+        const set = Uint8ClampedArray.prototype.set;
+        Uint8ClampedArray.prototype.set = function (...args) {
+          if (this.length === 640 * 480 * 4) ++window.zinsFrameUpdates;
+          return set.apply(this, args);
+        };
+        for (const name of ['drawImage', 'putImageData', 'fillRect']) {
+          const original = CanvasRenderingContext2D.prototype[name];
+          CanvasRenderingContext2D.prototype[name] = function (...args) {
+            if (this.canvas.id === 'screen') ++window.zinsScreenDraws;
+            return original.apply(this, args);
+          };
+        }
+      });
+      await page.goto(server.url);
+      const journey = new Journey(page);
+      await journey.start();
+      const before = await page.evaluate(() => {
+        window.zinsSetHidden(true);
+        return { updates: window.zinsFrameUpdates, draws: window.zinsScreenDraws };
+      });
+      await page.keyboard.press('1');
+      // The loan form and the blinks before it.
+      await page.waitForFunction((updates) => window.zinsFrameUpdates >= updates + 3, before.updates, { timeout: kLimitMs });
+      assert.equal(await page.evaluate(() => window.zinsScreenDraws), before.draws, 'nothing drawn while hidden');
+      await page.evaluate(() => window.zinsSetHidden(false));
+      await expectCanvas(page, expectedPicture('1'), 'the loan form once the page shows again');
+      assert.deepEqual(browser.problems, []);
+    } finally {
+      await browser.close();
+    }
+  });
 
   test('Alt+Enter switches to full screen and back and types nothing', async () => {
     const browser = await launch();

@@ -1,8 +1,8 @@
-// What the browser tests share: the page served from build-web/ by Python's
+// What the browser tests share: the page served from build-web/site/ by Python's
 // http.server, Debian's Chromium driven through playwright-core, the pictures
 // zins-replay shows for the same keys, and waits for the canvas to show them.
 //
-//   ZINS_WEB_DIR   the built page (default: build-web/ of the source tree)
+//   ZINS_WEB_DIR   the built page (default: build-web/site/ of the source tree)
 //   ZINS_REPLAY    the headless runner (default: build/zins-replay)
 //   CHROMIUM       the browser (default: chromium on PATH)
 import { spawn, execFileSync } from 'node:child_process';
@@ -13,9 +13,10 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-export const webDir = process.env.ZINS_WEB_DIR || path.join(sourceDir, 'build-web');
+export const webDir = process.env.ZINS_WEB_DIR || path.join(sourceDir, 'build-web', 'site');
 const replayPath = process.env.ZINS_REPLAY || path.join(sourceDir, 'build', 'zins-replay');
-export const failuresDir = path.join(webDir, 'test-failures');
+// Beside the site, never in it.
+export const failuresDir = path.join(path.dirname(webDir), 'test-failures');
 
 // Generous: a loaded two-core machine. Every wait ends as soon as its
 // condition holds.
@@ -148,9 +149,11 @@ export async function screenshotDifference(page, frame, { scale, left, top, mask
 }
 
 // The number of pixels in which the frame on the page's canvas differs from
-// the expected picture, outside the mask (frame pixels). The canvas has the
-// page's device pixels; the frame lies on it scaled by the largest whole
-// factor that fits, centred, and is read at one value a frame pixel.
+// the expected picture, outside the mask (frame pixels). The canvas holds
+// the frame scaled by the largest whole factor that fits, centred (where the
+// canvas has more pixels than the frame, at an exact scale), and is read at
+// one value a frame pixel; what the browser makes of a fraction beyond that
+// factor is not read here.
 function differingPixels(mask) {
   const canvas = document.getElementById('screen');
   if (!canvas || !window.zinsExpected) return -1;
@@ -175,8 +178,11 @@ function differingPixels(mask) {
 export async function expectCanvas(page, png, what, mask = null) {
   await setExpected(page, png);
   try {
-    const check = `(window.zinsLastDifference = (${differingPixels})(${JSON.stringify(mask)})) === 0`;
-    await page.waitForFunction(check, null, { timeout: kLimitMs, polling: 50 });
+    // Installed by evaluation, not as a string predicate, which the page's
+    // content security policy forbids.
+    await page.evaluate(`window.zinsDifferingPixels = ${differingPixels};`);
+    await page.waitForFunction((m) => (window.zinsLastDifference = window.zinsDifferingPixels(m)) === 0,
+                               mask, { timeout: kLimitMs, polling: 50 });
   } catch (error) {
     const count = await page.evaluate(() => window.zinsLastDifference).catch(() => '?');
     fs.mkdirSync(failuresDir, { recursive: true });
@@ -184,7 +190,7 @@ export async function expectCanvas(page, png, what, mask = null) {
     fs.writeFileSync(path.join(failuresDir, `${stem}-expected.png`), png);
     const shown = await page.screenshot().catch(() => null);
     if (shown) fs.writeFileSync(path.join(failuresDir, `${stem}-page.png`), shown);
-    throw new Error(`the canvas does not show ${what} (${count} pixels differ); pictures in ${failuresDir}`);
+    throw new Error(`the canvas does not show ${what} (${count} pixels differ); pictures in ${failuresDir}`, { cause: error });
   }
 }
 

@@ -3,10 +3,10 @@
 loan (1,000,000 EUR at 1E-30 %, 1 EUR a month) as a whole process of
 zins-replay, side by side in one run.
 
-  tools/bench/wasm_bench.py [--runs 10] [--native build-soft] [--wasm build-wasm]
+  tools/bench/wasm_bench.py [--runs 10] [--native build-soft] [--wasm build-web]
 
 native: build-soft/zins-replay (preset soft-wide: x86-64 with the software
-type forced); wasm: node build-wasm/zins-replay.js (preset wasm). Starts
+type forced); wasm: node build-web/zins-replay.js (preset web, beside the page). Starts
 alternate, so that a loaded machine weighs on both alike. Prints min / median
 / max of each, the same for a start without keys, and the ratios of the
 medians and of the loan less the start. A measurement, not a test.
@@ -32,7 +32,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--native", default="build-soft")
-    parser.add_argument("--wasm", default="build-wasm")
+    parser.add_argument("--wasm", default="build-web")
     args = parser.parse_args()
     env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
     runners = {

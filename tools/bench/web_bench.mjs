@@ -1,9 +1,10 @@
 #!/usr/bin/env node
 // Speed figures of the web page in headless Chromium, measured, never
-// asserted: the build in build-web/ and zins-replay in build/ (./dev.sh test
-// builds both, and installs playwright-core in tests/web/).
+// asserted: the page in build-web/site/ and zins-replay in build/ (./dev.sh
+// test builds both, and installs playwright-core in tests/web/).
 //
 //   node tools/bench/web_bench.mjs [first-frame|size|long-loan|idle-cpu]...
+//   ZINS_BENCH_STARTS=N   browser starts for idle-cpu (default 3)
 //
 // first-frame  navigation start to the first drawn menu frame: the first
 //              load (fresh profile) and a load from the service worker
@@ -12,8 +13,11 @@
 //              month): from its last RETURN to the menu again, and meanwhile
 //              the longest pause between painted frames and the longest
 //              answer to a mouse move
-// idle-cpu     CPU of the browser's processes while the menu blinks, 10 s,
-//              before any sound and after the exit question's tones
+// idle-cpu     CPU of the browser's processes and the page's timer wake-ups,
+//              10 s each: while the menu blinks (before any sound, after the
+//              exit question's tones, and with the page hidden) and while
+//              the loan summary waits for a key;
+//              min-max over several browser starts
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -22,6 +26,7 @@ import { Journey, launch, startServer, webDir } from '../../tests/web/support.js
 
 const kRuns = 10;
 const kIdleSeconds = 10;
+const kSettleSeconds = 5;
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -73,7 +78,7 @@ async function firstFrame(server) {
 function size() {
   let total = 0;
   let totalGzip = 0;
-  for (const name of ['index.html', 'page.css', 'page.js', 'zins.js', 'zins.wasm', 'manifest.webmanifest', 'icon.svg', 'sw.js']) {
+  for (const name of fs.readdirSync(webDir).sort()) {
     const bytes = fs.readFileSync(path.join(webDir, name));
     const gzip = zlib.gzipSync(bytes, { level: 9 }).length;
     const brotli = zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
@@ -178,31 +183,92 @@ function cpuTicks(profileMark) {
   return { all, renderers };
 }
 
-// Twice: as the page starts (no audio yet), and back in the menu after the
-// exit question's tones (the audio started and idle again).
-async function idleCpu(server) {
+// Counts the timers and animation frames whose callbacks run: each is a
+// wake-up of the page's main thread. Also lets the bench hide the page:
+// headless Chromium keeps every page visible, so document.hidden is
+// overridden and visibilitychange sent (the browser's own throttling of
+// hidden pages then does not apply: the figure is the page's own cost).
+function countWakeUps() {
+  let hidden = false;
+  Object.defineProperty(Document.prototype, 'hidden', { get: () => hidden, configurable: true });
+  Object.defineProperty(Document.prototype, 'visibilityState', { get: () => (hidden ? 'hidden' : 'visible'), configurable: true });
+  window.zinsSetHidden = (value) => {
+    hidden = value;
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+  window.zinsWakeUps = 0;
+  const wrap = (name) => {
+    const original = window[name];
+    window[name] = function (callback, ...rest) {
+      return original.call(this, typeof callback === 'function' ? function (...args) {
+        ++window.zinsWakeUps;
+        return callback.apply(this, args);
+      } : callback, ...rest);
+    };
+  };
+  wrap('setTimeout');
+  wrap('requestAnimationFrame');
+}
+
+const kIdleStates = ['the menu blinks, as the page starts', 'the menu blinks, after the exit question\'s tones',
+                     'the menu blinks, the page hidden (emulated)', 'the loan summary waits for a key'];
+
+// One browser start: each state in turn, kIdleSeconds each after
+// kSettleSeconds to settle; per state the renderer's and the whole browser's CPU in % of a
+// core and the wake-ups a second.
+async function idleOnce(server) {
   const browser = await launch();
+  const figures = [];
   try {
     const { page } = browser;
+    await page.addInitScript(countWakeUps);
     await page.goto(server.url);
     const journey = new Journey(page);
     await journey.start();
-    const measure = async (what) => {
-      await new Promise((resolve) => setTimeout(resolve, 2000));
+    const measure = async () => {
+      // Past the start's own work (the service worker filling its cache, the
+      // compiler's second tier for the program's hot code).
+      await new Promise((resolve) => setTimeout(resolve, kSettleSeconds * 1000));
       const before = cpuTicks(browser.profile);
+      const wakeUpsBefore = await page.evaluate(() => window.zinsWakeUps);
       await new Promise((resolve) => setTimeout(resolve, kIdleSeconds * 1000));
       const after = cpuTicks(browser.profile);
-      const percent = (ticks) => (ticks / kIdleSeconds).toFixed(1);
-      console.log(`CPU while the menu blinks ${what}, ${kIdleSeconds} s: the page's renderer ` +
-                  `${percent(after.renderers - before.renderers)} % of a core, all of the browser ${percent(after.all - before.all)} %`);
+      const wakeUps = await page.evaluate(() => window.zinsWakeUps) - wakeUpsBefore;
+      figures.push({ renderer: (after.renderers - before.renderers) / kIdleSeconds,
+                     all: (after.all - before.all) / kIdleSeconds, wakeUps: wakeUps / kIdleSeconds });
     };
-    await measure('as the page starts');
+    await measure();
     await journey.step('{Enter}', 'the exit question', { mask: [560, 440, 576, 457] });
     await journey.step('n', 'the menu after the answer n');
-    await measure('after the exit question\'s tones');
+    await measure();
+    await page.evaluate(() => window.zinsSetHidden(true));
+    await measure();
+    await page.evaluate(() => window.zinsSetHidden(false));
+    for (const [keys, what] of [['1', 'the loan form'], ['10000{Enter}', 'the debt'], ['6{Enter}', 'the rate'],
+                                ['500{Enter}', 'the payment'], ['1{Enter}', 'the start month'], ['2006{Enter}', 'the loan summary']]) {
+      await journey.step(keys, what);
+    }
+    await measure();
   } finally {
     await browser.close();
   }
+  return figures;
+}
+
+async function idleCpu(server) {
+  const starts = Number(process.env.ZINS_BENCH_STARTS || 3);
+  const runs = [];
+  for (let start = 0; start < starts; ++start) runs.push(await idleOnce(server));
+  const range = (values, digits) => {
+    const low = Math.min(...values).toFixed(digits);
+    const high = Math.max(...values).toFixed(digits);
+    return low === high ? low : `${low}–${high}`;
+  };
+  kIdleStates.forEach((what, index) => {
+    const of = (key) => runs.map((figures) => figures[index][key]);
+    console.log(`while ${what}, ${kIdleSeconds} s (${starts} starts): the page's renderer ${range(of('renderer'), 1)} % of a core, ` +
+                `all of the browser ${range(of('all'), 1)} %, ${range(of('wakeUps'), 1)} wake-ups a second`);
+  });
 }
 
 const wanted = process.argv.slice(2);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "screen/device/ScanCodes.h"
@@ -14,7 +15,7 @@
 // to the browser and resume the program later (ASYNCIFY imports).
 extern "C" {
 void zins_web_open();
-void zins_web_present(const std::uint8_t* rgba);
+void zins_web_present(const std::uint8_t* rgba, int x, int y, int width, int height);
 void zins_web_wait(double timeoutMs);
 void zins_web_yield();
 void zins_web_tone(double frequencyHz, double durationSeconds, int followsPrevious);
@@ -34,20 +35,49 @@ constexpr double kSubticksPerSecond = kSubticksPerTick * kTicksPerSecond;
 // since long computations call it millions of times a second.
 constexpr double kFrameIntervalMs = 16;
 constexpr unsigned kFrameDueCallsPerClockRead = 256;
-// A key wait sleeps until a key arrives; it looks again after this long.
-constexpr double kKeyWaitSliceMs = 1000;
+// A key wait sleeps until a key arrives, with no timer.
+constexpr double kUntilWoken = -1;
 
 WebDevice* openDevice = nullptr;
 
+// The smallest rectangle of frame pixels holding every pixel in which the
+// two frames of colour numbers differ; false when they are equal.
+struct ChangedRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+bool findChangedRect(const std::uint8_t* before, const std::uint8_t* after, ChangedRect& rect) {
+    const auto rowOf = [](const std::uint8_t* frame, int y) { return frame + std::size_t{kScreenWidth} * std::size_t(y); };
+    const auto rowDiffers = [&](int y) { return std::memcmp(rowOf(before, y), rowOf(after, y), kScreenWidth) != 0; };
+    int top = 0;
+    while (top < kScreenHeight && !rowDiffers(top)) ++top;
+    if (top == kScreenHeight) return false;
+    int bottom = kScreenHeight;
+    while (!rowDiffers(bottom - 1)) --bottom;
+    int left = kScreenWidth;
+    int right = 0;
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t* a = rowOf(before, y);
+        const std::uint8_t* b = rowOf(after, y);
+        int x = 0;
+        while (x < left && a[x] == b[x]) ++x;
+        left = std::min(left, x);
+        int end = kScreenWidth;
+        while (end > right && a[end - 1] == b[end - 1]) --end;
+        right = std::max(right, end);
+    }
+    rect = {left, top, right - left, bottom - top};
+    return true;
+}
+
 }  // namespace
 
-WebDevice::WebDevice() : rgba_(kFramePixelCount * 4, 0) {
+WebDevice::WebDevice() : rgba_(kFramePixelCount * 4, 0), pixels_(kFramePixelCount, 0) {
     for (std::size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 255;
     zins_web_open();
     openDevice = this;
     startMs_ = emscripten_get_now();
     nextFrameDueMs_ = 0;
-    zins_web_present(rgba_.data());
+    zins_web_present(rgba_.data(), 0, 0, kScreenWidth, kScreenHeight);
 }
 
 WebDevice::~WebDevice() { close(); }
@@ -56,16 +86,28 @@ double WebDevice::elapsedMs() const { return emscripten_get_now() - startMs_; }
 
 void WebDevice::present(const Frame& frame) {
     if (closed_ || frame.pixels == nullptr) return;
+    // Only what changed is converted and handed to the page: a blink costs
+    // its cells, not the whole frame. A new palette recolours every pixel.
+    ChangedRect rect{0, 0, kScreenWidth, kScreenHeight};
+    if (frame.palette == palette_ && !findChangedRect(pixels_.data(), frame.pixels, rect)) {
+        nextFrameDueMs_ = elapsedMs() + kFrameIntervalMs;
+        return;
+    }
+    palette_ = frame.palette;
     std::array<std::array<std::uint8_t, 4>, 16> colours{};
     for (std::size_t c = 0; c < colours.size(); ++c) {
         colours[c] = {frame.palette[c].r, frame.palette[c].g, frame.palette[c].b, 255};
     }
-    std::uint8_t* out = rgba_.data();
-    for (std::size_t i = 0; i < kFramePixelCount; ++i, out += 4) {
-        const auto& colour = colours[frame.pixels[i] & 15];
-        std::copy(colour.begin(), colour.end(), out);
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+        const std::size_t first = std::size_t(y) * kScreenWidth + std::size_t(rect.x);
+        std::uint8_t* out = rgba_.data() + first * 4;
+        for (std::size_t i = first; i < first + std::size_t(rect.width); ++i, out += 4) {
+            const auto& colour = colours[frame.pixels[i] & 15];
+            std::copy(colour.begin(), colour.end(), out);
+        }
     }
-    zins_web_present(rgba_.data());
+    std::memcpy(pixels_.data(), frame.pixels, kFramePixelCount);
+    zins_web_present(rgba_.data(), rect.x, rect.y, rect.width, rect.height);
     nextFrameDueMs_ = elapsedMs() + kFrameIntervalMs;
 }
 
@@ -84,7 +126,7 @@ std::optional<Key> WebDevice::nextKey() {
 void WebDevice::waitForKey() {
     if (closed_) return;
     if (keys_.empty() && keyLookHook_) keyLookHook_();
-    while (keys_.empty()) zins_web_wait(kKeyWaitSliceMs);
+    while (keys_.empty()) zins_web_wait(kUntilWoken);
 }
 
 std::int64_t WebDevice::tickCount() {

@@ -2,12 +2,16 @@
 //
 // PLATFORM      A browser with WebAssembly and Web Audio, the program built by
 //               emscripten with ASYNCIFY; checked in headless Chromium.
-// Implemented   The 640 x 480 frame on the page's canvas, scaled by whole
-//               numbers of device pixels (sharp on HiDPI screens), centred on
-//               black and following the page's size; Alt+Enter or the page's
-//               button switches to full screen and back. Keys from keydown
-//               events (layouts, dead keys, AltGr; see WebKeys.h), buffered
-//               as they arrive. The 18.2065 Hz clock from the start of the
+// Implemented   The 640 x 480 frame on the page's canvas, filling it with
+//               its shape kept, centred on black and following the page's
+//               size: exact squares of device pixels where a whole scale
+//               fills it, the last fraction smoothed between whole scales,
+//               smoothly scaled down below 1; only the pixels that changed
+//               are converted and drawn, and a hidden page draws nothing.
+//               Alt+Enter or the page's button switches to full screen and
+//               back. Keys from keydown events (layouts, dead keys, AltGr;
+//               see WebKeys.h) and from the page's touch keys, buffered as
+//               they arrive; a key wait sets no timer. The 18.2065 Hz clock from the start of the
 //               device. Tones as Web Audio square waves at the timer's exact
 //               pitch and length, phase-continuous within a melody and faded
 //               over 2 ms at its ends; the audio starts with the first key or
@@ -28,6 +32,7 @@
 // One WebDevice at a time: the page's key listener feeds the open one.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -77,6 +82,8 @@ private:
     bool closed_ = false;
     double startMs_ = 0;
     std::vector<std::uint8_t> rgba_;  // the frame as the canvas takes it
+    std::vector<std::uint8_t> pixels_;  // the last frame presented, colour numbers ...
+    std::array<Rgb, 16> palette_{};     // ... and their display colours
     std::deque<Key> keys_;
     std::function<void()> keyLookHook_;
     std::uint64_t returnKeysTaken_ = 0;

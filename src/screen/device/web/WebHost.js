@@ -1,17 +1,19 @@
 // WebHost: the browser side of WebDevice, linked into the program as an
 // emscripten JavaScript library.
 //
-// Owns the page's canvas (the 640 x 480 frame, scaled by whole numbers of
-// device pixels and centred on black), the keydown listener that hands keys
+// Owns the page's canvas (the 640 x 480 frame filling its box with its shape
+// kept, centred on black; see frameRect), the keydown listener that hands keys
 // to the device, full screen, the Web Audio tone player, and the waits that
 // return the page to the browser while the program sleeps (ASYNCIFY).
 //
 // The page provides Module.canvas (the canvas element, sized by the page's
 // style) and may provide Module.onEnded(report) for the end of the program
 // and Module.onScreenText(text) for the screen as text (WebDevice.h says its
-// form); it gets Module.switchFullScreen() for its button. Keys reach the
-// program while the focus is on the canvas, on nothing (the page itself) or
-// inside an element marked data-program-keys; other controls keep theirs.
+// form); it gets Module.switchFullScreen() for its button and
+// Module.pressKey(key, code, modifiers) for keys of its own (named as a
+// keydown event names them). Keys reach the program while the focus is on
+// the canvas, on nothing (the page itself) or inside an element marked
+// data-program-keys; other controls keep theirs.
 
 mergeInto(LibraryManager.library, {
   $ZinsHost: {
@@ -60,23 +62,34 @@ mergeInto(LibraryManager.library, {
       ZinsHost.listeners.push([target, type, handler, options]);
     },
 
-    // The canvas covers the page, and its own pixels are the screen's device
-    // pixels (the browser reports the exact count), so nothing resamples
-    // what it shows. The frame goes on it at the largest whole number of
-    // device pixels per frame pixel that fits (at least 1), centred, the
-    // rest black.
-    frameRect: function() {
-      var canvas = ZinsHost.canvas;
-      var scale = Math.max(1, Math.floor(Math.min(canvas.width / ZinsHost.kWidth, canvas.height / ZinsHost.kHeight)));
-      return {
-        scale: scale,
-        left: Math.max(0, Math.floor((canvas.width - ZinsHost.kWidth * scale) / 2)),
-        top: Math.max(0, Math.floor((canvas.height - ZinsHost.kHeight * scale) / 2)),
-      };
+    // Where the frame goes in the canvas's box (area: its size in device
+    // pixels, which the browser reports exactly). The frame fills the box's
+    // limiting side with its 4:3 shape kept, centred, the rest black:
+    // - "exact" where a whole number n of device pixels per frame pixel fills
+    //   it (to within two device pixels): the canvas has the box's device
+    //   pixels, so nothing resamples what it shows, and every frame pixel is
+    //   a square of n x n of them;
+    // - "sharp" above 1 otherwise: the canvas holds the frame scaled by the
+    //   largest whole number n without smoothing, and the browser scales it
+    //   smoothly by the rest of the way (object-fit: contain), so that a
+    //   pixel's edge blurs over at most two device pixels;
+    // - "smooth" below 1: the canvas holds the frame as it is and the
+    //   browser scales it down smoothly, so that the text stays readable.
+    frameRect: function(area) {
+      var fit = Math.min(area.width / ZinsHost.kWidth, area.height / ZinsHost.kHeight);
+      var n = Math.max(1, Math.floor(fit));
+      var width = ZinsHost.kWidth * n;
+      var height = ZinsHost.kHeight * n;
+      var exact = fit >= 1 && Math.min(area.width - width, area.height - height) <= 2;
+      if (exact) {
+        return { mode: 'exact', scale: n, canvasWidth: area.width, canvasHeight: area.height,
+                 left: Math.floor((area.width - width) / 2), top: Math.floor((area.height - height) / 2) };
+      }
+      if (fit >= 1) return { mode: 'sharp', scale: n, canvasWidth: width, canvasHeight: height, left: 0, top: 0 };
+      return { mode: 'smooth', scale: 1, canvasWidth: ZinsHost.kWidth, canvasHeight: ZinsHost.kHeight, left: 0, top: 0 };
     },
 
     resize: function(entries) {
-      var canvas = ZinsHost.canvas;
       var entry = entries[entries.length - 1];
       var ratio = window.devicePixelRatio || 1;
       var width = Math.round(entry.contentRect.width * ratio);
@@ -89,19 +102,56 @@ mergeInto(LibraryManager.library, {
         width = exact.inlineSize;
         height = exact.blockSize;
       }
-      if (width === canvas.width && height === canvas.height) return;
-      canvas.width = Math.max(1, width);
-      canvas.height = Math.max(1, height);
-      ZinsHost.draw();
+      var place = ZinsHost.frameRect({ width: Math.max(1, width), height: Math.max(1, height) });
+      var old = ZinsHost.place;
+      ZinsHost.place = place;
+      if (old && old.mode === place.mode && old.scale === place.scale && old.left === place.left &&
+          old.top === place.top && old.canvasWidth === place.canvasWidth && old.canvasHeight === place.canvasHeight) {
+        return;  // the browser scales the same pixels to the new size
+      }
+      ZinsHost.canvas.width = place.canvasWidth;
+      ZinsHost.canvas.height = place.canvasHeight;
+      ZinsHost.draw(null);
     },
 
-    draw: function() {
+    // Draws the frame pixels of rect (x, y, width, height; null: all of the
+    // canvas) onto the canvas, without smoothing: only what changed is
+    // drawn. A hidden page draws nothing: what changed meanwhile is drawn
+    // when it shows again.
+    draw: function(rect) {
+      if (rect === null) {
+        ZinsHost.wholeDue = true;
+      } else if (ZinsHost.unpainted) {
+        var u = ZinsHost.unpainted;
+        var x0 = Math.min(rect.x, u.x);
+        var y0 = Math.min(rect.y, u.y);
+        var x1 = Math.max(rect.x + rect.width, u.x + u.width);
+        var y1 = Math.max(rect.y + rect.height, u.y + u.height);
+        ZinsHost.unpainted = { x: x0, y: y0, width: x1 - x0, height: y1 - y0 };
+      } else {
+        ZinsHost.unpainted = rect;
+      }
+      var place = ZinsHost.place;
+      if (document.hidden || !place) return;
+      var whole = ZinsHost.wholeDue;
+      rect = whole ? { x: 0, y: 0, width: ZinsHost.kWidth, height: ZinsHost.kHeight } : ZinsHost.unpainted;
+      ZinsHost.wholeDue = false;
+      ZinsHost.unpainted = null;
+      if (!rect || rect.width <= 0 || rect.height <= 0) return;
+      ZinsHost.frameContext.putImageData(ZinsHost.image, 0, 0, rect.x, rect.y, rect.width, rect.height);
       var context = ZinsHost.context;
-      var rect = ZinsHost.frameRect();
-      context.fillStyle = '#000';
-      context.fillRect(0, 0, ZinsHost.canvas.width, ZinsHost.canvas.height);
+      if (whole && place.mode === 'exact') {
+        context.fillStyle = '#000';
+        context.fillRect(0, 0, place.canvasWidth, place.canvasHeight);
+      }
+      var n = place.scale;
       context.imageSmoothingEnabled = false;
-      context.drawImage(ZinsHost.frame, rect.left, rect.top, ZinsHost.kWidth * rect.scale, ZinsHost.kHeight * rect.scale);
+      context.drawImage(ZinsHost.frame, rect.x, rect.y, rect.width, rect.height,
+                        place.left + rect.x * n, place.top + rect.y * n, rect.width * n, rect.height * n);
+    },
+
+    onVisibilityChange: function() {
+      if (!document.hidden) ZinsHost.draw(null);
     },
 
     switchFullScreen: function() {
@@ -141,6 +191,17 @@ mergeInto(LibraryManager.library, {
         if (!event.ctrlKey && !event.metaKey) event.preventDefault();
         ZinsHost.wakeProgram();
       }
+    },
+
+    // A key of the page's own (the touch keys), as a keydown event would
+    // name it; it goes the keyboard's way to the program.
+    pressKey: function(key, code, modifiers) {
+      if (ZinsHost.closed) return;
+      ZinsHost.startAudio();
+      var stack = stackSave();
+      var outcome = _zins_web_key_down(allocateUTF8OnStack(key), allocateUTF8OnStack(code), modifiers);
+      stackRestore(stack);
+      if (outcome === 1) ZinsHost.wakeProgram();
     },
 
     // Browsers let a page sound only after the user has touched it: the
@@ -254,7 +315,10 @@ mergeInto(LibraryManager.library, {
     ZinsHost.frame.height = ZinsHost.kHeight;
     ZinsHost.frameContext = ZinsHost.frame.getContext('2d', { alpha: false });
     ZinsHost.image = ZinsHost.frameContext.createImageData(ZinsHost.kWidth, ZinsHost.kHeight);
-    ZinsHost.context = canvas.getContext('2d', { alpha: false });
+    // Low latency: a change goes to the screen without a full commit of the
+    // page's frame, which halves the cost of a blink.
+    ZinsHost.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+    ZinsHost.place = null;
     ZinsHost.resizeObserver = new ResizeObserver(ZinsHost.resize);
     try {
       ZinsHost.resizeObserver.observe(canvas, { box: 'device-pixel-content-box' });
@@ -263,6 +327,10 @@ mergeInto(LibraryManager.library, {
     }
     ZinsHost.listen(window, 'keydown', ZinsHost.onKeyDown, true);
     ZinsHost.listen(window, 'pointerdown', ZinsHost.startAudio, true);
+    ZinsHost.listen(document, 'visibilitychange', ZinsHost.onVisibilityChange, false);
+    ZinsHost.unpainted = null;
+    ZinsHost.wholeDue = true;
+    Module.pressKey = ZinsHost.pressKey;
     Module.switchFullScreen = function() {
       ZinsHost.startAudio();
       ZinsHost.switchFullScreen();
@@ -270,11 +338,14 @@ mergeInto(LibraryManager.library, {
   },
 
   zins_web_present__deps: ['$ZinsHost'],
-  zins_web_present: function(rgba) {
-    var size = ZinsHost.kWidth * ZinsHost.kHeight * 4;
-    ZinsHost.image.data.set(HEAPU8.subarray(rgba, rgba + size));
-    ZinsHost.frameContext.putImageData(ZinsHost.image, 0, 0);
-    ZinsHost.draw();
+  zins_web_present: function(rgba, x, y, width, height) {
+    // The frame's image is kept whole; only the rows of the rect are new.
+    var data = ZinsHost.image.data;
+    for (var row = y; row < y + height; ++row) {
+      var first = (row * ZinsHost.kWidth + x) * 4;
+      data.set(HEAPU8.subarray(rgba + first, rgba + first + width * 4), first);
+    }
+    ZinsHost.draw({ x: x, y: y, width: width, height: height });
   },
 
   zins_web_wait__deps: ['$ZinsHost'],
@@ -290,7 +361,9 @@ mergeInto(LibraryManager.library, {
         if (ZinsHost.waker === wake) ZinsHost.waker = null;
         wakeUp();
       };
-      var timer = setTimeout(wake, timeoutMs);
+      // A negative timeout waits for a key alone. Timers take whole
+      // milliseconds and would fire before a fractional timeout ends.
+      var timer = timeoutMs >= 0 ? setTimeout(wake, Math.ceil(timeoutMs)) : 0;
       ZinsHost.waker = wake;
     });
   },
