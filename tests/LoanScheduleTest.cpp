@@ -20,10 +20,13 @@
 #include "screen/NumberPrint.h"
 #include "screen/device/CodePage437.h"
 #include "support/FrameRecorder.h"
+#include "support/EveryMonthSchedules.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {
 namespace {
+
+using testing::tabulateEveryMonth;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -195,24 +198,6 @@ ScheduleScreen screenOf(const LoanCase& c) {
     s.pixels.assign(currentFrame().pixels, currentFrame().pixels + kScreenWidth * kScreenHeight);
     s.cursor = cursorPosition();
     return s;
-}
-
-// months months, each row written whole, then the final row if one follows.
-void tabulateEveryMonth(LoanCase& c, float months, ScheduleOutcome outcome) {
-    c.balance = c.debt;
-    c.interestSoFar = 0;
-    while (c.monthCount < months) tabulateMonth(c);
-    if (outcome != ScheduleOutcome::SummaryFollows) return;
-    moveCursor(16, 6);
-    printText("    0");
-    nextPrintZone();
-    nextPrintZone();
-    printNumber(c.monthCount);
-    nextPrintZone();
-    printPreciseNumber(repaidInTotal(c));
-    nextPrintZone();
-    printPreciseNumber(truncateNumber(c.interestSoFar));
-    endLine();
 }
 
 std::vector<LoanCase> exactnessCases() {

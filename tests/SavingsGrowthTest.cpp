@@ -21,32 +21,15 @@
 #include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
 #include "support/FrameRecorder.h"
+#include "support/EveryMonthSchedules.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {
 namespace {
 
-using W = Wide;  // the evaluation type, as in the program
+using testing::growEveryMonth;
 
-// The schedule as described, every pass printed; only for counts that fit.
-void growEveryMonth(SavingsCase& s) {
-    const auto a = static_cast<float>(12 - W(s.startMonth));
-    const auto b = static_cast<float>(12 * (W(s.endYear) - W(s.startYear) - 1));
-    s.totalMonths = static_cast<float>(W(b) + W(a) + W(s.endMonth));
-    s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * W(s.initialCapital));
-    moveCursor(15, 6);
-    printText("Kapital in EUR   nach  Monaten Gesamtlaufzeit");
-    endLine();
-    const long long passes = s.totalMonths >= 1 ? static_cast<long long>(std::trunc(s.totalMonths)) : 0;
-    for (long long pass = 0; pass < passes; ++pass) {
-        s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * (W(s.deposit) + W(s.capital)));
-        moveCursor(16, 10);
-        printPreciseNumber(truncateNumber(s.capital));
-        nextPrintZone();
-        printNumber(s.totalMonths);
-        endLine();
-    }
-}
+using W = Wide;  // the evaluation type, as in the program
 
 struct Outcome {
     std::uint32_t totalMonths = 0;

@@ -23,30 +23,15 @@
 #include "screen/NumberPrint.h"
 #include "screen/console/Console.h"
 #include "screen/numbers/NumberFormat.h"
+#include "../support/EveryMonthSchedules.h"
 
 namespace {
+
+using zins::testing::tabulateEveryMonth;
 
 using namespace zins;
 
 constexpr float kMostMonths = 4000;
-
-// months months, each row written whole, then the final row if one follows.
-void tabulateEveryMonth(LoanCase& c, float months, ScheduleOutcome outcome) {
-    c.balance = c.debt;
-    c.interestSoFar = 0;
-    while (c.monthCount < months) tabulateMonth(c);
-    if (outcome != ScheduleOutcome::SummaryFollows) return;
-    moveCursor(16, 6);
-    printText("    0");
-    nextPrintZone();
-    nextPrintZone();
-    printNumber(c.monthCount);
-    nextPrintZone();
-    printPreciseNumber(repaidInTotal(c));
-    nextPrintZone();
-    printPreciseNumber(truncateNumber(c.interestSoFar));
-    endLine();
-}
 
 fuzz::ScheduleScreen screenOf(const LoanCase& c) {
     return fuzz::screenOf({c.balance, c.interestSoFar, c.monthCount, c.paidSoFar, c.month, c.year});

@@ -16,6 +16,7 @@
 
 #include "FuzzInput.h"
 #include "ScheduleScreen.h"
+#include "../support/EveryMonthSchedules.h"
 #include "savings/SavingsCase.h"
 #include "savings/SavingsGrowth.h"
 #include "screen/device/headless/HeadlessDevice.h"
@@ -25,30 +26,12 @@
 
 namespace {
 
+using zins::testing::growEveryMonth;
+
 using namespace zins;
 using W = Wide;
 
 constexpr float kMostPasses = 4096;
-
-// The schedule as the form's figures give it, every pass printed.
-void growEveryMonth(SavingsCase& s) {
-    const auto a = static_cast<float>(12 - W(s.startMonth));
-    const auto b = static_cast<float>(12 * (W(s.endYear) - W(s.startYear) - 1));
-    s.totalMonths = static_cast<float>(W(b) + W(a) + W(s.endMonth));
-    s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * W(s.initialCapital));
-    moveCursor(15, 6);
-    printText("Kapital in EUR   nach  Monaten Gesamtlaufzeit");
-    endLine();
-    const long long passes = s.totalMonths >= 1 ? static_cast<long long>(std::trunc(s.totalMonths)) : 0;
-    for (long long pass = 0; pass < passes; ++pass) {
-        s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * (W(s.deposit) + W(s.capital)));
-        moveCursor(16, 10);
-        printPreciseNumber(truncateNumber(s.capital));
-        nextPrintZone();
-        printNumber(s.totalMonths);
-        endLine();
-    }
-}
 
 // The period the plain loop works out, as the schedule does.
 float periodOf(const SavingsCase& s) {

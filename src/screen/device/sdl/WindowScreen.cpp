@@ -214,29 +214,6 @@ std::optional<FrameRect> unite(const std::optional<FrameRect>& a, const std::opt
 
 }  // namespace
 
-std::optional<FrameRect> changedRect(const std::uint8_t* before, const std::uint8_t* after) {
-    const auto rowOf = [](const std::uint8_t* frame, int y) { return frame + std::size_t{kScreenWidth} * std::size_t(y); };
-    const auto rowDiffers = [&](int y) { return std::memcmp(rowOf(before, y), rowOf(after, y), kScreenWidth) != 0; };
-    int top = 0;
-    while (top < kScreenHeight && !rowDiffers(top)) ++top;
-    if (top == kScreenHeight) return std::nullopt;
-    int bottom = kScreenHeight;
-    while (!rowDiffers(bottom - 1)) --bottom;
-    int left = kScreenWidth;
-    int right = 0;
-    for (int y = top; y < bottom; ++y) {
-        const std::uint8_t* a = rowOf(before, y);
-        const std::uint8_t* b = rowOf(after, y);
-        int x = 0;
-        while (x < left && a[x] == b[x]) ++x;
-        left = std::min(left, x);
-        int end = kScreenWidth;
-        while (end > right && a[end - 1] == b[end - 1]) --end;
-        right = std::max(right, end);
-    }
-    return FrameRect{left, top, right - left, bottom - top};
-}
-
 bool openWindowScreen(WindowScreen& screen, SDL_Window* window, std::string& problem) {
     screen.window = window;
     screen.framePixels.assign(kFramePixelCount, 0);

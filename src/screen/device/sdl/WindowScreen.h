@@ -30,21 +30,11 @@
 #include <string>
 #include <vector>
 
+#include "screen/device/ChangedRect.h"
 #include "screen/device/Device.h"
 #include "screen/device/sdl/TextSelection.h"
 
 namespace zins {
-
-// A rectangle of frame pixels.
-struct FrameRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const FrameRect&) const = default;
-};
-
-// The smallest rectangle that holds every pixel in which two frames of
-// colour numbers (kScreenWidth * kScreenHeight each) differ; nullopt when
-// they are equal.
-std::optional<FrameRect> changedRect(const std::uint8_t* before, const std::uint8_t* after);
 
 enum class ScreenPath { Surface, Renderer };
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "screen/device/ChangedRect.h"
 #include "screen/device/ScanCodes.h"
 #include "screen/device/TickClock.h"
 
@@ -40,35 +41,6 @@ constexpr double kUntilWoken = -1;
 
 WebDevice* openDevice = nullptr;
 
-// The smallest rectangle of frame pixels holding every pixel in which the
-// two frames of colour numbers differ; false when they are equal.
-struct ChangedRect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-bool findChangedRect(const std::uint8_t* before, const std::uint8_t* after, ChangedRect& rect) {
-    const auto rowOf = [](const std::uint8_t* frame, int y) { return frame + std::size_t{kScreenWidth} * std::size_t(y); };
-    const auto rowDiffers = [&](int y) { return std::memcmp(rowOf(before, y), rowOf(after, y), kScreenWidth) != 0; };
-    int top = 0;
-    while (top < kScreenHeight && !rowDiffers(top)) ++top;
-    if (top == kScreenHeight) return false;
-    int bottom = kScreenHeight;
-    while (!rowDiffers(bottom - 1)) --bottom;
-    int left = kScreenWidth;
-    int right = 0;
-    for (int y = top; y < bottom; ++y) {
-        const std::uint8_t* a = rowOf(before, y);
-        const std::uint8_t* b = rowOf(after, y);
-        int x = 0;
-        while (x < left && a[x] == b[x]) ++x;
-        left = std::min(left, x);
-        int end = kScreenWidth;
-        while (end > right && a[end - 1] == b[end - 1]) --end;
-        right = std::max(right, end);
-    }
-    rect = {left, top, right - left, bottom - top};
-    return true;
-}
-
 }  // namespace
 
 WebDevice::WebDevice() : rgba_(kFramePixelCount * 4, 0), pixels_(kFramePixelCount, 0) {
@@ -88,10 +60,14 @@ void WebDevice::present(const Frame& frame) {
     if (closed_ || frame.pixels == nullptr) return;
     // Only what changed is converted and handed to the page: a blink costs
     // its cells, not the whole frame. A new palette recolours every pixel.
-    ChangedRect rect{0, 0, kScreenWidth, kScreenHeight};
-    if (frame.palette == palette_ && !findChangedRect(pixels_.data(), frame.pixels, rect)) {
-        nextFrameDueMs_ = elapsedMs() + kFrameIntervalMs;
-        return;
+    FrameRect rect{0, 0, kScreenWidth, kScreenHeight};
+    if (frame.palette == palette_) {
+        const std::optional<FrameRect> changed = changedRect(pixels_.data(), frame.pixels);
+        if (!changed) {
+            nextFrameDueMs_ = elapsedMs() + kFrameIntervalMs;
+            return;
+        }
+        rect = *changed;
     }
     palette_ = frame.palette;
     std::array<std::array<std::uint8_t, 4>, 16> colours{};

@@ -1,0 +1,60 @@
+// The two schedules in their plainest form: every month of a loan and every
+// pass of a savings period computed and written one by one, row by row. The
+// program's schedules leave out rows no frame shows and passes that can no
+// longer change anything; the tests and the fuzz targets hold them against
+// these loops, screen and figures alike.
+#pragma once
+
+#include <cmath>
+
+#include "loan/LoanCase.h"
+#include "loan/RepaymentSchedule.h"
+#include "savings/SavingsCase.h"
+#include "screen/NumberPrint.h"
+#include "screen/console/Console.h"
+#include "screen/numbers/NumberFormat.h"
+#include "screen/numbers/NumberTypes.h"
+
+namespace zins::testing {
+
+// months months, each row written whole, then the final row if one follows.
+inline void tabulateEveryMonth(LoanCase& c, float months, ScheduleOutcome outcome) {
+    c.balance = c.debt;
+    c.interestSoFar = 0;
+    while (c.monthCount < months) tabulateMonth(c);
+    if (outcome != ScheduleOutcome::SummaryFollows) return;
+    moveCursor(16, 6);
+    printText("    0");
+    nextPrintZone();
+    nextPrintZone();
+    printNumber(c.monthCount);
+    nextPrintZone();
+    printPreciseNumber(repaidInTotal(c));
+    nextPrintZone();
+    printPreciseNumber(truncateNumber(c.interestSoFar));
+    endLine();
+}
+
+// The savings schedule as the form's figures give it, every pass printed;
+// only for counts that fit in a long long.
+inline void growEveryMonth(SavingsCase& s) {
+    using W = Wide;
+    const auto a = static_cast<float>(12 - W(s.startMonth));
+    const auto b = static_cast<float>(12 * (W(s.endYear) - W(s.startYear) - 1));
+    s.totalMonths = static_cast<float>(W(b) + W(a) + W(s.endMonth));
+    s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * W(s.initialCapital));
+    moveCursor(15, 6);
+    printText("Kapital in EUR   nach  Monaten Gesamtlaufzeit");
+    endLine();
+    const long long passes = s.totalMonths >= 1 ? static_cast<long long>(std::trunc(s.totalMonths)) : 0;
+    for (long long pass = 0; pass < passes; ++pass) {
+        s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * (W(s.deposit) + W(s.capital)));
+        moveCursor(16, 10);
+        printPreciseNumber(truncateNumber(s.capital));
+        nextPrintZone();
+        printNumber(s.totalMonths);
+        endLine();
+    }
+}
+
+}  // namespace zins::testing
