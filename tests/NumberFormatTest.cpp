@@ -431,6 +431,47 @@ TEST(FigureFormat, LengthBandsHoldTheLengthOfEveryFigureInThem) {
     EXPECT_GT(bands, 100000);
 }
 
+// The quick length test says "at least" only where the text is that long:
+// floats of every binary exponent (subnormals included), decimals of few
+// digits and their neighbours, where the text is shortest, and the floats
+// next to powers of ten, where the decade is easy to mistake.
+TEST(FigureFormat, QuickLengthTestNeverClaimsALengthTheTextLacks) {
+    std::mt19937 random(2613);
+    std::vector<float> values;
+    for (std::uint32_t exponentField = 0; exponentField < 255; ++exponentField) {
+        for (int i = 0; i < 200; ++i)
+            values.push_back(figureOfBits(exponentField << 23 | (static_cast<std::uint32_t>(random()) & 0x7FFFFFu)));
+    }
+    for (int e = -45; e <= 38; ++e) {
+        for (const float leading : {1.0f, 1.5f, 2.0f, 3.25f, 9.0f, 9.99f, 1.234567f, 1.2345678f}) {
+            const float decimal = static_cast<float>(static_cast<double>(leading) * std::pow(10.0, e));
+            float near = decimal;
+            for (int step = 0; step < 4; ++step) near = std::nextafter(near, 0.0f);
+            for (int step = 0; step < 9; ++step, near = std::nextafter(near, kInfF)) values.push_back(near);
+        }
+    }
+    int sure = 0;
+    int asked = 0;
+    for (const float value : values) {
+        for (const int digits : {1, 7, 15, 18}) {
+            for (const PlainValues kind : {PlainValues::Figure, PlainValues::WholePart}) {
+                const float shown = kind == PlainValues::WholePart ? truncateFigure(value) : value;
+                const auto length = static_cast<int>(formatPlainFigure(shown, digits).size());
+                for (int atLeast = 1; atLeast <= 25; ++atLeast) {
+                    if (atLeast <= length) ++asked;
+                    if (!plainLengthAtLeast(value, digits, kind, atLeast)) continue;
+                    ++sure;
+                    ASSERT_GE(length, atLeast) << value << " with " << digits << " digits";
+                }
+            }
+        }
+    }
+    // Where it holds, the test mostly knows it.
+    EXPECT_GT(sure, asked * 3 / 4);
+    EXPECT_FALSE(plainLengthAtLeast(1, 0, PlainValues::Figure, 1));
+    EXPECT_FALSE(plainLengthAtLeast(kInfF, 7, PlainValues::Figure, 1));
+}
+
 #if defined(ZINS_BIG_NUMBER_REFERENCES)
 // ---------------------------------------------------------------------------
 // Property test against an exact reference in big-integer arithmetic.

@@ -100,7 +100,9 @@ std::optional<ScheduleOutcome> RepaymentWatch::endAfterMonth(const LoanCase& loa
     // changes it, and the schedule cannot be counted further. The balance may
     // still be falling (a huge debt at a tiny negative rate takes some 10^9
     // months), but the repayment is far beyond 500 months either way.
-    if (static_cast<float>(static_cast<Wide>(loanCase.monthCount) + 1) == loanCase.monthCount)
+    // Below 2^24 in magnitude one more is exact, and the Wide way is not needed.
+    const float count = loanCase.monthCount;
+    if (!(count > -16777216.0f && count < 16777216.0f) && static_cast<float>(static_cast<Wide>(count) + 1) == count)
         return ScheduleOutcome::LongerThan500Months;
     return std::nullopt;
 }

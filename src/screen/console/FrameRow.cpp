@@ -152,12 +152,44 @@ const FrameRow::Layout& FrameRow::layoutOfRanges() const {
     return layoutFor(ranges);
 }
 
+int FrameRow::settlingLengthOf(std::size_t figure) const {
+    const FigureLength& length = lengths_[figure];
+    Ranges ranges{};
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].range;
+    for (int from = length.bandRange.shortest + 1; from <= length.bandRange.longest; ++from) {
+        ranges[figure] = {from, length.bandRange.longest};
+        if (layoutFor(ranges).cells) return from;
+    }
+    return 0;
+}
+
+bool FrameRow::narrowLength(std::size_t figure, float value) {
+    FigureLength& length = lengths_[figure];
+    if (!length.hasBand || length.settlingLength == 0) return false;
+    const Piece& piece = pieces_[figurePieces_[figure]];
+    if (!plainLengthAtLeast(value, piece.significantDigits,
+                            piece.kind == Piece::Kind::WholePart ? PlainValues::WholePart : PlainValues::Figure,
+                            length.settlingLength))
+        return false;
+    length.source = FigureLength::Source::Exact;
+    length.bits = bitsOfFigure(value);
+    length.range = {length.settlingLength, length.bandRange.longest};
+    length.exactInBand = true;
+    return true;
+}
+
 void FrameRow::settleLayout(std::span<const float> figures) {
     // Where the bands leave the cells in doubt, this row's figures decide:
-    // made exact from the last one back, until the cells are settled.
+    // made exact from the last one back, until the cells are settled. A
+    // figure whose text is sure to be long enough that the band's longer
+    // lengths settle the cells keeps those lengths, with no exact one.
     for (std::size_t f = figurePieces_.size(); f-- > 0 && layoutOfRanges().inDoubt;) {
         FigureLength& length = lengths_[f];
         if (length.range.shortest == length.range.longest) continue;
+        if (length.hasBand && length.range == length.bandRange) {
+            length.settlingLength = settlingLengthOf(f);
+            if (narrowLength(f, figures[f])) continue;
+        }
         const int exact = exactLength(f, figures[f]);
         length.source = FigureLength::Source::Exact;
         length.bits = bitsOfFigure(figures[f]);
@@ -179,11 +211,15 @@ void FrameRow::showChanged(std::span<const float> figures) {
         FigureLength& length = lengths_[f];
         const float magnitude = std::fabs(value);
         if (length.exactInBand && magnitude >= length.least && magnitude < length.beyond) {
-            // Still in the band that left the cells in doubt: exact again.
-            const int exact = exactLength(f, value);
-            length.bits = bitsOfFigure(value);
-            if (exact != length.range.shortest) changed = true;
-            length.range = {exact, exact};
+            // Still in the band that left the cells in doubt: long enough
+            // for the lengths that settle it, or exact again.
+            const LengthRange before = length.range;
+            if (!narrowLength(f, value)) {
+                const int exact = exactLength(f, value);
+                length.bits = bitsOfFigure(value);
+                length.range = {exact, exact};
+            }
+            if (length.range != before) changed = true;
             continue;
         }
         if (learnLength(f, value)) changed = true;
@@ -252,10 +288,18 @@ std::optional<RowCells> FrameRow::cellsOf(std::span<const float> figures) const 
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
         // A figure whose exact length is known already, as a period that
         // stays, is not laid out again.
+        // So is one in the band learnt last where that band has one length.
         const FigureLength& known = lengths_[f];
-        lengths[f] = known.source == FigureLength::Source::Exact && known.bits == bitsOfFigure(figures[f])
-                         ? known.range.shortest
-                         : exactLength(f, figures[f]);
+        const float magnitude = std::fabs(figures[f]);
+        if (known.source == FigureLength::Source::Exact && known.bits == bitsOfFigure(figures[f]) &&
+            known.range.shortest == known.range.longest) {
+            lengths[f] = known.range.shortest;
+        } else if (known.hasBand && known.bandRange.shortest == known.bandRange.longest && magnitude >= known.least &&
+                   magnitude < known.beyond) {
+            lengths[f] = known.bandRange.shortest;
+        } else {
+            lengths[f] = exactLength(f, figures[f]);
+        }
     }
     return cellsOfLengths(std::span(lengths).first(figurePieces_.size()));
 }

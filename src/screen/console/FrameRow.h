@@ -133,6 +133,10 @@ private:
         LengthRange bandRange;
         std::uint32_t bits = 0;       // the figure of an exact length
         bool exactInBand = false;     // exact because the band left the cells in doubt
+        // In doubt, the shortest length from which on the band's lengths
+        // settle the cells, 0 where none does: a figure whose text is sure
+        // to be that long needs no exact length.
+        int settlingLength = 0;
     };
     using Ranges = std::array<LengthRange, kMostFigures>;
     // The cells of rows of the ranges of lengths: from the ranges where they
@@ -163,6 +167,12 @@ private:
         return true;
     }
     void showChanged(std::span<const float> figures);
+    // The band's range from settlingLength on, where the figure's text is
+    // sure to be that long; whether it is.
+    bool narrowLength(std::size_t figure, float value);
+    // The shortest length from which on the figure's band, with the other
+    // ranges as they are, settles the cells; 0 where none does.
+    int settlingLengthOf(std::size_t figure) const;
     // The length range of the figure anew; whether it changed.
     bool learnLength(std::size_t figure, float value);
     // The cells of the row from the ranges known, made exact where in doubt.

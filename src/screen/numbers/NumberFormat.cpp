@@ -12,6 +12,7 @@
 #include <string>
 
 #include "screen/numbers/DecimalDigits.h"
+#include "screen/numbers/FigureBits.h"
 #include "screen/numbers/WideFields.h"
 #include "screen/device/ProgramEnd.h"
 
@@ -246,6 +247,46 @@ PlainShape shapeOf(const WideFields& parts, Wide value, int significantDigits) {
     return shape;
 }
 
+// The same shape for a stored figure: a whole number of at most N digits
+// read off the bits, else the 18 digits of decimalSignificandOfFigure rounded
+// half up at digit N + 1 in integers: the digits the Wide way rounds from,
+// without its way into Wide, for the running rows that lay out every step.
+std::uint64_t roundedToDigits(std::uint64_t digits18, int significantDigits) {
+    // Constant divisors for the running rows' 7 and 15 digits.
+    const auto round = [](std::uint64_t digits, std::uint64_t unit) { return digits / unit + (digits % unit >= unit / 2 ? 1 : 0); };
+    switch (significantDigits) {
+        case 7: return round(digits18, powerOfTen64(11));
+        case 15: return round(digits18, powerOfTen64(3));
+        case kDecimalDigitCount: return digits18;
+        default: return round(digits18, powerOfTen64(kDecimalDigitCount - significantDigits));
+    }
+}
+
+PlainShape shapeOfFigure(float value, int significantDigits) {
+    const WideFields parts = fieldsOf(value);
+    // From 2^63 on nothing is a whole number below 10^18.
+    if (parts.kind() != WideKind::Finite || (parts.exponent() < 63 && smallWholeNumber(parts, significantDigits)))
+        return shapeOf(parts, wide(value), significantDigits);
+    PlainShape shape;
+    shape.kind = WideKind::Finite;
+    shape.negative = parts.negative;
+    shape.significantDigits = significantDigits;
+    const DecimalSignificand significand = decimalSignificandOfFigure(value);
+    shape.digits = roundedToDigits(significand.digits, significantDigits);
+    shape.exponent = significand.exponent;
+    shape.count = significantDigits;
+    // A carry out of the first digit gives 1000..., one place higher.
+    if (shape.digits == powerOfTen64(significantDigits)) {
+        shape.digits /= 10;
+        ++shape.exponent;
+    }
+    while (shape.count > 1 && shape.digits % 10 == 0) {
+        shape.digits /= 10;
+        --shape.count;
+    }
+    return shape;
+}
+
 // The text of zero, the infinities and NaN.
 std::optional<std::string_view> fixedText(const PlainShape& shape) {
     switch (shape.kind) {
@@ -359,12 +400,42 @@ std::string formatPlain(Wide value, int significantDigits) {
 
 std::string formatPlainFigure(float value, int significantDigits) {
     checkSignificantDigits(significantDigits);
-    return textOf(shapeOf(fieldsOf(value), wide(value), significantDigits));
+    return textOf(shapeOfFigure(value, significantDigits));
 }
 
 std::optional<int> plainFigureWidth(float value, int significantDigits) {
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
-    return lengthOf(shapeOf(fieldsOf(value), wide(value), significantDigits));
+    // A whole number of at most N digits, read off the float's bits: k
+    // digits but for its trailing zeros, at E.
+    const std::uint32_t bits = bitsOfFigure(value);
+    const int binaryExponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
+    if (binaryExponent >= 0 && binaryExponent <= 62) {
+        const std::uint64_t significand = (bits & 0x7FFFFFu) | 0x800000u;
+        const bool whole = binaryExponent >= 23 || (significand & ((std::uint64_t{1} << (23 - binaryExponent)) - 1)) == 0;
+        if (whole) {
+            std::uint64_t number = binaryExponent >= 23 ? significand << (binaryExponent - 23) : significand >> (23 - binaryExponent);
+            if (number < powerOfTen64(significantDigits)) {
+                int exponent = 1;
+                while (exponent < significantDigits && number >= powerOfTen64(exponent)) ++exponent;
+                int count = exponent;
+                for (; count > 1 && number % 10 == 0; --count) number /= 10;
+                return lengthOf(layoutOf(count, exponent, significantDigits), count);
+            }
+        }
+    }
+    if (binaryExponent == 128 || (bits << 1) == 0) return lengthOf(shapeOfFigure(value, significantDigits));
+    // Else the digits as shapeOfFigure rounds them; only their count and
+    // place matter here.
+    const DecimalSignificand significand = decimalSignificandOfFigure(value);
+    std::uint64_t digits = roundedToDigits(significand.digits, significantDigits);
+    int exponent = significand.exponent;
+    int count = significantDigits;
+    if (digits == powerOfTen64(significantDigits)) {
+        digits /= 10;
+        ++exponent;
+    }
+    for (; count > 1 && digits % 10 == 0; --count) digits /= 10;
+    return lengthOf(layoutOf(count, exponent, significantDigits), count);
 }
 
 std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigits, PlainValues values) {
@@ -393,6 +464,80 @@ std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigit
         span.longest = std::max(span.longest, length);
     }
     return span;
+}
+
+namespace {
+
+// 10^e as doubles for e from -80 to 80, each within four roundings: from the
+// exact powers up to 10^22, products of them, and their reciprocals.
+constexpr int kDoublePowerLimit = 80;
+constexpr std::array<double, 2 * kDoublePowerLimit + 1> kDoublePowersOfTen = [] {
+    std::array<double, 23> exact{};
+    double power = 1;
+    for (auto& p : exact) {
+        p = power;
+        power *= 10;
+    }
+    std::array<double, 2 * kDoublePowerLimit + 1> powers{};
+    for (int e = 0; e <= kDoublePowerLimit; ++e) {
+        double p = 1;
+        int rest = e;
+        for (; rest > 22; rest -= 22) p *= exact[22];
+        p *= exact[static_cast<std::size_t>(rest)];
+        powers[static_cast<std::size_t>(kDoublePowerLimit + e)] = p;
+        powers[static_cast<std::size_t>(kDoublePowerLimit - e)] = 1 / p;
+    }
+    return powers;
+}();
+
+double doublePowerOfTen(int e) { return kDoublePowersOfTen[static_cast<std::size_t>(kDoublePowerLimit + e)]; }
+
+}  // namespace
+
+bool plainLengthAtLeast(float value, int significantDigits, PlainValues values, int length) {
+    if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return false;
+    const float shown = values == PlainValues::WholePart ? truncateFigure(value) : value;
+    const double magnitude = std::fabs(static_cast<double>(shown));
+    // Finite and not zero: every other text has one length.
+    if (!(magnitude > 0 && magnitude <= std::numeric_limits<float>::max())) return false;
+    // E with 10^(E-1) <= magnitude < 10^E, from the binary exponent
+    // (log10 2 ~ 0.30103); not sure right next to a power of ten.
+    const std::uint32_t bits = bitsOfFigure(shown) & 0x7FFFFFFFu;
+    const int binary = bits >= 0x800000u ? static_cast<int>(bits >> 23) - 127 : -118 - std::countl_zero(bits);
+    int exponent = (binary * 1233 >> 12) + 1;
+    while (magnitude >= doublePowerOfTen(exponent)) ++exponent;
+    while (magnitude < doublePowerOfTen(exponent - 1)) --exponent;
+    constexpr double kNearPower = 1e-12;
+    if (magnitude < doublePowerOfTen(exponent - 1) * (1 + kNearPower) || magnitude > doublePowerOfTen(exponent) * (1 - kNearPower))
+        return false;
+    // K: the most digits whose texts are shorter (the carry to 10^E counts
+    // as one digit).
+    // The same E, N and length ask the same: a few kept, as rows of
+    // several figures ask in turn.
+    struct Fewest {
+        int exponent = 0, significantDigits = 0, length = -1, fewest = 0;
+    };
+    thread_local std::array<Fewest, 16> kept;
+    Fewest& last = kept[static_cast<std::size_t>(exponent * 7 + significantDigits * 3 + length) & 15u];
+    if (last.exponent != exponent || last.significantDigits != significantDigits || last.length != length) {
+        int fewest = 0;
+        if (lengthOf(layoutOf(1, exponent + 1, significantDigits), 1) < length) fewest = 1;
+        for (int k = 1; k <= significantDigits; ++k)
+            if (lengthOf(layoutOf(k, exponent, significantDigits), k) < length) fewest = k;
+        last = {exponent, significantDigits, length, fewest};
+    }
+    const int fewest = last.fewest;
+    if (fewest == 0) return true;
+    // Doubles hold x = magnitude / 10^(E-K) exactly enough only below 2^53.
+    if (fewest >= std::min(significantDigits, 16)) return false;
+    // Rounded to N digits (after the 18-digit rounding) to K digits or
+    // fewer, or carried, the magnitude lies within 10^(E-N) of a multiple
+    // of 10^(E-K): x within 10^(K-N) of a whole number. The doubles' errors
+    // (the power within four roundings, the product one more) stay far
+    // below 4E-15 of x.
+    const double x = magnitude * doublePowerOfTen(fewest - exponent);
+    const double distance = std::fabs(x - std::nearbyint(x));
+    return distance > doublePowerOfTen(fewest - significantDigits) + 4e-15 * x;
 }
 
 std::string formatMasked(std::string_view mask, Wide value) {

@@ -57,6 +57,14 @@ struct PlainLengthSpan {
 // outside 1 to 18.
 std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigits, PlainValues values);
 
+// Whether the plain text of the value (or of its whole part) with
+// significantDigits digits is at least length characters long, where that is
+// sure from a quick look: the value's distance, in doubles, from the numbers
+// of so few digits that their texts are shorter. False where it is not sure,
+// or the text is shorter; for the writers that need only which side of a
+// length a text falls on, and work the length out where this cannot say.
+bool plainLengthAtLeast(float value, int significantDigits, PlainValues values, int length);
+
 // A NumberMask: prefix, field of "#" with an optional ".", suffix.
 using NumberMask = std::string_view;
 
