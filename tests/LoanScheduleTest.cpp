@@ -182,22 +182,10 @@ TEST_F(RepaymentSchedule, EndsWhenTheMonthCountCannotCountFurther) {
 // row every month: the loan's figures, all 30 rows, every pixel and the
 // cursor, on rows whose texts shrink (a wider earlier text leaves characters
 // behind), change form, or push the interest onto row 17.
-struct ScheduleScreen {
-    std::vector<std::uint32_t> figures;
-    std::vector<std::string> rows;
-    std::vector<std::uint8_t> pixels;
-    CursorPosition cursor;
-    bool operator==(const ScheduleScreen&) const = default;
-};
+using testing::ScheduleScreen;
 
 ScheduleScreen screenOf(const LoanCase& c) {
-    ScheduleScreen s;
-    for (const float f : {c.balance, c.interestSoFar, c.monthCount, c.paidSoFar, c.month, c.year})
-        s.figures.push_back(std::bit_cast<std::uint32_t>(f));
-    for (int r = 1; r <= kConsoleRows; ++r) s.rows.push_back(consoleRowText(r));
-    s.pixels.assign(currentFrame().pixels, currentFrame().pixels + kScreenWidth * kScreenHeight);
-    s.cursor = cursorPosition();
-    return s;
+    return testing::screenOf({c.balance, c.interestSoFar, c.monthCount, c.paidSoFar, c.month, c.year});
 }
 
 std::vector<LoanCase> exactnessCases() {

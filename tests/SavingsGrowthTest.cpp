@@ -203,24 +203,8 @@ TEST_F(SavingsGrowth, EveryPresentedFrameIsTheScreenOfItsPass) {
         // Every pass written, and the screen after each.
         setGraphicsScreen();
         SavingsCase s = c.figures;
-        const auto a = static_cast<float>(12 - W(s.startMonth));
-        const auto b = static_cast<float>(12 * (W(s.endYear) - W(s.startYear) - 1));
-        s.totalMonths = static_cast<float>(W(b) + W(a) + W(s.endMonth));
-        s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * W(s.initialCapital));
-        moveCursor(15, 6);
-        printText("Kapital in EUR   nach  Monaten Gesamtlaufzeit");
-        endLine();
         std::vector<std::size_t> screens;
-        const long long passes = s.totalMonths >= 1 ? static_cast<long long>(std::trunc(s.totalMonths)) : 0;
-        for (long long pass = 0; pass < passes && pass < 40000; ++pass) {
-            s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * (W(s.deposit) + W(s.capital)));
-            moveCursor(16, 10);
-            printPreciseNumber(truncateNumber(s.capital));
-            nextPrintZone();
-            printNumber(s.totalMonths);
-            endLine();
-            screens.push_back(testing::FrameRecorder::hashOf(currentFrame().pixels));
-        }
+        growEveryMonth(s, 40000, [&] { screens.push_back(testing::FrameRecorder::hashOf(currentFrame().pixels)); });
         for (const int every : everies) {
             SCOPED_TRACE("a frame every " + std::to_string(every) + " calls");
             testing::FrameRecorder quick(every);

@@ -125,13 +125,8 @@ void advanceMonth(LoanCase& loanCase) {
     loanCase.balance = balanceAfterMonth(loanCase.ratePercent, loanCase.payment, loanCase.balance);
     loanCase.monthCount = static_cast<float>(wide(loanCase.monthCount) + 1);
     loanCase.paidSoFar = static_cast<float>(wide(loanCase.payment) * wide(loanCase.monthCount));
-    loanCase.month = static_cast<float>(wide(loanCase.month) + 1);
     loanCase.interestSoFar = static_cast<float>(newInterestSoFar);
-    // A month that never equals 13 (above 12, or with a fraction) never rolls over.
-    if (loanCase.month == 13) {
-        loanCase.month = 1;
-        loanCase.year = static_cast<float>(wide(loanCase.year) + 1);
-    }
+    nextCalendarMonth(loanCase.month, loanCase.year);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "loan/LoanCase.h"
+#include "screen/numbers/NumberTypes.h"
 
 namespace zins {
 
@@ -57,6 +58,17 @@ private:
 
 // One month of the schedule: advanceMonth, then printMonthRow.
 void tabulateMonth(LoanCase& loanCase);
+
+// One month on in the calendar: the month counts up and rolls over to 1 of
+// the next year at 13. A month that never equals 13 (above 12, or with a
+// fraction) never rolls over.
+inline void nextCalendarMonth(float& month, float& year) {
+    month = static_cast<float>(wide(month) + 1);
+    if (month == 13) {
+        month = 1;
+        year = static_cast<float>(wide(year) + 1);
+    }
+}
 
 // The figures of one month: the new interest total and balance, the month
 // count and the amount paid, the month number advanced and rolled over from

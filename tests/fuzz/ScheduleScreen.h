@@ -1,6 +1,5 @@
-// ScheduleScreen: what the schedules' differential fuzz targets compare, the
-// stored figures, the 30 console rows, every pixel and the cursor, and the
-// headless screen they run on.
+// ScheduleScreen: the headless screen the schedules' differential fuzz
+// targets run on, and what they compare (the suite's ScheduleScreen).
 #pragma once
 
 #include <bit>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
+#include "../support/EveryMonthSchedules.h"
 #include "screen/console/Console.h"
 #include "screen/device/Device.h"
 #include "screen/device/ProgramEnd.h"
@@ -21,23 +21,8 @@
 
 namespace zins::fuzz {
 
-struct ScheduleScreen {
-    std::vector<std::uint32_t> figures;
-    std::vector<std::string> rows;
-    std::vector<std::uint8_t> pixels;
-    CursorPosition cursor;
-    bool operator==(const ScheduleScreen&) const = default;
-};
-
-inline ScheduleScreen screenOf(std::initializer_list<float> figures) {
-    ScheduleScreen s;
-    for (const float f : figures) s.figures.push_back(std::bit_cast<std::uint32_t>(f));
-    for (int r = 1; r <= kConsoleRows; ++r) s.rows.push_back(consoleRowText(r));
-    const Frame frame = currentFrame();
-    s.pixels.assign(frame.pixels, frame.pixels + kScreenWidth * kScreenHeight);
-    s.cursor = cursorPosition();
-    return s;
-}
+using testing::ScheduleScreen;
+using testing::screenOf;
 
 // A device on which a schedule runs at most so many months or passes: the
 // schedules ask frameDue once each (once for a counted stretch), and the

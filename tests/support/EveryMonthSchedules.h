@@ -5,17 +5,46 @@
 // these loops, screen and figures alike.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "loan/LoanCase.h"
 #include "loan/RepaymentSchedule.h"
 #include "savings/SavingsCase.h"
 #include "screen/NumberPrint.h"
 #include "screen/console/Console.h"
+#include "screen/io/Display.h"
 #include "screen/numbers/NumberFormat.h"
 #include "screen/numbers/NumberTypes.h"
 
 namespace zins::testing {
+
+// What a schedule leaves behind, compared between the quick schedule and the
+// plain loop: the stored figures given, the 30 console rows, every pixel and
+// the cursor.
+struct ScheduleScreen {
+    std::vector<std::uint32_t> figures;
+    std::vector<std::string> rows;
+    std::vector<std::uint8_t> pixels;
+    CursorPosition cursor;
+    bool operator==(const ScheduleScreen&) const = default;
+};
+
+inline ScheduleScreen screenOf(std::initializer_list<float> figures) {
+    ScheduleScreen s;
+    for (const float f : figures) s.figures.push_back(std::bit_cast<std::uint32_t>(f));
+    for (int r = 1; r <= kConsoleRows; ++r) s.rows.push_back(consoleRowText(r));
+    const Frame frame = currentFrame();
+    s.pixels.assign(frame.pixels, frame.pixels + kScreenWidth * kScreenHeight);
+    s.cursor = cursorPosition();
+    return s;
+}
 
 // months months, each row written whole, then the final row if one follows.
 inline void tabulateEveryMonth(LoanCase& c, float months, ScheduleOutcome outcome) {
@@ -36,8 +65,9 @@ inline void tabulateEveryMonth(LoanCase& c, float months, ScheduleOutcome outcom
 }
 
 // The savings schedule as the form's figures give it, every pass printed;
-// only for counts that fit in a long long.
-inline void growEveryMonth(SavingsCase& s) {
+// at most mostPasses passes, afterPass called after each.
+inline void growEveryMonth(SavingsCase& s, long long mostPasses = std::numeric_limits<long long>::max(),
+                           const std::function<void()>& afterPass = {}) {
     using W = Wide;
     const auto a = static_cast<float>(12 - W(s.startMonth));
     const auto b = static_cast<float>(12 * (W(s.endYear) - W(s.startYear) - 1));
@@ -47,13 +77,14 @@ inline void growEveryMonth(SavingsCase& s) {
     printText("Kapital in EUR   nach  Monaten Gesamtlaufzeit");
     endLine();
     const long long passes = s.totalMonths >= 1 ? static_cast<long long>(std::trunc(s.totalMonths)) : 0;
-    for (long long pass = 0; pass < passes; ++pass) {
+    for (long long pass = 0; pass < passes && pass < mostPasses; ++pass) {
         s.capital = static_cast<float>((W(s.ratePercent) / 100 / 12 + 1) * (W(s.deposit) + W(s.capital)));
         moveCursor(16, 10);
         printPreciseNumber(truncateNumber(s.capital));
         nextPrintZone();
         printNumber(s.totalMonths);
         endLine();
+        if (afterPass) afterPass();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "loan/RepaymentSchedule.h"
 #include "savings/SavingsGrowth.h"
 #include "savings/SavingsSummary.h"
 #include "screen/numbers/FigureBits.h"
@@ -21,15 +22,6 @@ SavingsCase started(const SavingsCase& typed) {
     SavingsCase savings = typed;
     startSavings(savings);
     return savings;
-}
-
-// One month on: the loan's rule for its month and year.
-void nextMonth(float& month, float& year) {
-    month = static_cast<float>(wide(month) + 1);
-    if (month == 13) {
-        month = 1;
-        year = static_cast<float>(wide(year) + 1);
-    }
 }
 
 }  // namespace
@@ -93,7 +85,7 @@ bool SavingsPlan::appendLine(std::string& out) {
     case Stage::Passes: {
         growOneMonth(savings_);
         ++passesRun_;
-        nextMonth(month_, year_);
+        nextCalendarMonth(month_, year_);
         writeRow(out, month_, year_);
         // The program's tests after a pass, in its order.
         const std::uint32_t now = bitsOfFigure(savings_.capital);
