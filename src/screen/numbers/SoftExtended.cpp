@@ -39,8 +39,7 @@ int SoftExtended::unpack(WideFields& fields) {
     return WideFields::kMinExponent - shift;
 }
 
-SoftExtended SoftExtended::addSpecial(const WideFields& x, const WideFields& y, bool subtract) {
-    WideFields a = x, b = y;
+SoftExtended SoftExtended::addSpecial(WideFields a, WideFields b, bool subtract) {
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);  // a NaN keeps its own sign
     b.negative = b.negative != subtract;
     if (a.isInfinite() || b.isInfinite()) {
@@ -54,8 +53,7 @@ SoftExtended SoftExtended::addSpecial(const WideFields& x, const WideFields& y, 
     return addCore(a, exponentA, b, exponentB);
 }
 
-SoftExtended SoftExtended::multiplySpecial(const WideFields& x, const WideFields& y) {
-    WideFields a = x, b = y;
+SoftExtended SoftExtended::multiplySpecial(WideFields a, WideFields b) {
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
     const bool negative = a.negative != b.negative;
     if (a.isInfinite() || b.isInfinite()) {
@@ -67,8 +65,7 @@ SoftExtended SoftExtended::multiplySpecial(const WideFields& x, const WideFields
     return multiplyCore(a, exponentA, b, exponentB);
 }
 
-SoftExtended SoftExtended::divideSpecial(const WideFields& x, const WideFields& y) {
-    WideFields a = x, b = y;
+SoftExtended SoftExtended::divideSpecial(WideFields a, WideFields b) {
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
     const bool negative = a.negative != b.negative;
     if (a.isInfinite()) return b.isInfinite() ? invalid() : infinity(negative);

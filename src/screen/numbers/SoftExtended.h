@@ -355,9 +355,9 @@ private:
 
     // Out of line: the special operands, results out of the normal range,
     // and the float conversions' edges.
-    static SoftExtended addSpecial(const WideFields& a, const WideFields& b, bool subtract);
-    static SoftExtended multiplySpecial(const WideFields& a, const WideFields& b);
-    static SoftExtended divideSpecial(const WideFields& a, const WideFields& b);
+    static SoftExtended addSpecial(WideFields a, WideFields b, bool subtract);
+    static SoftExtended multiplySpecial(WideFields a, WideFields b);
+    static SoftExtended divideSpecial(WideFields a, WideFields b);
     static int unpack(WideFields& fields);
     static SoftExtended roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low);
     float toFloatGeneral() const;
