@@ -195,7 +195,7 @@ TEST(SoftExtended, LongArithmeticAgreesWithTheCompilers) {
             ++failures;
             ADD_FAILURE() << std::hex << high << ":" << low << " / " << divisor;
         }
-        const std::uint64_t factor = i % 7 == 0 ? ~std::uint64_t{0} : random();
+        const std::uint64_t factor = i % 7 == 0 ? ~std::uint64_t{0} : i % 7 == 3 ? random() << 32 : random();
         const U128 product = static_cast<U128>(divisor) * factor;
         std::uint64_t productHigh = 0, productLow = 0;
         soft_extended_detail::multiplyWidePortable(divisor, factor, productHigh, productLow);

@@ -39,7 +39,9 @@ int SoftExtended::unpack(WideFields& fields) {
     return WideFields::kMinExponent - shift;
 }
 
-SoftExtended SoftExtended::addSpecial(WideFields a, WideFields b, bool subtract) {
+SoftExtended SoftExtended::addSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                  int biasedExponentB, std::uint64_t significandB, bool subtract) {
+    WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);  // a NaN keeps its own sign
     b.negative = b.negative != subtract;
     if (a.isInfinite() || b.isInfinite()) {
@@ -53,7 +55,9 @@ SoftExtended SoftExtended::addSpecial(WideFields a, WideFields b, bool subtract)
     return addCore(a, exponentA, b, exponentB);
 }
 
-SoftExtended SoftExtended::multiplySpecial(WideFields a, WideFields b) {
+SoftExtended SoftExtended::multiplySpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                  int biasedExponentB, std::uint64_t significandB) {
+    WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
     const bool negative = a.negative != b.negative;
     if (a.isInfinite() || b.isInfinite()) {
@@ -65,7 +69,9 @@ SoftExtended SoftExtended::multiplySpecial(WideFields a, WideFields b) {
     return multiplyCore(a, exponentA, b, exponentB);
 }
 
-SoftExtended SoftExtended::divideSpecial(WideFields a, WideFields b) {
+SoftExtended SoftExtended::divideSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                  int biasedExponentB, std::uint64_t significandB) {
+    WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
     const bool negative = a.negative != b.negative;
     if (a.isInfinite()) return b.isInfinite() ? invalid() : infinity(negative);

@@ -166,7 +166,7 @@ public:
         if (low > kTopBit || (low == kTopBit && (high & 1) != 0)) {
             if (++high == 0) [[unlikely]] return roundFromGeneral(negative, exponent + 1, kTopBit, 0);  // 1.11...1 up to 2
         }
-        return fromFields({negative, static_cast<std::uint16_t>(biased), high});
+        return fromFields({negative, biased, high});
     }
 
     static SoftExtended infinity(bool negative = false) {
@@ -264,24 +264,26 @@ private:
         return fields.biasedExponent - WideFields::kExponentBias;
     }
     [[gnu::always_inline]] static SoftExtended add(WideFields a, WideFields b, bool subtract) {
-        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return addSpecial(a, b, subtract);
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return addSpecial(a.negative, a.biasedExponent, a.significand, b.negative, b.biasedExponent, b.significand, subtract);
         b.negative = b.negative != subtract;
         return addCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
     }
     [[gnu::always_inline]] static SoftExtended multiply(WideFields a, WideFields b) {
-        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return multiplySpecial(a, b);
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return multiplySpecial(a.negative, a.biasedExponent, a.significand, b.negative, b.biasedExponent, b.significand);
         return multiplyCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
     }
     [[gnu::always_inline]] static SoftExtended divide(WideFields a, WideFields b) {
-        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return divideSpecial(a, b);
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return divideSpecial(a.negative, a.biasedExponent, a.significand, b.negative, b.biasedExponent, b.significand);
         return divideCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
     }
 
     // a + b: the smaller aligned to the larger in a 128-bit window with a
-    // sticky bit, added or subtracted, normalised.
+    // sticky bit, added or subtracted, normalised. A sum needs only the larger
+    // exponent first; a difference the larger magnitude, so that it cannot go
+    // below zero.
     [[gnu::always_inline]] static SoftExtended addCore(WideFields a, int exponent, WideFields b, int exponentB) {
-        using soft_extended_detail::shiftRightSticky;
-        if (exponent < exponentB || (exponent == exponentB && a.significand < b.significand)) {
+        const bool sameSign = a.negative == b.negative;
+        if (exponent < exponentB || (!sameSign && exponent == exponentB && a.significand < b.significand)) {
             const WideFields larger = b;
             b = a;
             a = larger;
@@ -289,9 +291,9 @@ private:
             exponentB = exponent;
             exponent = largerExponent;
         }
-        std::uint64_t high = b.significand, low = 0;
-        shiftRightSticky(high, low, exponent - exponentB);
-        if (a.negative == b.negative) {
+        std::uint64_t high = 0, low = 0;
+        alignSignificand(b.significand, exponent - exponentB, high, low);
+        if (sameSign) {
             const std::uint64_t sum = a.significand + high;
             if (sum < high) {  // carry: one bit more
                 low = (low >> 1) | (low & 1) | (sum << 63);
@@ -318,6 +320,22 @@ private:
             exponent -= shift;
         }
         return roundFrom(a.negative, exponent, high, low);
+    }
+
+    // A significand moved distance bits to the right into (high, low). Below
+    // 64 bits every bit still fits in low, no sticky bit needed, and the two
+    // shifts take no branch (the first of them keeps distance 0 from
+    // shifting by 64).
+    [[gnu::always_inline]] static void alignSignificand(std::uint64_t significand, int distance, std::uint64_t& high,
+                                                        std::uint64_t& low) {
+        if (distance < 64) [[likely]] {
+            high = significand >> distance;
+            low = (significand << 1) << (63 - distance);
+        } else {
+            high = significand;
+            low = 0;
+            soft_extended_detail::shiftRightSticky(high, low, distance);
+        }
     }
 
     // a x b: the 128-bit product of the significands lies in [2^126, 2^128).
@@ -354,10 +372,16 @@ private:
     }
 
     // Out of line: the special operands, results out of the normal range,
-    // and the float conversions' edges.
-    static SoftExtended addSpecial(WideFields a, WideFields b, bool subtract);
-    static SoftExtended multiplySpecial(WideFields a, WideFields b);
-    static SoftExtended divideSpecial(WideFields a, WideFields b);
+    // and the float conversions' edges. The operands come as their fields'
+    // plain values, so that the normal path never stores them to memory for
+    // the call (WebAssembly passes a structure through memory, by reference
+    // or by value alike).
+    static SoftExtended addSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                   int biasedExponentB, std::uint64_t significandB, bool subtract);
+    static SoftExtended multiplySpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA,
+                                        bool negativeB, int biasedExponentB, std::uint64_t significandB);
+    static SoftExtended divideSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                      int biasedExponentB, std::uint64_t significandB);
     static int unpack(WideFields& fields);
     static SoftExtended roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low);
     float toFloatGeneral() const;

@@ -59,8 +59,10 @@ inline WideFields fieldsOfFigure(float value) {
     const int exponentField = static_cast<int>((bits >> 23) & 0xFF);
     const std::uint64_t fraction = bits & 0x7FFFFFu;
     if (static_cast<unsigned>(exponentField - 1) < 0xFE) [[likely]] {
-        return {negative, static_cast<std::uint16_t>(exponentField - 127 + WideFields::kExponentBias),
-                WideFields::kTopBit | (fraction << 40)};
+        // The fraction moves up to bits 62 to 40; the exponent's bits above it
+        // fall off the top, and the leading bit takes bit 63.
+        return {negative, exponentField - 127 + WideFields::kExponentBias,
+                WideFields::kTopBit | (std::uint64_t{bits} << 40)};
     }
     if (exponentField == 0xFF) {
         return {negative, WideFields::kMaxBiasedExponent,
