@@ -107,6 +107,15 @@ const std::vector<SettlingCase> kSteadyCases = {
     {"swinging size, turning sign", figures(2e6f, -2399.9997f, 1, 1, 2250)},
     {"swinging size across 1000", figures(1001, -2399.9997f, 0.01f, 1, 2250)},
     {"swinging size, the deposit keeping the sign", figures(-3e5f, -2400.0003f, -1e6f, 1, 2250)},
+    // The capital swinging about its fixed point (5E+5 here), its two sides
+    // in two binades, each side counted apart: with the sign kept (the size
+    // goes up and down), one side moving across the edge of its binade or a
+    // power of ten on the way, and with the sign turning.
+    {"swinging about its fixed point, the sides in two binades", figures(-7e5f, -2399.9997f, -1e6f, 1, 2250)},
+    {"swinging about its fixed point, the low side growing across 2^18", figures(-737886, -2399.99f, -1e6f, 1, 2250)},
+    {"swinging about its fixed point, the high side shrinking across 2^19", figures(-524318, -2399.99f, -1e6f, 1, 2250)},
+    {"swinging about its fixed point, the high side shrinking across 10^6", figures(-1003000, -2399.99f, -1.2e6f, 1, 2250)},
+    {"turning sign about its fixed point, the sides in two binades", figures(3.5e6f, -2399.99f, -1e6f, 1, 2250)},
     // A move of 1 unit turning into 2 where q crosses 1.5 in mid-binade.
     {"a move of 1.5 units", figures((12582912 - 1000) * 131072.0f, 0.000143f, 0, 1, 2250)},
 };
