@@ -366,6 +366,34 @@ TEST_F(SavingsGrowth, RandomStretchesNearTheEdgesOfABinadeEndOnTheCapitalOfEvery
     }
 }
 
+// Random swings about a fixed point c* = F d / (1 - F), with a factor F near
+// -1: the capital's two sides c* + y and c* - y (the sign kept where y is
+// below c*, turning where above), often in two binades, one of them moving
+// across a binade's edge now and then; fixed points of every size, periods
+// ending anywhere. Only the end capital is compared, as above.
+TEST_F(SavingsGrowth, RandomSwingsAboutAFixedPointEndOnTheCapitalOfEveryPass) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 2000; ++i) {
+        const double fixed = std::ldexp(1 + unit(random), static_cast<int>(random() % 140) - 70);
+        const auto rate = static_cast<float>(-2400 + (random() % 2 == 0 ? 1 : -1) * std::pow(10.0, -5 + 5 * unit(random)));
+        const W factor = W(rate) / 100 / 12 + 1;
+        const auto deposit = static_cast<float>(fixed * static_cast<double>((1 - factor) / factor));
+        const double y = fixed * std::pow(10.0, -2 + 3 * unit(random));
+        // The first pass multiplies the initial capital by F.
+        const auto capital = static_cast<float>(-(fixed + (random() % 2 == 0 ? y : -y)));
+        const long long passes = 12 + static_cast<long long>(random() % 6000);
+        const SavingsCase start = figuresForPasses(capital, rate, deposit, passes);
+        SavingsCase quick = start;
+        growSavings(quick);
+        auto every = static_cast<float>(factor * W(capital));
+        for (long long pass = 0; pass < passes; ++pass) every = static_cast<float>(factor * (W(deposit) + W(every)));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(quick.capital), std::bit_cast<std::uint32_t>(every))
+            << capital << " EUR at " << rate << " % with " << deposit << " EUR, " << passes << " passes: " << quick.capital
+            << " instead of " << every;
+    }
+}
+
 TEST_F(SavingsGrowth, HugeAndInfinitePeriodsEndOnceTheCapitalSettles) {
     // 1.2E+31 months, more than 64 bits can count.
     SavingsCase huge = figures(1000, 3.75f, 50, 1, 1e30f);
