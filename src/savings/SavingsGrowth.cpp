@@ -196,6 +196,8 @@ void runPasses(SavingsCase& savings, Passes passes) {
     std::int64_t ownLastMove = 0;  // over the two before that, of this pass's side
     std::int64_t tryInterval = 1;
     std::int64_t untilNextTry = 1;
+    std::int64_t pairedInterval = 1;  // the same for paired stretches, in short steady ones
+    std::int64_t untilPairedTry = 1;
     while (passes.endless || passes.count > 0) {
         growOneMonth(savings);
         const float wholeCapital = truncateFigure(savings.capital);
@@ -233,14 +235,20 @@ void runPasses(SavingsCase& savings, Passes passes) {
         // A swing whose sides lie in two binades, or keep the sign: its two
         // sides counted apart. A line the steady stretch wrote is that of a
         // pass before the paired stretch's last, so the rows stay in order.
-        if (taken < kFewSteadyPasses) {
+        // Where short steady stretches are taken, a paired one that fails
+        // is tried again after twice as many of them.
+        if (taken == 0 || (taken < kFewSteadyPasses && --untilPairedTry <= 0)) {
             const PairedStretch paired = pairedStretch(savings, limit);
             const RunningLine::Take pairedTake = paired.passes > taken ? line.pairedTake(paired) : RunningLine::Take{};
             if (pairedTake.passes > taken) {
                 taken = line.show(paired, pairedTake);
                 after = paired.capitalAfter(taken);
                 beforeAfter = paired.capitalAfter(taken - 1);
+                pairedInterval = 1;
+            } else {
+                pairedInterval = std::min<std::int64_t>(pairedInterval * 2, std::int64_t{1} << 20);
             }
+            untilPairedTry = pairedInterval;
         }
         if (taken == 0) {
             tryInterval = std::min<std::int64_t>(tryInterval * 2, std::int64_t{1} << 20);
