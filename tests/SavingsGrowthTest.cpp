@@ -378,7 +378,8 @@ TEST_F(SavingsGrowth, RandomSwingsAboutAFixedPointEndOnTheCapitalOfEveryPass) {
         const double fixed = std::ldexp(1 + unit(random), static_cast<int>(random() % 140) - 70);
         const auto rate = static_cast<float>(-2400 + (random() % 2 == 0 ? 1 : -1) * std::pow(10.0, -5 + 5 * unit(random)));
         const W factor = W(rate) / 100 / 12 + 1;
-        const auto deposit = static_cast<float>(fixed * static_cast<double>((1 - factor) / factor));
+        const double nearFactor = static_cast<double>(rate) / 1200 + 1;  // the fixed point need not be exact
+        const auto deposit = static_cast<float>(fixed * (1 - nearFactor) / nearFactor);
         const double y = fixed * std::pow(10.0, -2 + 3 * unit(random));
         // The first pass multiplies the initial capital by F.
         const auto capital = static_cast<float>(-(fixed + (random() % 2 == 0 ? y : -y)));
