@@ -40,7 +40,7 @@ int SoftExtended::unpack(WideFields& fields) noexcept {
 }
 
 SoftExtended SoftExtended::addSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
-                                  int biasedExponentB, std::uint64_t significandB, bool subtract) noexcept {
+                                      int biasedExponentB, std::uint64_t significandB, bool subtract) noexcept {
     WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);  // a NaN keeps its own sign
     b.negative = b.negative != subtract;
@@ -56,7 +56,7 @@ SoftExtended SoftExtended::addSpecial(bool negativeA, int biasedExponentA, std::
 }
 
 SoftExtended SoftExtended::multiplySpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
-                                  int biasedExponentB, std::uint64_t significandB) noexcept {
+                                           int biasedExponentB, std::uint64_t significandB) noexcept {
     WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
     const bool negative = a.negative != b.negative;
@@ -70,7 +70,7 @@ SoftExtended SoftExtended::multiplySpecial(bool negativeA, int biasedExponentA, 
 }
 
 SoftExtended SoftExtended::divideSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
-                                  int biasedExponentB, std::uint64_t significandB) noexcept {
+                                         int biasedExponentB, std::uint64_t significandB) noexcept {
     WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
     const bool negative = a.negative != b.negative;

@@ -132,10 +132,10 @@ inline void shiftRightSticky(std::uint64_t& high, std::uint64_t& low, int count)
 }  // namespace soft_extended_detail
 
 // Nothing here throws, and every function says so (noexcept): a compiler
-// cannot see it through an out-of-line call or an inline function it left out
-// of line, and a caller it cannot prove safe must be ready for an exception.
-// The page's WebAssembly is: there such a call goes through the exception
-// support in JavaScript, far slower than the operation itself.
+// cannot see that through an out-of-line call, or an inline function it left
+// out of line, and must then make the caller ready for an exception. In the
+// page's WebAssembly such a call goes through the exception support in
+// JavaScript, far slower than the operation itself.
 class SoftExtended {
 public:
     constexpr SoftExtended() = default;
