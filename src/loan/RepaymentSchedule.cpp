@@ -91,22 +91,6 @@ bool RepaymentWatch::neverFallsToZero(float balance) {
     return certain;
 }
 
-std::optional<ScheduleOutcome> RepaymentWatch::endAfterMonth(const LoanCase& loanCase) {
-    // NaN (from inf - inf, or 0 x inf) stays NaN in every later month.
-    if (std::isnan(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
-    if (!(loanCase.balance > 0)) return ScheduleOutcome::SummaryFollows;
-    if (neverFallsToZero(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
-    // The month count is a float: at 2^24 months one more month no longer
-    // changes it, and the schedule cannot be counted further. The balance may
-    // still be falling (a huge debt at a tiny negative rate takes some 10^9
-    // months), but the repayment is far beyond 500 months either way.
-    // Below 2^24 in magnitude one more is exact, and the Wide way is not needed.
-    const float count = loanCase.monthCount;
-    if (!(count > -16777216.0f && count < 16777216.0f) && static_cast<float>(static_cast<Wide>(count) + 1) == count)
-        return ScheduleOutcome::LongerThan500Months;
-    return std::nullopt;
-}
-
 void startRepayment(LoanCase& loanCase) {
     loanCase.balance = loanCase.debt;
     loanCase.interestSoFar = 0;
@@ -116,18 +100,12 @@ Wide repaidInTotal(const LoanCase& loanCase) {
     return truncateNumber(loanCase.balance) + wide(loanCase.paidSoFar);
 }
 
-void advanceMonth(LoanCase& loanCase) {
-    // The interest on what remains after the payment: the difference first,
-    // times the rate, divided by 100, then by 12.
-    const Wide newInterestSoFar =
-        wide(loanCase.interestSoFar) +
-        wide(loanCase.ratePercent) * (wide(loanCase.balance) - wide(loanCase.payment)) / 100 / 12;
-    loanCase.balance = balanceAfterMonth(loanCase.ratePercent, loanCase.payment, loanCase.balance);
-    loanCase.monthCount = static_cast<float>(wide(loanCase.monthCount) + 1);
-    loanCase.paidSoFar = static_cast<float>(wide(loanCase.payment) * wide(loanCase.monthCount));
-    loanCase.interestSoFar = static_cast<float>(newInterestSoFar);
-    nextCalendarMonth(loanCase.month, loanCase.year);
-}
+MonthStep::MonthStep(const LoanCase& loanCase)
+    : ratePercent_(wide(loanCase.ratePercent)),
+      payment_(wide(loanCase.payment)),
+      factor_(monthFactor(loanCase.ratePercent)) {}
+
+void advanceMonth(LoanCase& loanCase) { MonthStep(loanCase).advance(loanCase); }
 
 namespace {
 
@@ -168,10 +146,11 @@ void tabulateMonth(LoanCase& loanCase) {
 ScheduleOutcome tabulateRepayment(LoanCase& loanCase) {
     startRepayment(loanCase);
     RepaymentWatch watch(loanCase);
+    const MonthStep step(loanCase);
     FrameRow rows(kMonthRow, kRowColumn, kMonthRowPieces, FrameRow::Heading{kHeadingRow, kRowColumn, kHeading});
     std::optional<ScheduleOutcome> ended;
     while (!ended) {
-        advanceMonth(loanCase);
+        step.advance(loanCase);
         rows.show(monthRowFigures(loanCase));
         rows.showFrameIfDue();
         ended = watch.endAfterMonth(loanCase);

@@ -6,6 +6,7 @@
 // never waits for a key.
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include "loan/LoanCase.h"
@@ -56,6 +57,24 @@ private:
     float last_;          // the balance before this month (the debt at first)
 };
 
+// Inline, as an optional returned from another file comes back through
+// memory in two stores that the caller's one load of it waits for.
+inline std::optional<ScheduleOutcome> RepaymentWatch::endAfterMonth(const LoanCase& loanCase) {
+    // NaN (from inf - inf, or 0 x inf) stays NaN in every later month.
+    if (std::isnan(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
+    if (!(loanCase.balance > 0)) return ScheduleOutcome::SummaryFollows;
+    if (neverFallsToZero(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
+    // The month count is a float: at 2^24 months one more month no longer
+    // changes it, and the schedule cannot be counted further. The balance may
+    // still be falling (a huge debt at a tiny negative rate takes some 10^9
+    // months), but the repayment is far beyond 500 months either way.
+    // Below 2^24 in magnitude one more is exact, and the Wide way is not needed.
+    const float count = loanCase.monthCount;
+    if (!(count > -16777216.0f && count < 16777216.0f) && static_cast<float>(static_cast<Wide>(count) + 1) == count)
+        return ScheduleOutcome::LongerThan500Months;
+    return std::nullopt;
+}
+
 // One month of the schedule: advanceMonth, then printMonthRow.
 void tabulateMonth(LoanCase& loanCase);
 
@@ -70,9 +89,41 @@ inline void nextCalendarMonth(float& month, float& year) {
     }
 }
 
-// The figures of one month: the new interest total and balance, the month
-// count and the amount paid, the month number advanced and rolled over from
-// 13 to 1 (adding 1 to the year). Writes nothing on the screen.
+// The arithmetic of a loan's months, with what no month changes (the rate,
+// the payment and the month factor ratePercent / 100 / 12 + 1) taken into
+// Wide once instead of every month: the same values, so the same figures.
+// Made from the LoanCase whose months it then advances.
+class MonthStep {
+public:
+    explicit MonthStep(const LoanCase& loanCase);
+
+    // The figures of one month: the new interest total and balance, the
+    // month count and the amount paid, the month number advanced and rolled
+    // over from 13 to 1 (adding 1 to the year). Writes nothing on the screen.
+    void advance(LoanCase& loanCase) const;
+
+private:
+    Wide ratePercent_;
+    Wide payment_;  // a subnormal payment as a float costs the processor a slow step on each load
+    Wide factor_;
+};
+
+// Inline: the running row reads the figures right after, and a wide load of
+// figures stored one by one in another file stalls until the stores are done.
+inline void MonthStep::advance(LoanCase& loanCase) const {
+    // The interest on what remains after the payment: the difference first,
+    // times the rate, divided by 100, then by 12.
+    const Wide newInterestSoFar =
+        wide(loanCase.interestSoFar) + ratePercent_ * (wide(loanCase.balance) - payment_) / 100 / 12;
+    // The balance after the month: the factor times what remains after the payment.
+    loanCase.balance = static_cast<float>(factor_ * (wide(loanCase.balance) - payment_));
+    loanCase.monthCount = static_cast<float>(wide(loanCase.monthCount) + 1);
+    loanCase.paidSoFar = static_cast<float>(payment_ * wide(loanCase.monthCount));
+    loanCase.interestSoFar = static_cast<float>(newInterestSoFar);
+    nextCalendarMonth(loanCase.month, loanCase.year);
+}
+
+// One month of the loan: MonthStep(loanCase).advance(loanCase).
 void advanceMonth(LoanCase& loanCase);
 
 // The heading (row 15) and the running row of the month (row 16): the
