@@ -221,21 +221,28 @@ void FrameRow::showChanged(std::span<const float> figures) {
     }
     if (changed) settleLayout(figures);
 
-    Figures now{};
-    std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(figurePieces_.size()), now.begin());
+    // The figures go straight to where they are kept: a copy of the row's
+    // figures made here and copied on would be read back in other widths
+    // than it was written in, which stalls.
+    const auto keep = [&figures, count = figurePieces_.size()](Figures& kept) {
+        std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(count), kept.begin());
+    };
     if (!layout_) {
         flush();
+        Figures now{};
+        keep(now);
         write(now);
         return;
     }
     // The same layout covers the same cells: the row before is covered.
     if (!kept_.empty() && kept_.back().layout == layoutNumber_) {
-        kept_.back().figures = now;
+        keep(kept_.back().figures);
         return;
     }
     while (!kept_.empty() && kept_.back().cells.within(*layout_)) kept_.pop_back();
     if (kept_.size() == kMostKept) flush();
-    kept_.push_back({now, *layout_, layoutNumber_});
+    kept_.push_back({Figures{}, *layout_, layoutNumber_});
+    keep(kept_.back().figures);
 }
 
 void FrameRow::showFrameIfDue() {
