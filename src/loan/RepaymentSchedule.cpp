@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "screen/console/Console.h"
+#include "screen/numbers/FigureBits.h"
 #include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
 #include "screen/console/FrameRow.h"
@@ -103,7 +104,13 @@ Wide repaidInTotal(const LoanCase& loanCase) {
 MonthStep::MonthStep(const LoanCase& loanCase)
     : ratePercent_(wide(loanCase.ratePercent)),
       payment_(wide(loanCase.payment)),
-      factor_(monthFactor(loanCase.ratePercent)) {}
+      factor_(monthFactor(loanCase.ratePercent)) {
+    const std::uint32_t bits = bitsOfFigure(loanCase.payment);
+    if ((bits & 0x7F800000u) == 0) {  // a subnormal or zero payment
+        paymentUnits_ = bits & 0x7FFFFFu;
+        paymentSign_ = bits & 0x80000000u;
+    }
+}
 
 void advanceMonth(LoanCase& loanCase) { MonthStep(loanCase).advance(loanCase); }
 
@@ -149,8 +156,14 @@ ScheduleOutcome tabulateRepayment(LoanCase& loanCase) {
     const MonthStep step(loanCase);
     FrameRow rows(kMonthRow, kRowColumn, kMonthRowPieces, FrameRow::Heading{kHeadingRow, kRowColumn, kHeading});
     std::optional<ScheduleOutcome> ended;
+    // Each month's figures are worked out a month ahead, so that the
+    // processor does the arithmetic while the row of the month before is
+    // laid out (a month past the end is worked out and dropped).
+    LoanCase ahead = loanCase;
+    step.advance(ahead);
     while (!ended) {
-        step.advance(loanCase);
+        loanCase = ahead;
+        step.advance(ahead);
         rows.show(monthRowFigures(loanCase));
         rows.showFrameIfDue();
         ended = watch.endAfterMonth(loanCase);

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "loan/LoanCase.h"
+#include "screen/numbers/FigureBits.h"
 #include "screen/numbers/NumberTypes.h"
 
 namespace zins {
@@ -103,9 +105,16 @@ public:
     void advance(LoanCase& loanCase) const;
 
 private:
+    // payment x monthCount, rounded once to a float.
+    float paidFor(float monthCount) const;
+
     Wide ratePercent_;
     Wide payment_;  // a subnormal payment as a float costs the processor a slow step on each load
     Wide factor_;
+    // A subnormal payment: its magnitude in units of the smallest subnormal
+    // (0 for any other payment), and its sign bit.
+    std::uint32_t paymentUnits_ = 0;
+    std::uint32_t paymentSign_ = 0;
 };
 
 // Inline: the running row reads the figures right after, and a wide load of
@@ -118,9 +127,29 @@ inline void MonthStep::advance(LoanCase& loanCase) const {
     // The balance after the month: the factor times what remains after the payment.
     loanCase.balance = static_cast<float>(factor_ * (wide(loanCase.balance) - payment_));
     loanCase.monthCount = static_cast<float>(wide(loanCase.monthCount) + 1);
-    loanCase.paidSoFar = static_cast<float>(payment_ * wide(loanCase.monthCount));
+    loanCase.paidSoFar = paidFor(loanCase.monthCount);
     loanCase.interestSoFar = static_cast<float>(newInterestSoFar);
     nextCalendarMonth(loanCase.month, loanCase.year);
+}
+
+// A subnormal payment times a whole month count below 2^24 is a whole number
+// of units of the smallest subnormal, below 2^47: exact below 2^23 units (a
+// subnormal again), else rounded once to 24 bits as the Wide product is, and
+// moved down 149 binary places by its exponent. In integers, because the
+// processor takes a slow microcode step for every subnormal product, and
+// the same on every platform.
+inline float MonthStep::paidFor(float monthCount) const {
+    if (paymentUnits_ != 0 && monthCount >= 0 && monthCount < 16777216.0f) {
+        const auto count = static_cast<std::uint32_t>(monthCount);
+        if (static_cast<float>(count) == monthCount) {
+            const std::uint64_t units = std::uint64_t{paymentUnits_} * count;
+            const std::uint32_t magnitude = units < (std::uint32_t{1} << 23)
+                                                ? static_cast<std::uint32_t>(units)
+                                                : bitsOfFigure(static_cast<float>(units)) - (std::uint32_t{149} << 23);
+            return figureOfBits(magnitude | paymentSign_);
+        }
+    }
+    return static_cast<float>(payment_ * wide(monthCount));
 }
 
 // One month of the loan: MonthStep(loanCase).advance(loanCase).
