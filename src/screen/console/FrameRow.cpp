@@ -221,9 +221,9 @@ void FrameRow::showChanged(std::span<const float> figures) {
     }
     if (changed) settleLayout(figures);
 
-    // The figures go straight to where they are kept: a copy of the row's
-    // figures made here and copied on would be read back in other widths
-    // than it was written in, which stalls.
+    // The figures go straight to where they are kept: a copy made here and
+    // copied on would be read back in other widths than it was written in,
+    // which stalls.
     const auto keep = [&figures, count = figurePieces_.size()](Figures& kept) {
         std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(count), kept.begin());
     };
@@ -241,8 +241,10 @@ void FrameRow::showChanged(std::span<const float> figures) {
     }
     while (!kept_.empty() && kept_.back().cells.within(*layout_)) kept_.pop_back();
     if (kept_.size() == kMostKept) flush();
-    kept_.push_back({Figures{}, *layout_, layoutNumber_});
-    keep(kept_.back().figures);
+    Kept& kept = kept_.emplace_back();
+    kept.cells = *layout_;
+    kept.layout = layoutNumber_;
+    keep(kept.figures);
 }
 
 void FrameRow::showFrameIfDue() {
