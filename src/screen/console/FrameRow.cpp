@@ -239,7 +239,12 @@ void FrameRow::showChanged(std::span<const float> figures) {
         keep(kept_.back().figures);
         return;
     }
-    while (!kept_.empty() && kept_.back().cells.within(*layout_)) kept_.pop_back();
+    // Every row kept before that this one covers is dropped, not only those
+    // at the end: what the rows between write there, this one overwrites.
+    // (Two layouts in turn, neither covering the other, keep two rows, not 64.)
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(),
+                               [this](const Kept& kept) { return kept.cells.within(*layout_); }),
+                kept_.end());
     if (kept_.size() == kMostKept) flush();
     Kept& kept = kept_.emplace_back();
     kept.cells = *layout_;
