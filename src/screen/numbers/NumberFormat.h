@@ -30,11 +30,11 @@ std::string formatPlainFigure(float value, int significantDigits);
 // The length of formatPlainFigure(value, significantDigits), from the same
 // digits and the same layout as the text, without making it: up to 15
 // digits mostly from one 64 x 64-bit product, quick enough for a running
-// row's figure every step. Nothing for a digit count outside 1 to 18.
-// The same as a plain int, 0 for a digit count outside 1 to 18: an
+// row's figure every step. 0 for a digit count outside 1 to 18.
+int plainFigureLength(float value, int significantDigits);
+// The same, nothing for a digit count outside 1 to 18. Inline, as an
 // optional returned from another file comes back through memory in two
 // stores that the caller's one load of it waits for.
-int plainFigureLength(float value, int significantDigits);
 inline std::optional<int> plainFigureWidth(float value, int significantDigits) {
     const int length = plainFigureLength(value, significantDigits);
     return length > 0 ? std::optional<int>(length) : std::nullopt;
