@@ -109,9 +109,9 @@ std::int64_t WebDevice::tickCount() {
     return ticksAfter(static_cast<std::int64_t>(elapsedMs() * 1e6));
 }
 
-void WebDevice::waitForTick() {
+void WebDevice::waitUntilTick(std::int64_t tick) {
     const double boundaryMs =
-        static_cast<double>(nanosecondsOfTick(tickCount() + 1)) / 1e6;
+        static_cast<double>(nanosecondsOfTick(std::max<std::int64_t>(0, tick))) / 1e6;
     for (;;) {
         const double nowMs = elapsedMs();
         if (nowMs >= boundaryMs) return;
