@@ -82,7 +82,9 @@ void WebDevice::present(const Frame& frame) {
             std::copy(colour.begin(), colour.end(), out);
         }
     }
-    std::memcpy(pixels_.data(), frame.pixels, kFramePixelCount);
+    // Rows outside the rectangle are the same already.
+    const std::size_t firstPixel = std::size_t(rect.y) * kScreenWidth;
+    std::memcpy(pixels_.data() + firstPixel, frame.pixels + firstPixel, std::size_t(rect.height) * kScreenWidth);
     zins_web_present(rgba_.data(), rect.x, rect.y, rect.width, rect.height);
     nextFrameDueMs_ = elapsedMs() + kFrameIntervalMs;
 }
