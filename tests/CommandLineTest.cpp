@@ -154,18 +154,28 @@ TEST(CommandLine, ReplayBatchGivesWhatSeparateRunsGive) {
     std::remove(batchPath.c_str());
 }
 
-// --help and --version written to a full disk: the write error is reported
-// in one line on stderr and the exit status is 1, not 0.
+// Output written to a full disk: the write error is reported in one line on
+// stderr and the exit status is 1, not 0.
 TEST(CommandLine, OutputToAFullDiskFails) {
     const std::string errPath = ::testing::TempDir() + "zins-full-disk-" + std::to_string(getpid()) + ".err";
-    for (const char* arguments : {"--help", "--version"}) {
+    struct Case {
+        const char* program;
+        const char* arguments;
+    };
+    const Case cases[] = {
+        {"zins", "--help"},        {"zins", "--version"},       {"zins-replay", "--help"},
+        {"zins-replay", "--version"}, {"zins-replay", "--text ''"}, {"zins-replay", "--tones '{Esc}j'"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.program) + " " + c.arguments;
         const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy timeout 60 " +
-                                    std::string(ZINS_BINARY_DIR) + "/zins " + arguments + " >/dev/full 2>" + errPath;
+                                    std::string(ZINS_BINARY_DIR) + "/" + c.program + " " + c.arguments +
+                                    " >/dev/full 2>" + errPath;
         const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << arguments << ": status " << status;
         const std::string err = fileText(errPath);
-        EXPECT_TRUE(startsWith(err, "zins: Ausgabe nicht geschrieben: ")) << arguments << "\nstderr: " << err;
-        EXPECT_EQ(err.find('\n'), err.size() - 1) << arguments << ": one line\nstderr: " << err;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << name << ": status " << status;
+        EXPECT_TRUE(startsWith(err, std::string(c.program) + ": Ausgabe nicht geschrieben: ")) << name << "\nstderr: " << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << name << ": one line\nstderr: " << err;
     }
     std::remove(errPath.c_str());
 }

@@ -108,6 +108,11 @@ TEST_F(RepaymentSchedule, WholeSchedules) {
          "      0                      501           501           0", 10, 2047},
         {"5 %, 41.50 EUR", loanOf(9900, 5, 41.5f), ScheduleOutcome::LongerThan500Months, 1104,
          "      0                      1104          45816         35915", 1, 2098},
+        // A month factor below -1: the balance swings ever wider about its
+        // level (each balance outside the two before it) until one reaches
+        // the payment, and the month after it is repaid.
+        {"swinging wider until repaid", loanOf(61, -3000, 100), ScheduleOutcome::SummaryFollows, 11,
+         "         0                   11            1074          1012", 12, 2006},
         // The amount paid overflows to infinity in single precision.
         {"huge debt", loanOf(3e38f, 5, 2e36f), ScheduleOutcome::SummaryFollows, 235,
          "         0                   235           Inf           1.68457611627704E+38", 8, 2025},

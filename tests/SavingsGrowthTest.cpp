@@ -107,6 +107,15 @@ const std::vector<SettlingCase> kSteadyCases = {
     {"swinging size, turning sign", figures(2e6f, -2399.9997f, 1, 1, 2250)},
     {"swinging size across 1000", figures(1001, -2399.9997f, 0.01f, 1, 2250)},
     {"swinging size, the deposit keeping the sign", figures(-3e5f, -2400.0003f, -1e6f, 1, 2250)},
+    // The capital swinging about its fixed point (5E+5 here), its two sides
+    // in two binades, each side counted apart: with the sign kept (the size
+    // goes up and down), one side moving across the edge of its binade or a
+    // power of ten on the way, and with the sign turning.
+    {"swinging about its fixed point, the sides in two binades", figures(-7e5f, -2399.9997f, -1e6f, 1, 2250)},
+    {"swinging about its fixed point, the low side growing across 2^18", figures(-737886, -2399.99f, -1e6f, 1, 2250)},
+    {"swinging about its fixed point, the high side shrinking across 2^19", figures(-524318, -2399.99f, -1e6f, 1, 2250)},
+    {"swinging about its fixed point, the high side shrinking across 10^6", figures(-1003000, -2399.99f, -1.2e6f, 1, 2250)},
+    {"turning sign about its fixed point, the sides in two binades", figures(3.5e6f, -2399.99f, -1e6f, 1, 2250)},
     // A move of 1 unit turning into 2 where q crosses 1.5 in mid-binade.
     {"a move of 1.5 units", figures((12582912 - 1000) * 131072.0f, 0.000143f, 0, 1, 2250)},
 };
@@ -349,6 +358,35 @@ TEST_F(SavingsGrowth, RandomStretchesNearTheEdgesOfABinadeEndOnTheCapitalOfEvery
         SavingsCase quick = start;
         growSavings(quick);
         const W factor = W(rate) / 100 / 12 + 1;
+        auto every = static_cast<float>(factor * W(capital));
+        for (long long pass = 0; pass < passes; ++pass) every = static_cast<float>(factor * (W(deposit) + W(every)));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(quick.capital), std::bit_cast<std::uint32_t>(every))
+            << capital << " EUR at " << rate << " % with " << deposit << " EUR, " << passes << " passes: " << quick.capital
+            << " instead of " << every;
+    }
+}
+
+// Random swings about a fixed point c* = F d / (1 - F), with a factor F near
+// -1: the capital's two sides c* + y and c* - y (the sign kept where y is
+// below c*, turning where above), often in two binades, one of them moving
+// across a binade's edge now and then; fixed points of every size, periods
+// ending anywhere. Only the end capital is compared, as above.
+TEST_F(SavingsGrowth, RandomSwingsAboutAFixedPointEndOnTheCapitalOfEveryPass) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 2000; ++i) {
+        const double fixed = std::ldexp(1 + unit(random), static_cast<int>(random() % 140) - 70);
+        const auto rate = static_cast<float>(-2400 + (random() % 2 == 0 ? 1 : -1) * std::pow(10.0, -5 + 5 * unit(random)));
+        const W factor = W(rate) / 100 / 12 + 1;
+        const double nearFactor = static_cast<double>(rate) / 1200 + 1;  // the fixed point need not be exact
+        const auto deposit = static_cast<float>(fixed * (1 - nearFactor) / nearFactor);
+        const double y = fixed * std::pow(10.0, -2 + 3 * unit(random));
+        // The first pass multiplies the initial capital by F.
+        const auto capital = static_cast<float>(-(fixed + (random() % 2 == 0 ? y : -y)));
+        const long long passes = 12 + static_cast<long long>(random() % 6000);
+        const SavingsCase start = figuresForPasses(capital, rate, deposit, passes);
+        SavingsCase quick = start;
+        growSavings(quick);
         auto every = static_cast<float>(factor * W(capital));
         for (long long pass = 0; pass < passes; ++pass) every = static_cast<float>(factor * (W(deposit) + W(every)));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(quick.capital), std::bit_cast<std::uint32_t>(every))

@@ -66,6 +66,19 @@ constexpr const char* kHelp =
     "die Tasten danach zurück, bis das Programm alle davor genommen hat.\n"
     "Keine Tasten: ''.\n";
 
+// Standard output flushed; a write that failed (a full disk) turns a run's
+// status 0 into 1, said in one line on stderr, so that no caller takes a
+// lost text for a result.
+int flushedStatus(int status) {
+    errno = 0;
+    std::cout.flush();
+    if (std::cout) return status;
+    const int error = errno;
+    std::cerr << "zins-replay: Ausgabe nicht geschrieben: " << (error != 0 ? std::strerror(error) : "Schreibfehler")
+              << '\n';
+    return status == 0 ? 1 : status;
+}
+
 int usage(const std::string& why, std::ostream& err = std::cerr) {
     err << "zins-replay: " << why << "\n" << kUsage;
     return 2;
@@ -140,12 +153,7 @@ int runBatch(bool text, bool tones) {
         std::cerr << "zins-replay: die Standardeingabe lässt sich nicht lesen\n";
         return 1;
     }
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "zins-replay: Ausgabe nicht geschrieben\n";
-        return 1;
-    }
-    return 0;
+    return flushedStatus(0);
 }
 
 }  // namespace
@@ -163,10 +171,10 @@ int main(int argc, char** argv) {
             optionsEnded = true;
         } else if (arg == "--help") {
             std::cout << kUsage << kHelp;
-            return 0;
+            return flushedStatus(0);
         } else if (arg == "--version") {
             std::cout << "zins-replay " ZINS_VERSION "\n";
-            return 0;
+            return flushedStatus(0);
         } else if (arg == "--text") {
             text = true;
         } else if (arg == "--tones") {
@@ -196,5 +204,5 @@ int main(int argc, char** argv) {
     }
     if (!keys) return usage("die Tastenfolge fehlt (für keine Tasten: '')");
 
-    return runScript(*keys, text, tones, pngPath, std::cout, std::cerr);
+    return flushedStatus(runScript(*keys, text, tones, pngPath, std::cout, std::cerr));
 }

@@ -30,6 +30,8 @@ void takePasses(PassCount& count, std::uint64_t n) { count -= n; }
 constexpr int kHeadingRow = 15;
 constexpr int kRunningRow = 16;
 constexpr int kRunningColumn = 10;
+// A steady stretch shorter than this lets a paired one be tried.
+constexpr std::int64_t kFewSteadyPasses = 64;
 
 struct Passes {
     bool endless = false;  // an infinite period
@@ -71,11 +73,25 @@ public:
     // the reach goes up and down with the digits: the last line, and the
     // last wider one before it when that lies among the 64 before.
     std::int64_t showStretch(const SteadyStretch& stretch) {
-        const std::int64_t passes = stretch.passes;
-        const auto largest = [&](std::int64_t k) { return std::fabs(stretch.capitalAfter(k)) >= 1e15f; };
-        const bool exponentForm = largest(1) || largest(2) || largest(passes) || largest(passes - 1);
-        if (stretch.evenMove * stretch.oddMove < 0) return exponentForm ? 0 : showSwingingStretch(stretch);
-        return exponentForm ? showExponentFormStretch(stretch) : showMonotoneStretch(stretch);
+        if (stretch.evenMove * stretch.oddMove < 0 || exponentForm(stretch)) return show(stretch, swingingTake(stretch));
+        return showMonotoneStretch(stretch);
+    }
+
+    // The lines a paired stretch's passes leave, nothing written yet: each
+    // side's size moves one way, so they are those of a swinging size.
+    struct Take {
+        std::int64_t passes = 0;  // none: nothing sure
+        std::int64_t wider = 0;   // a pass whose line goes before the last's, or 0
+    };
+    Take pairedTake(const PairedStretch& stretch) const { return swingingTake(stretch); }
+
+    // The lines of a take, written: the pass it ends on.
+    template <class Stretch>
+    std::int64_t show(const Stretch& stretch, Take take) {
+        if (take.passes == 0) return 0;
+        if (take.wider > 0) show(stretch.capitalAfter(take.wider));
+        show(stretch.capitalAfter(take.passes));
+        return take.passes;
     }
 
 private:
@@ -86,21 +102,34 @@ private:
         return row_.cellsOf(figures);
     }
 
-    std::optional<RowCells> cellsAfter(const SteadyStretch& stretch, std::int64_t k) const {
+    template <class Stretch>
+    std::optional<RowCells> cellsAfter(const Stretch& stretch, std::int64_t k) const {
         return cellsOf(stretch.capitalAfter(k));
+    }
+
+    template <class Stretch>
+    bool exponentForm(const Stretch& stretch) const {
+        const std::int64_t passes = stretch.passes;
+        const auto largest = [&](std::int64_t k) { return std::fabs(stretch.capitalAfter(k)) >= 1e15f; };
+        return largest(1) || largest(2) || largest(passes) || largest(passes - 1);
+    }
+
+    // Sizes that swing to and fro, or lines in exponent form.
+    template <class Stretch>
+    Take swingingTake(const Stretch& stretch) const {
+        return exponentForm(stretch) ? exponentFormTake(stretch) : Take{swingingPasses(stretch), 0};
     }
 
     // The size swings to and fro: the stretch is kept to the passes whose
     // lines all cover the same cells, checked at the ends of each sign's
     // passes (their sizes move one way).
-    std::int64_t showSwingingStretch(const SteadyStretch& stretch) {
+    template <class Stretch>
+    std::int64_t swingingPasses(const Stretch& stretch) const {
         const auto cells = cellsAfter(stretch, 1);
         if (cellsAfter(stretch, 2) != cells) return 0;
-        const std::int64_t last = lastPassWhere(2, stretch.passes + 1, [&](std::int64_t k) {
+        return lastPassWhere(2, stretch.passes + 1, [&](std::int64_t k) {
             return cellsAfter(stretch, k) == cells && cellsAfter(stretch, k - 1) == cells;
         });
-        show(stretch.capitalAfter(last));
-        return last;
     }
 
     // Below 10^15: a growing capital's last line covers those before it; a
@@ -118,23 +147,26 @@ private:
     }
 
     // In exponent form: the last line, and before it the last one that
-    // reaches further, when that lies among the 64 before.
-    std::int64_t showExponentFormStretch(const SteadyStretch& stretch) {
+    // reaches further, when that lies among the 64 before. The lines' cells
+    // all run from the same cell to the end of the period, so of two lines
+    // one covers the other, the widest text's covers all, and this holds
+    // whichever way the sizes move.
+    template <class Stretch>
+    Take exponentFormTake(const Stretch& stretch) const {
         const std::int64_t passes = stretch.passes;
         const auto last = cellsAfter(stretch, passes);
-        if (!last) return 0;
+        if (!last) return {};
         if (widest_ && !widest_->within(*last)) {
             std::int64_t wider = 0;
             for (std::int64_t k = passes - 1; k >= 1 && k >= passes - 64 && wider == 0; --k) {
                 const auto cells = cellsAfter(stretch, k);
-                if (!cells) return 0;
+                if (!cells) return {};
                 if (!cells->within(*last)) wider = k;
             }
-            if (wider == 0) return 0;
-            show(stretch.capitalAfter(wider));
+            if (wider == 0) return {};
+            return {passes, wider};
         }
-        show(stretch.capitalAfter(passes));
-        return passes;
+        return {passes, 0};
     }
 
     float totalMonths_;
@@ -160,9 +192,12 @@ void runPasses(SavingsCase& savings, Passes passes) {
     bool lineWritten = false;
     float shownCapital = 0;
     RunningLine line(savings.totalMonths);
-    std::int64_t lastMove = 0;
+    std::int64_t lastMove = 0;     // over the two passes before this one
+    std::int64_t ownLastMove = 0;  // over the two before that, of this pass's side
     std::int64_t tryInterval = 1;
     std::int64_t untilNextTry = 1;
+    std::int64_t pairedInterval = 1;  // the same for paired stretches, in short steady ones
+    std::int64_t untilPairedTry = 1;
     while (passes.endless || passes.count > 0) {
         growOneMonth(savings);
         const float wholeCapital = truncateFigure(savings.capital);
@@ -179,11 +214,14 @@ void runPasses(SavingsCase& savings, Passes passes) {
             if (passes.endless) break;
             passes.count %= 2;
         }
-        // The same move over two passes twice running, within one binade and
-        // sign: try to count a steady stretch; after a failed try wait twice
-        // as long for the next.
+        // The same move over two passes twice running, or twice running on
+        // this pass's side of a swing, within one binade and sign: try to
+        // count a steady stretch; after a failed try wait twice as long for
+        // the next.
         const auto move = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(twoBack);
-        const bool sameMove = twoBackKnown && move == lastMove && move != 0 && (now >> 23) == (twoBack >> 23);
+        const bool inBinade = twoBackKnown && move != 0 && (now >> 23) == (twoBack >> 23);
+        const bool sameMove = inBinade && (move == lastMove || move == ownLastMove);
+        ownLastMove = lastMove;
         lastMove = twoBackKnown ? move : 0;
         twoBack = oneBack;
         twoBackKnown = true;
@@ -191,7 +229,27 @@ void runPasses(SavingsCase& savings, Passes passes) {
         if (!sameMove || --untilNextTry > 0) continue;
         const std::uint64_t limit = passes.endless ? std::uint64_t{1} << 30 : passesUpTo(passes.count, std::uint64_t{1} << 30);
         const SteadyStretch stretch = steadyStretch(savings, limit);
-        const std::int64_t taken = stretch.passes > 0 ? line.showStretch(stretch) : 0;
+        std::int64_t taken = stretch.passes > 0 ? line.showStretch(stretch) : 0;
+        float after = taken > 0 ? stretch.capitalAfter(taken) : 0;
+        float beforeAfter = taken > 0 ? stretch.capitalAfter(taken - 1) : 0;
+        // A swing whose sides lie in two binades, or keep the sign: its two
+        // sides counted apart. A line the steady stretch wrote is that of a
+        // pass before the paired stretch's last, so the rows stay in order.
+        // Where short steady stretches are taken, a paired one that fails
+        // is tried again after twice as many of them.
+        if (taken == 0 || (taken < kFewSteadyPasses && --untilPairedTry <= 0)) {
+            const PairedStretch paired = pairedStretch(savings, limit);
+            const RunningLine::Take pairedTake = paired.passes > taken ? line.pairedTake(paired) : RunningLine::Take{};
+            if (pairedTake.passes > taken) {
+                taken = line.show(paired, pairedTake);
+                after = paired.capitalAfter(taken);
+                beforeAfter = paired.capitalAfter(taken - 1);
+                pairedInterval = 1;
+            } else {
+                pairedInterval = std::min<std::int64_t>(pairedInterval * 2, std::int64_t{1} << 20);
+            }
+            untilPairedTry = pairedInterval;
+        }
         if (taken == 0) {
             tryInterval = std::min<std::int64_t>(tryInterval * 2, std::int64_t{1} << 20);
             untilNextTry = tryInterval;
@@ -199,10 +257,10 @@ void runPasses(SavingsCase& savings, Passes passes) {
         }
         tryInterval = 1;
         untilNextTry = 1;
-        savings.capital = stretch.capitalAfter(taken);
+        savings.capital = after;
         shownCapital = truncateFigure(savings.capital);
         if (!passes.endless) takePasses(passes.count, static_cast<std::uint64_t>(taken));
-        twoBack = bitsOfFigure(stretch.capitalAfter(taken - 1));
+        twoBack = bitsOfFigure(beforeAfter);
         oneBack = bitsOfFigure(savings.capital);
         line.showFrameIfDue();
     }

@@ -82,7 +82,115 @@ private:
     Wide error_ = 0;
 };
 
+// The side of a paired stretch a capital starts: its sign, unit and size.
+// Nothing for zero, a subnormal, infinity or NaN.
+std::optional<PairedStretch::Side> sideOf(float capital, int& exponent) {
+    const auto bits = bitsOfFigure(capital);
+    const int biased = static_cast<int>((bits >> 23) & 0xFF);
+    if (biased == 0 || biased == 0xFF) return std::nullopt;
+    exponent = biased - 127;
+    PairedStretch::Side side;
+    side.unit = wide(std::ldexp(1.0f, exponent - 23));  // exact: 2^-149 to 2^104
+    side.negative = (bits >> 31) != 0;
+    side.size = static_cast<std::int64_t>((bits & 0x7FFFFF) | 0x800000);
+    return side;
+}
+
+// The checks of a paired stretch's passes, each run as the schedule would.
+class PairedCheck {
+public:
+    PairedCheck(const SavingsCase& savings, const PairedStretch& stretch, int evenExponent, int oddExponent)
+        : savings_(savings), stretch_(stretch) {
+        // The two roundings of Wide, each within 2^-64 of its result, with
+        // room; in the units of the side the pass stores into.
+        const Wide factor = magnitude(monthlyFactor(savings));
+        const Wide deposit = magnitude(wide(savings.deposit));
+        fromEven_ = factor * (deposit + wide(std::ldexp(1.0f, evenExponent)) * 2) * wide(0x1p-61f) / stretch.odd.unit;
+        fromOdd_ = factor * (deposit + wide(std::ldexp(1.0f, oddExponent)) * 2) * wide(0x1p-61f) / stretch.even.unit;
+    }
+
+    // The pass from the even side's capital j, and the one from the odd
+    // side's capital j, store the size claimed with room to spare.
+    bool steadyFromEven(std::int64_t j) const {
+        return within(stretch_.even.capitalAt(j), stretch_.odd, stretch_.odd.size + j * stretch_.odd.move, fromEven_);
+    }
+    bool steadyFromOdd(std::int64_t j) const {
+        return within(stretch_.odd.capitalAt(j), stretch_.even, stretch_.even.size + (j + 1) * stretch_.even.move,
+                      fromOdd_);
+    }
+
+    // Sizes inside their binades and the passes steady at the ends of each
+    // side: the odd side's capitals 0 to (passes - 1) / 2, the even side's
+    // 1 to passes / 2, each side's sizes moving one way.
+    bool steadyFor(std::int64_t passes) const {
+        const std::int64_t lastOdd = (passes - 1) / 2;
+        const std::int64_t lastEven = passes / 2;
+        if (!inBinade(stretch_.odd, lastOdd) || !inBinade(stretch_.even, 1) || !inBinade(stretch_.even, lastEven))
+            return false;
+        return steadyFromEven(lastOdd) && steadyFromOdd(lastEven - 1);
+    }
+
+private:
+    bool within(float capital, const PairedStretch::Side& to, std::int64_t size, Wide error) const {
+        const Wide product = unstoredPass(savings_, capital);
+        const Wide units = product / (to.negative ? -to.unit : to.unit);  // exact: a power of two
+        const Wide off = units - Wide(size);
+        const Wide room = wide(0.5f) - 4 * error - wide(0x1p-30f);
+        return off > -room && off < room;
+    }
+
+    static bool inBinade(const PairedStretch::Side& side, std::int64_t j) {
+        constexpr std::int64_t kLeast = (std::int64_t{1} << 23) + 1;
+        constexpr std::int64_t kMost = (std::int64_t{1} << 24) - 2;
+        const std::int64_t size = side.size + j * side.move;
+        return size >= kLeast && size <= kMost;
+    }
+
+    const SavingsCase& savings_;
+    const PairedStretch& stretch_;
+    Wide fromEven_ = 0;
+    Wide fromOdd_ = 0;
+};
+
 }  // namespace
+
+PairedStretch pairedStretch(const SavingsCase& savings, std::uint64_t limit) {
+    // Fewer passes are not worth the checks; the schedule runs them.
+    constexpr std::int64_t kFewest = 8;
+    if (limit < static_cast<std::uint64_t>(kFewest) || !isFinite(monthlyFactor(savings)) ||
+        !isFinite(wide(savings.deposit)))
+        return {};
+    // The first three passes, run: the sides' units, signs and moves.
+    const float c1 = static_cast<float>(unstoredPass(savings, savings.capital));
+    const float c2 = static_cast<float>(unstoredPass(savings, c1));
+    const float c3 = static_cast<float>(unstoredPass(savings, c2));
+    int evenExponent = 0;
+    int oddExponent = 0;
+    int exponent = 0;
+    const auto even = sideOf(savings.capital, evenExponent);
+    const auto odd = sideOf(c1, oddExponent);
+    const auto evenNext = sideOf(c2, exponent);
+    const auto oddNext = sideOf(c3, exponent);
+    if (!even || !odd || !evenNext || !oddNext) return {};
+    if (evenNext->negative != even->negative || evenNext->unit != even->unit || oddNext->negative != odd->negative ||
+        oddNext->unit != odd->unit)
+        return {};
+    PairedStretch stretch;
+    stretch.even = *even;
+    stretch.odd = *odd;
+    stretch.even.move = evenNext->size - even->size;
+    stretch.odd.move = oddNext->size - odd->size;
+    // Both sides move on: a side that stays is a cycle the schedule ends.
+    if (stretch.even.move == 0 || stretch.odd.move == 0) return {};
+    const PairedCheck check(savings, stretch, evenExponent, oddExponent);
+    if (!check.steadyFromEven(0) || !check.steadyFromOdd(0) || !check.steadyFor(kFewest)) return {};
+    const std::int64_t fastest = std::max(std::abs(stretch.even.move), std::abs(stretch.odd.move));
+    std::int64_t most = 2 * ((std::int64_t{1} << 23) / fastest) + 2;
+    if (limit < static_cast<std::uint64_t>(most)) most = static_cast<std::int64_t>(limit);
+    if (most < kFewest) return {};
+    stretch.passes = lastPassWhere(kFewest, most + 1, [&](std::int64_t passes) { return check.steadyFor(passes); });
+    return stretch;
+}
 
 SteadyStretch steadyStretch(const SavingsCase& savings, std::uint64_t limit) {
     int exponent = 0;

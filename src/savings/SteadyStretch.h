@@ -47,6 +47,43 @@ struct SteadyStretch {
     float capitalAfter(std::int64_t k) const { return capitalOf(k, sizeAfter(k)); }
 };
 
+// Passes that move the capitals after odd passes by the same units in the
+// last place from one pair of passes to the next, within one binade and
+// sign, and those after even passes likewise within another binade (or the
+// same) and sign: a capital swinging about its fixed point, whose two sides
+// may lie in different binades, or keep the sign while the size goes up and
+// down.
+//
+// Each pass from a capital c of one side gives F (d + c), rounded twice in
+// Wide, and stores the multiple of the other side's unit nearest to it. With
+// the capitals of a side an arithmetic progression, that product in the
+// other side's units less the size claimed for it is linear in the pass's
+// index; where it lies farther than 2e (the roundings, below) inside
+// (-1/2, 1/2) at the first and the last pass from each side, it does at
+// every pass between, so each of those passes stores exactly the size
+// claimed, in its binade and with its sign. The ends are checked by running
+// their passes.
+struct PairedStretch {
+    // The capitals of one side: the size after j pairs of passes, in units.
+    struct Side {
+        bool negative = false;
+        std::int64_t size = 0;
+        std::int64_t move = 0;  // units a pair of passes
+        Wide unit = 0;
+
+        float capitalAt(std::int64_t j) const {
+            const auto value = static_cast<float>(Wide(size + j * move) * unit);  // exact: below 2^24 units
+            return negative ? -value : value;
+        }
+    };
+    std::int64_t passes = 0;  // none: no such stretch here
+    Side even;  // the capital before the stretch and after its passes 2, 4, 6, ...
+    Side odd;   // the capital after its passes 1, 3, 5, ...
+
+    // The capital after pass k (0: before the stretch).
+    float capitalAfter(std::int64_t k) const { return k % 2 == 0 ? even.capitalAt(k / 2) : odd.capitalAt(k / 2); }
+};
+
 // The last pass from good below bad for which holds(k) is true, by halving:
 // holds is true at good and, from some pass on, false up to bad.
 template <class Holds>
@@ -61,5 +98,9 @@ std::int64_t lastPassWhere(std::int64_t good, std::int64_t bad, Holds holds) {
 // The longest steady stretch from the capital of the record, of at most
 // limit passes; none (passes 0) where there is no steady stretch here.
 SteadyStretch steadyStretch(const SavingsCase& savings, std::uint64_t limit);
+
+// The longest paired stretch from the capital of the record, of at most
+// limit passes; none where there is none of at least a few passes.
+PairedStretch pairedStretch(const SavingsCase& savings, std::uint64_t limit);
 
 }  // namespace zins

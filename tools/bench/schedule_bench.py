@@ -3,13 +3,14 @@
 
   tools/bench/schedule_bench.py [--build-dir build] [--runs 20] figures
       the headline cases with hyperfine: min / median / max of the starts
-  tools/bench/schedule_bench.py [--build-dir build] slowest [--timeout 30] [--jobs 1]
+  tools/bench/schedule_bench.py [--build-dir build] slowest [--timeout 30] [--jobs 1] [--only loan|savings]
       every input of a grid over the whole float range of each figure
       (subnormals, the smallest normal, values next to powers of two and ten,
       the largest, payments and deposits that nearly cancel the interest),
       run once; the slowest then again alone, min / median / max of --runs
-      (default 3 here), and for loans their schedule beside its bare
-      arithmetic (build/zins-bare-schedule)
+      (default 3 here), beside their bare arithmetic (build/zins-bare-schedule:
+      for loans in the same process, for savings as a whole process of its
+      own, cut off at 10 times the schedule's slowest start)
   tools/bench/schedule_bench.py [--build-dir build] [--runs 20] ratio
       long loans as a whole process (zins-replay) beside the bare month loop
       of the same loan as a whole process (build/zins-bare-schedule --bare:
@@ -140,7 +141,8 @@ def grid():
     for c, r in itertools.product(SAVINGS_CAPITALS, SAVINGS_RATES):
         for dep in SAVINGS_DEPOSITS + near_cancelling_deposits(c, r):
             for y in SAVINGS_END_YEARS:
-                cases.append((f"savings {c} at {r} % deposit {dep} to 1/{y}", savings(c, r, dep, y), None))
+                cases.append((f"savings {c} at {r} % deposit {dep} to 1/{y}", savings(c, r, dep, y),
+                              ("savings", c, r, dep, "1", "2000", "1", y)))
     cases += [(name, keys, None) for name, keys in FIGURES[3:]]
     return cases
 
@@ -176,12 +178,22 @@ def run_once(build_dir, keys, timeout):
     return seconds
 
 
-def bare_ratio(build_dir, loan_figures):
-    """The loan's schedule beside its bare arithmetic, in one process."""
+def bare_ratio(build_dir, case_figures, slowest_run=0):
+    """The loan's schedule beside its bare arithmetic, in one process; the
+    savings passes' bare arithmetic as a whole process, cut off at 10 times
+    slowest_run."""
     tool = os.path.join(build_dir, "zins-bare-schedule")
-    if loan_figures is None or not os.access(tool, os.X_OK):
+    if case_figures is None or not os.access(tool, os.X_OK):
         return ""
-    _, d, r, p = loan_figures
+    if case_figures[0] == "savings":
+        start = time.monotonic()
+        try:
+            passes = subprocess.run([tool, "--bare-savings"] + list(case_figures[1:]), capture_output=True, text=True,
+                                    timeout=max(1.0, 10 * slowest_run)).stdout.strip()
+        except subprocess.TimeoutExpired:
+            return f"  [bare passes: more than {10 * slowest_run:.3f} s]"
+        return f"  [bare {passes} passes {time.monotonic() - start:.3f} s]"
+    _, d, r, p = case_figures
     out = subprocess.run([tool, d, r, p], capture_output=True, text=True, timeout=120).stdout.strip()
     return f"  [{out}]" if out else ""
 
@@ -220,7 +232,7 @@ def ratio(args):
 
 
 def slowest(args):
-    cases = grid()
+    cases = [case for case in grid() if not args.only or case[0].startswith(args.only)]
     crashed = []
     timings = []
     if args.budget:
@@ -263,7 +275,7 @@ def slowest(args):
             again = sorted(run_once(args.build_dir, keys, args.timeout)
                            for n, keys, f in cases if n == name for _ in range(runs))
             line = (f"  {again[0]:7.3f} / {again[len(again) // 2]:7.3f} / {again[-1]:7.3f} s  {name}"
-                    f"{bare_ratio(args.build_dir, figures)}")
+                    f"{bare_ratio(args.build_dir, figures, again[-1])}")
         elif math.isfinite(seconds):
             line = f"  {seconds:7.3f} s  {name}"
         else:
@@ -282,6 +294,7 @@ def main():
     parser.add_argument("--show", type=int, default=15)
     parser.add_argument("--jobs", type=int, default=1, help="inputs run side by side in the first pass")
     parser.add_argument("--budget", type=float, help="the short form: seconds to spend")
+    parser.add_argument("--only", choices=["loan", "savings"], help="slowest: the loans or the savings plans alone")
     parser.add_argument("what", choices=["figures", "slowest", "ratio"])
     args = parser.parse_args()
     args.runs_given = args.runs is not None
