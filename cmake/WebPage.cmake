@@ -34,6 +34,15 @@ target_link_options(zins-web PRIVATE
   -sFILESYSTEM=0
   "-sEXPORTED_RUNTIME_METHODS=[]"
   --js-library ${ZINS_WEB_HOST_LIBRARY})
+# Binaryen inlines every function that has one caller, however large: so a
+# schedule's month went into the loop of its schedule, and the loop into the
+# calculator that calls it once. The browser's optimising compiler replaces a
+# function only when it is called again, never while it runs, so the months
+# of a long schedule ran in the quick first compilation all along. Large
+# functions stay out of line: the month, called every month, is optimised
+# after its first few thousand calls.
+set(ZINS_WEB_KEEP_LARGE_FUNCTIONS -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=500)
+target_link_options(zins-web PRIVATE ${ZINS_WEB_KEEP_LARGE_FUNCTIONS})
 
 set(ZINS_WEB_STATIC_FILES
   ${CMAKE_SOURCE_DIR}/web/index.html
@@ -78,4 +87,5 @@ add_custom_target(zins-web-page ALL DEPENDS ${ZINS_WEB_SITE}/sw.js)
 # same core (./dev.sh test compares it with the native one), it runs under
 # node with the host's files.
 set_target_properties(zins-replay PROPERTIES EXCLUDE_FROM_ALL ON)
-target_link_options(zins-replay PRIVATE -fexceptions -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1)
+target_link_options(zins-replay PRIVATE -fexceptions -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1
+                    ${ZINS_WEB_KEEP_LARGE_FUNCTIONS})

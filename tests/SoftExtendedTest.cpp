@@ -195,13 +195,28 @@ TEST(SoftExtended, LongArithmeticAgreesWithTheCompilers) {
             ++failures;
             ADD_FAILURE() << std::hex << high << ":" << low << " / " << divisor;
         }
-        const std::uint64_t factor = i % 7 == 0 ? ~std::uint64_t{0} : random();
+        const std::uint64_t factor = i % 7 == 0 ? ~std::uint64_t{0} : i % 7 == 3 ? random() << 32 : random();
         const U128 product = static_cast<U128>(divisor) * factor;
         std::uint64_t productHigh = 0, productLow = 0;
         soft_extended_detail::multiplyWidePortable(divisor, factor, productHigh, productLow);
         if (productHigh != static_cast<std::uint64_t>(product >> 64) || productLow != static_cast<std::uint64_t>(product)) {
             ++failures;
             ADD_FAILURE() << std::hex << divisor << " x " << factor;
+        }
+    }
+    // The short division at the ends of its range: the smallest and largest
+    // divisors (and those of 12 and 100), the largest dividends, where its
+    // quotient digits need their corrections.
+    for (const std::uint64_t d : {0x80000000u, 0x80000001u, 0xC0000000u, 0xC8000000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+        const std::uint64_t divisor = d << 32;
+        for (const std::uint64_t high : {std::uint64_t{0}, std::uint64_t{1}, divisor / 2, divisor - 1, divisor - (d + 1)}) {
+            for (const std::uint64_t low : {std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0} << 32, std::uint64_t{0xFFFFFFFF}}) {
+                const U128 dividend = static_cast<U128>(high) << 64 | low;
+                std::uint64_t remainder = 0;
+                const std::uint64_t quotient = soft_extended_detail::divideWideByHalfWord(high, low, divisor, remainder);
+                EXPECT_EQ(quotient, static_cast<std::uint64_t>(dividend / divisor)) << std::hex << high << ":" << low << " / " << divisor;
+                EXPECT_EQ(remainder, static_cast<std::uint64_t>(dividend % divisor)) << std::hex << high << ":" << low << " / " << divisor;
+            }
         }
     }
 }

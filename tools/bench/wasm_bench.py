@@ -4,15 +4,22 @@ loan (1,000,000 EUR at 1E-30 %, 1 EUR a month) as a whole process of
 zins-replay, side by side in one run.
 
   tools/bench/wasm_bench.py [--runs 10] [--native build-soft] [--wasm build-web]
+  tools/bench/wasm_bench.py --arithmetic [--runs 4] [--x87 build] [--native build-soft]
 
 native: build-soft/zins-replay (preset soft-wide: x86-64 with the software
 type forced); wasm: node build-web/zins-replay.js (preset web, beside the page). Starts
 alternate, so that a loaded machine weighs on both alike. Prints min / median
 / max of each, the same for a start without keys, and the ratios of the
-medians and of the loan less the start. A measurement, not a test.
+medians and of the loan less the start.
+
+--arithmetic: the months' arithmetic alone, the software type natively
+against the x87 unit: zins-bench's scheduleArithmeticOnly (5 repetitions) of
+build-soft and of build, started in turn --runs times; the medians of each
+start, and the ratio of their medians. A measurement, not a test.
 """
 
 import argparse
+import json
 import os
 import statistics
 import subprocess
@@ -28,12 +35,42 @@ def seconds(command):
     return time.monotonic() - start
 
 
+def month_ns(build):
+    """The median of zins-bench's scheduleArithmeticOnly in one start, ns a month."""
+    output = subprocess.run([os.path.join(build, "zins-bench"), "--benchmark_filter=scheduleArithmeticOnly",
+                             "--benchmark_repetitions=5", "--benchmark_format=json"],
+                            check=True, capture_output=True, text=True).stdout
+    for entry in json.loads(output)["benchmarks"]:
+        if entry.get("aggregate_name") == "median":
+            assert entry["time_unit"] == "ms"
+            return entry["real_time"]  # ms for 10^6 months: ns a month
+    raise RuntimeError(f"{build}/zins-bench gave no median")
+
+
+def arithmetic(args):
+    builds = {"x87 unit (long double)": args.x87, "software type": args.native}
+    times = {name: [] for name in builds}
+    for _ in range(args.runs):
+        for name, build in builds.items():
+            times[name].append(month_ns(build))
+    for name, values in times.items():
+        print(f"{name:24} a month: medians {' '.join(f'{v:.1f}' for v in sorted(values))} ns")
+    x87, soft = (statistics.median(times[name]) for name in builds)
+    print(f"software type / x87 unit (median of the medians): {soft / x87:.2f}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--runs", type=int)
     parser.add_argument("--native", default="build-soft")
     parser.add_argument("--wasm", default="build-web")
+    parser.add_argument("--arithmetic", action="store_true")
+    parser.add_argument("--x87", default="build")
     args = parser.parse_args()
+    if args.arithmetic:
+        args.runs = args.runs or 4
+        return arithmetic(args)
+    args.runs = args.runs or 10
     env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
     runners = {
         "native, software type": [os.path.join(args.native, "zins-replay"), "--text"],

@@ -8,13 +8,13 @@
 
 namespace zins {
 
-inline std::uint32_t bitsOfFigure(float value) {
+inline std::uint32_t bitsOfFigure(float value) noexcept {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
 }
 
-inline float figureOfBits(std::uint32_t bits) {
+inline float figureOfBits(std::uint32_t bits) noexcept {
     float value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;

@@ -31,19 +31,19 @@ namespace zins {
 
 using Wide = SoftExtended;
 
-inline bool isNaN(Wide value) { return value.isNaN(); }
-inline bool isInfinite(Wide value) { return value.isInfinite(); }
-inline bool isFinite(Wide value) { return value.isFinite(); }
-inline bool signBit(Wide value) { return value.signBit(); }
-inline Wide magnitude(Wide value) { return value.magnitude(); }
-inline Wide truncated(Wide value) { return value.truncated(); }
-inline Wide floored(Wide value) { return value.floored(); }
-inline WideFields fieldsOf(Wide value) { return value.fields(); }
-inline Wide wideOfFields(WideFields fields) { return Wide::fromFields(fields); }
-inline Wide wideInfinity() { return Wide::infinity(); }
-inline Wide wideNaN() { return Wide::quietNaN(); }
-inline Wide wideLargest() { return Wide::largest(); }
-inline Wide wideSmallestSubnormal() { return Wide::smallestSubnormal(); }
+inline bool isNaN(Wide value) noexcept { return value.isNaN(); }
+inline bool isInfinite(Wide value) noexcept { return value.isInfinite(); }
+inline bool isFinite(Wide value) noexcept { return value.isFinite(); }
+inline bool signBit(Wide value) noexcept { return value.signBit(); }
+inline Wide magnitude(Wide value) noexcept { return value.magnitude(); }
+inline Wide truncated(Wide value) noexcept { return value.truncated(); }
+inline Wide floored(Wide value) noexcept { return value.floored(); }
+inline WideFields fieldsOf(Wide value) noexcept { return value.fields(); }
+inline Wide wideOfFields(WideFields fields) noexcept { return Wide::fromFields(fields); }
+inline Wide wideInfinity() noexcept { return Wide::infinity(); }
+inline Wide wideNaN() noexcept { return Wide::quietNaN(); }
+inline Wide wideLargest() noexcept { return Wide::largest(); }
+inline Wide wideSmallestSubnormal() noexcept { return Wide::smallestSubnormal(); }
 
 #else
 
@@ -53,17 +53,17 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
 
 using Wide = long double;
 
-inline bool isNaN(Wide value) { return std::isnan(value); }
-inline bool isInfinite(Wide value) { return std::isinf(value); }
-inline bool isFinite(Wide value) { return std::isfinite(value); }
-inline bool signBit(Wide value) { return std::signbit(value); }
-inline Wide magnitude(Wide value) { return std::fabs(value); }
-inline Wide truncated(Wide value) { return std::trunc(value); }
-inline Wide floored(Wide value) { return std::floor(value); }
+inline bool isNaN(Wide value) noexcept { return std::isnan(value); }
+inline bool isInfinite(Wide value) noexcept { return std::isinf(value); }
+inline bool isFinite(Wide value) noexcept { return std::isfinite(value); }
+inline bool signBit(Wide value) noexcept { return std::signbit(value); }
+inline Wide magnitude(Wide value) noexcept { return std::fabs(value); }
+inline Wide truncated(Wide value) noexcept { return std::trunc(value); }
+inline Wide floored(Wide value) noexcept { return std::floor(value); }
 
 // The fields of the x87 layout in memory: the 64-bit significand, then the
 // sign and the 15-bit biased exponent (little-endian).
-inline WideFields fieldsOf(Wide value) {
+inline WideFields fieldsOf(Wide value) noexcept {
     WideFields fields;
     std::uint16_t signAndExponent = 0;
     std::memcpy(&fields.significand, &value, sizeof fields.significand);
@@ -73,7 +73,7 @@ inline WideFields fieldsOf(Wide value) {
     return fields;
 }
 
-inline Wide wideOfFields(WideFields fields) {
+inline Wide wideOfFields(WideFields fields) noexcept {
     Wide value = 0;
     const auto signAndExponent = static_cast<std::uint16_t>((fields.negative ? 0x8000 : 0) | fields.biasedExponent);
     std::memcpy(&value, &fields.significand, sizeof fields.significand);
@@ -81,30 +81,30 @@ inline Wide wideOfFields(WideFields fields) {
     return value;
 }
 
-inline Wide wideInfinity() { return std::numeric_limits<Wide>::infinity(); }
-inline Wide wideNaN() { return std::numeric_limits<Wide>::quiet_NaN(); }
-inline Wide wideLargest() { return std::numeric_limits<Wide>::max(); }
-inline Wide wideSmallestSubnormal() { return std::numeric_limits<Wide>::denorm_min(); }
+inline Wide wideInfinity() noexcept { return std::numeric_limits<Wide>::infinity(); }
+inline Wide wideNaN() noexcept { return std::numeric_limits<Wide>::quiet_NaN(); }
+inline Wide wideLargest() noexcept { return std::numeric_limits<Wide>::max(); }
+inline Wide wideSmallestSubnormal() noexcept { return std::numeric_limits<Wide>::denorm_min(); }
 
 #endif
 
 // A stored figure as the evaluation type; exact for every float.
-inline Wide wide(float value) { return value; }
+inline Wide wide(float value) noexcept { return value; }
 
 // A stored figure's fields, the same as fieldsOf(wide(value)).
-inline WideFields fieldsOf(float value) { return fieldsOfFigure(value); }
+inline WideFields fieldsOf(float value) noexcept { return fieldsOfFigure(value); }
 
 // The finite value of a sign, an exponent and a significand with its top bit
 // set (or a subnormal's, exponent -16382), or a signed zero for a zero
 // significand (see WideFields).
-inline Wide wideOf(bool negative, int exponent, std::uint64_t significand) {
+inline Wide wideOf(bool negative, int exponent, std::uint64_t significand) noexcept {
     const bool normal = (significand >> 63) != 0;
     return wideOfFields({negative, static_cast<std::uint16_t>(normal ? exponent + WideFields::kExponentBias : 0), significand});
 }
 
 // The value rounded once to the format from a wider exact result (see
 // SoftExtended::roundFrom): the same rounding on both types.
-inline Wide roundToWide(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
+inline Wide roundToWide(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept {
     return wideOfFields(SoftExtended::roundFrom(negative, exponent, high, low).fields());
 }
 

@@ -32,15 +32,16 @@ SoftExtended zero(bool negative) { return SoftExtended::fromFields({negative, 0,
 
 // A finite non-zero value's exponent, its significand moved up to bit 63
 // when it is subnormal.
-int SoftExtended::unpack(WideFields& fields) {
+int SoftExtended::unpack(WideFields& fields) noexcept {
     if (fields.biasedExponent != 0) return fields.biasedExponent - WideFields::kExponentBias;
     const int shift = std::countl_zero(fields.significand);
     fields.significand <<= shift;
     return WideFields::kMinExponent - shift;
 }
 
-SoftExtended SoftExtended::addSpecial(const WideFields& x, const WideFields& y, bool subtract) {
-    WideFields a = x, b = y;
+SoftExtended SoftExtended::addSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                      int biasedExponentB, std::uint64_t significandB, bool subtract) noexcept {
+    WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);  // a NaN keeps its own sign
     b.negative = b.negative != subtract;
     if (a.isInfinite() || b.isInfinite()) {
@@ -54,8 +55,9 @@ SoftExtended SoftExtended::addSpecial(const WideFields& x, const WideFields& y, 
     return addCore(a, exponentA, b, exponentB);
 }
 
-SoftExtended SoftExtended::multiplySpecial(const WideFields& x, const WideFields& y) {
-    WideFields a = x, b = y;
+SoftExtended SoftExtended::multiplySpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                           int biasedExponentB, std::uint64_t significandB) noexcept {
+    WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
     const bool negative = a.negative != b.negative;
     if (a.isInfinite() || b.isInfinite()) {
@@ -67,8 +69,9 @@ SoftExtended SoftExtended::multiplySpecial(const WideFields& x, const WideFields
     return multiplyCore(a, exponentA, b, exponentB);
 }
 
-SoftExtended SoftExtended::divideSpecial(const WideFields& x, const WideFields& y) {
-    WideFields a = x, b = y;
+SoftExtended SoftExtended::divideSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                         int biasedExponentB, std::uint64_t significandB) noexcept {
+    WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
     if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
     const bool negative = a.negative != b.negative;
     if (a.isInfinite()) return b.isInfinite() ? invalid() : infinity(negative);
@@ -79,7 +82,7 @@ SoftExtended SoftExtended::divideSpecial(const WideFields& x, const WideFields& 
     return divideCore(a, exponentA, b, exponentB);
 }
 
-SoftExtended SoftExtended::roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
+SoftExtended SoftExtended::roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept {
     if (exponent > WideFields::kMaxExponent) return infinity(negative);
     bool subnormal = false;
     if (exponent < WideFields::kMinExponent) {
@@ -103,7 +106,7 @@ SoftExtended SoftExtended::roundFromGeneral(bool negative, int exponent, std::ui
     return fromFields({negative, static_cast<std::uint16_t>(exponent + WideFields::kExponentBias), high});
 }
 
-float SoftExtended::toFloatGeneral() const {
+float SoftExtended::toFloatGeneral() const noexcept {
     const WideFields& f = fields_;
     const std::uint32_t sign = f.negative ? 0x80000000u : 0;
     if (f.biasedExponent == WideFields::kMaxBiasedExponent) {
@@ -146,7 +149,7 @@ float SoftExtended::toFloatGeneral() const {
                         static_cast<std::uint32_t>(kept & 0x7FFFFFu));
 }
 
-SoftExtended SoftExtended::truncated() const {
+SoftExtended SoftExtended::truncated() const noexcept {
     if (isNaN()) return propagateNaN(fields_, fields_);
     if (!isFinite() || isZero()) return *this;
     const int exponent = fields_.biasedExponent - WideFields::kExponentBias;
@@ -158,7 +161,7 @@ SoftExtended SoftExtended::truncated() const {
     return result;
 }
 
-SoftExtended SoftExtended::floored() const {
+SoftExtended SoftExtended::floored() const noexcept {
     const SoftExtended whole = truncated();
     if (fields_.negative && !(whole == *this)) return whole - SoftExtended(1);
     return whole;

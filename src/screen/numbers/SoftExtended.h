@@ -26,7 +26,7 @@ namespace zins {
 namespace soft_extended_detail {
 
 // 64 x 64 -> 128 bits from four 32 x 32 -> 64-bit products.
-inline void multiplyWidePortable(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
+inline void multiplyWidePortable(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) noexcept {
     const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
     const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
     const std::uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
@@ -42,7 +42,7 @@ inline void multiplyWidePortable(std::uint64_t a, std::uint64_t b, std::uint64_t
 // the four products above are quicker. (ZINS_SOFT_PORTABLE_STEPS takes the
 // steps of the other machines everywhere, for their test against the x87
 // unit on x86-64.)
-inline void multiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
+inline void multiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) noexcept {
 #if defined(__wasm__) || defined(ZINS_SOFT_PORTABLE_STEPS)
     multiplyWidePortable(a, b, high, low);
 #else
@@ -57,7 +57,7 @@ inline void multiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, 
 // remainder, with 64-bit operations only: Knuth's algorithm D on 32-bit
 // digits (as in Hacker's Delight, divlu).
 inline std::uint64_t divideWidePortable(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                                        std::uint64_t& remainder) {
+                                        std::uint64_t& remainder) noexcept {
     constexpr std::uint64_t base = std::uint64_t{1} << 32;
     const int shift = std::countl_zero(divisor);
     divisor <<= shift;
@@ -90,7 +90,7 @@ inline std::uint64_t divideWidePortable(std::uint64_t high, std::uint64_t low, s
 // 64-by-32-bit steps, which a compiler turns into multiplications where d is
 // a constant. high < divisor keeps both quotient digits below 2^32.
 inline std::uint64_t divideWideByHalfWord(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                                          std::uint64_t& remainder) {
+                                          std::uint64_t& remainder) noexcept {
     const std::uint64_t d = divisor >> 32;
     const std::uint64_t q1 = high / d, r1 = high % d;
     const std::uint64_t middle = (r1 << 32) | (low >> 32);
@@ -101,7 +101,7 @@ inline std::uint64_t divideWideByHalfWord(std::uint64_t high, std::uint64_t low,
 
 // The division of the software type: the short one for a divisor with its
 // low half zero, else the x86-64 128-by-64-bit division where there is one.
-inline std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) {
+inline std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) noexcept {
     if ((divisor & 0xFFFFFFFFu) == 0) return divideWideByHalfWord(high, low, divisor, remainder);
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(ZINS_SOFT_PORTABLE_STEPS)
     std::uint64_t quotient;
@@ -113,7 +113,7 @@ inline std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint
 }
 
 // Shifts (high, low) right by count bits, folding what falls off into the lowest bit.
-inline void shiftRightSticky(std::uint64_t& high, std::uint64_t& low, int count) {
+inline void shiftRightSticky(std::uint64_t& high, std::uint64_t& low, int count) noexcept {
     if (count == 0) return;
     if (count >= 128) {
         low = (high | low) != 0 ? 1 : 0;
@@ -131,26 +131,31 @@ inline void shiftRightSticky(std::uint64_t& high, std::uint64_t& low, int count)
 
 }  // namespace soft_extended_detail
 
+// Nothing here throws, and every function says so (noexcept): a compiler
+// cannot see that through an out-of-line call, or an inline function it left
+// out of line, and must then make the caller ready for an exception. In the
+// page's WebAssembly such a call goes through the exception support in
+// JavaScript, far slower than the operation itself.
 class SoftExtended {
 public:
     constexpr SoftExtended() = default;
-    SoftExtended(float value) : fields_(fieldsOfFigure(value)) {}  // exact
+    SoftExtended(float value) noexcept : fields_(fieldsOfFigure(value)) {}  // exact
     // No way in from double or long double: it would round through float.
     SoftExtended(double) = delete;
     SoftExtended(long double) = delete;
     template <std::signed_integral I>
-    SoftExtended(I value) : SoftExtended(fromInteger(value < 0, magnitudeOf(value))) {}
+    SoftExtended(I value) noexcept : SoftExtended(fromInteger(value < 0, magnitudeOf(value))) {}
     template <std::unsigned_integral U>
-    SoftExtended(U value) : SoftExtended(fromInteger(false, value)) {}
+    SoftExtended(U value) noexcept : SoftExtended(fromInteger(false, value)) {}
 
     // A value from its fields as they stand (no rounding): the caller gives a
     // canonical encoding.
-    static constexpr SoftExtended fromFields(WideFields fields) {
+    static constexpr SoftExtended fromFields(WideFields fields) noexcept {
         SoftExtended value;
         value.fields_ = fields;
         return value;
     }
-    WideFields fields() const { return fields_; }
+    WideFields fields() const noexcept { return fields_; }
 
     // The one rounding of every operation: the value (-1)^negative x (high +
     // low / 2^64) x 2^(exponent - 63), with high's bit 63 set, rounded once to
@@ -158,7 +163,7 @@ public:
     // own precision, results beyond the largest value infinite. low holds the
     // bits below the significand; anything further below must be folded into
     // its lowest bit.
-    [[gnu::always_inline]] static SoftExtended roundFrom(bool negative, int exponent, std::uint64_t high, std::uint64_t low) {
+    [[gnu::always_inline]] static SoftExtended roundFrom(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept {
         const int biased = exponent + WideFields::kExponentBias;
         if (static_cast<unsigned>(biased - 1) >= WideFields::kMaxBiasedExponent - 1u) [[unlikely]] {
             return roundFromGeneral(negative, exponent, high, low);
@@ -166,19 +171,19 @@ public:
         if (low > kTopBit || (low == kTopBit && (high & 1) != 0)) {
             if (++high == 0) [[unlikely]] return roundFromGeneral(negative, exponent + 1, kTopBit, 0);  // 1.11...1 up to 2
         }
-        return fromFields({negative, static_cast<std::uint16_t>(biased), high});
+        return fromFields({negative, biased, high});
     }
 
-    static SoftExtended infinity(bool negative = false) {
+    static SoftExtended infinity(bool negative = false) noexcept {
         return fromFields({negative, WideFields::kMaxBiasedExponent, kTopBit});
     }
-    static SoftExtended quietNaN() { return fromFields({false, WideFields::kMaxBiasedExponent, kTopBit | WideFields::kQuietBit}); }
-    static SoftExtended largest() { return fromFields({false, WideFields::kMaxBiasedExponent - 1, ~std::uint64_t{0}}); }
-    static SoftExtended smallestSubnormal() { return fromFields({false, 0, 1}); }
+    static SoftExtended quietNaN() noexcept { return fromFields({false, WideFields::kMaxBiasedExponent, kTopBit | WideFields::kQuietBit}); }
+    static SoftExtended largest() noexcept { return fromFields({false, WideFields::kMaxBiasedExponent - 1, ~std::uint64_t{0}}); }
+    static SoftExtended smallestSubnormal() noexcept { return fromFields({false, 0, 1}); }
 
     // Rounded once to the nearest float, ties to even: float subnormals and
     // overflow to infinity included; NaN keeps its sign and top payload bits.
-    [[gnu::always_inline]] explicit operator float() const {
+    [[gnu::always_inline]] explicit operator float() const noexcept {
         const int exponent = fields_.biasedExponent - WideFields::kExponentBias;
         // (A subnormal's field 0 lies far below -126 too.)
         if (static_cast<unsigned>(exponent + 126) > 253u) [[unlikely]] return toFloatGeneral();
@@ -194,29 +199,29 @@ public:
         return figureOfBits(bits);
     }
 
-    [[gnu::always_inline]] friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a.fields_, b.fields_, false); }
-    [[gnu::always_inline]] friend SoftExtended operator-(SoftExtended a, SoftExtended b) {
+    [[gnu::always_inline]] friend SoftExtended operator+(SoftExtended a, SoftExtended b) noexcept { return add(a.fields_, b.fields_, false); }
+    [[gnu::always_inline]] friend SoftExtended operator-(SoftExtended a, SoftExtended b) noexcept {
         return add(a.fields_, b.fields_, true);
     }
-    [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return multiply(a.fields_, b.fields_); }
-    [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return divide(a.fields_, b.fields_); }
-    SoftExtended operator-() const {
+    [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, SoftExtended b) noexcept { return multiply(a.fields_, b.fields_); }
+    [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b) noexcept { return divide(a.fields_, b.fields_); }
+    SoftExtended operator-() const noexcept {
         SoftExtended negated = *this;
         negated.fields_.negative = !negated.fields_.negative;
         return negated;
     }
-    SoftExtended& operator+=(SoftExtended other) { return *this = *this + other; }
-    SoftExtended& operator-=(SoftExtended other) { return *this = *this - other; }
-    SoftExtended& operator*=(SoftExtended other) { return *this = *this * other; }
-    SoftExtended& operator/=(SoftExtended other) { return *this = *this / other; }
+    SoftExtended& operator+=(SoftExtended other) noexcept { return *this = *this + other; }
+    SoftExtended& operator-=(SoftExtended other) noexcept { return *this = *this - other; }
+    SoftExtended& operator*=(SoftExtended other) noexcept { return *this = *this * other; }
+    SoftExtended& operator/=(SoftExtended other) noexcept { return *this = *this / other; }
 
-    friend bool operator==(SoftExtended a, SoftExtended b) {
+    friend bool operator==(SoftExtended a, SoftExtended b) noexcept {
         if (a.isNaN() || b.isNaN()) return false;
         if (a.isZero() && b.isZero()) return true;
         return a.fields_.negative == b.fields_.negative && a.fields_.biasedExponent == b.fields_.biasedExponent &&
                a.fields_.significand == b.fields_.significand;
     }
-    friend bool operator<(SoftExtended a, SoftExtended b) {
+    friend bool operator<(SoftExtended a, SoftExtended b) noexcept {
         if (a.isNaN() || b.isNaN()) return false;
         if (a.isZero() && b.isZero()) return false;
         if (a.fields_.negative != b.fields_.negative) return a.fields_.negative;
@@ -227,25 +232,25 @@ public:
                                    a.fields_.significand == b.fields_.significand;
         return a.fields_.negative ? !smallerMagnitude && !sameMagnitude : smallerMagnitude;
     }
-    friend bool operator<=(SoftExtended a, SoftExtended b) { return a < b || a == b; }
-    friend bool operator>(SoftExtended a, SoftExtended b) { return b < a; }
-    friend bool operator>=(SoftExtended a, SoftExtended b) { return b <= a; }
+    friend bool operator<=(SoftExtended a, SoftExtended b) noexcept { return a < b || a == b; }
+    friend bool operator>(SoftExtended a, SoftExtended b) noexcept { return b < a; }
+    friend bool operator>=(SoftExtended a, SoftExtended b) noexcept { return b <= a; }
     // Not operator<=>: with NaN unordered, != is the negation of ==.
 
-    bool isNaN() const { return fields_.isNaN(); }
-    bool isInfinite() const { return fields_.isInfinite(); }
-    bool isFinite() const { return fields_.biasedExponent != WideFields::kMaxBiasedExponent; }
-    bool isZero() const { return fields_.isZero(); }
-    bool signBit() const { return fields_.negative; }
-    SoftExtended magnitude() const {
+    bool isNaN() const noexcept { return fields_.isNaN(); }
+    bool isInfinite() const noexcept { return fields_.isInfinite(); }
+    bool isFinite() const noexcept { return fields_.biasedExponent != WideFields::kMaxBiasedExponent; }
+    bool isZero() const noexcept { return fields_.isZero(); }
+    bool signBit() const noexcept { return fields_.negative; }
+    SoftExtended magnitude() const noexcept {
         SoftExtended result = *this;
         result.fields_.negative = false;
         return result;
     }
 
     // Toward zero, and toward minus infinity; exact; infinities as they are, NaN quieted.
-    SoftExtended truncated() const;
-    SoftExtended floored() const;
+    SoftExtended truncated() const noexcept;
+    SoftExtended floored() const noexcept;
 
 private:
     static constexpr std::uint64_t kTopBit = WideFields::kTopBit;
@@ -260,28 +265,30 @@ private:
     // formula that uses it (the compilers' own limits leave it out of line),
     // so that constant operands such as the 100 and 12 of a rate fold into
     // the core.
-    [[gnu::always_inline]] static int exponentOfNormal(WideFields fields) {
+    [[gnu::always_inline]] static int exponentOfNormal(WideFields fields) noexcept {
         return fields.biasedExponent - WideFields::kExponentBias;
     }
-    [[gnu::always_inline]] static SoftExtended add(WideFields a, WideFields b, bool subtract) {
-        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return addSpecial(a, b, subtract);
+    [[gnu::always_inline]] static SoftExtended add(WideFields a, WideFields b, bool subtract) noexcept {
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return addSpecial(a.negative, a.biasedExponent, a.significand, b.negative, b.biasedExponent, b.significand, subtract);
         b.negative = b.negative != subtract;
         return addCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
     }
-    [[gnu::always_inline]] static SoftExtended multiply(WideFields a, WideFields b) {
-        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return multiplySpecial(a, b);
+    [[gnu::always_inline]] static SoftExtended multiply(WideFields a, WideFields b) noexcept {
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return multiplySpecial(a.negative, a.biasedExponent, a.significand, b.negative, b.biasedExponent, b.significand);
         return multiplyCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
     }
-    [[gnu::always_inline]] static SoftExtended divide(WideFields a, WideFields b) {
-        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return divideSpecial(a, b);
+    [[gnu::always_inline]] static SoftExtended divide(WideFields a, WideFields b) noexcept {
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return divideSpecial(a.negative, a.biasedExponent, a.significand, b.negative, b.biasedExponent, b.significand);
         return divideCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
     }
 
     // a + b: the smaller aligned to the larger in a 128-bit window with a
-    // sticky bit, added or subtracted, normalised.
-    [[gnu::always_inline]] static SoftExtended addCore(WideFields a, int exponent, WideFields b, int exponentB) {
-        using soft_extended_detail::shiftRightSticky;
-        if (exponent < exponentB || (exponent == exponentB && a.significand < b.significand)) {
+    // sticky bit, added or subtracted, normalised. A sum needs only the larger
+    // exponent first; a difference the larger magnitude, so that it cannot go
+    // below zero.
+    [[gnu::always_inline]] static SoftExtended addCore(WideFields a, int exponent, WideFields b, int exponentB) noexcept {
+        const bool sameSign = a.negative == b.negative;
+        if (exponent < exponentB || (!sameSign && exponent == exponentB && a.significand < b.significand)) {
             const WideFields larger = b;
             b = a;
             a = larger;
@@ -289,9 +296,9 @@ private:
             exponentB = exponent;
             exponent = largerExponent;
         }
-        std::uint64_t high = b.significand, low = 0;
-        shiftRightSticky(high, low, exponent - exponentB);
-        if (a.negative == b.negative) {
+        std::uint64_t high = 0, low = 0;
+        alignSignificand(b.significand, exponent - exponentB, high, low);
+        if (sameSign) {
             const std::uint64_t sum = a.significand + high;
             if (sum < high) {  // carry: one bit more
                 low = (low >> 1) | (low & 1) | (sum << 63);
@@ -320,8 +327,24 @@ private:
         return roundFrom(a.negative, exponent, high, low);
     }
 
+    // A significand moved distance bits to the right into (high, low). Below
+    // 64 bits every bit still fits in low, no sticky bit needed, and the two
+    // shifts take no branch (the first of them keeps distance 0 from
+    // shifting by 64).
+    [[gnu::always_inline]] static void alignSignificand(std::uint64_t significand, int distance, std::uint64_t& high,
+                                                        std::uint64_t& low) noexcept {
+        if (distance < 64) [[likely]] {
+            high = significand >> distance;
+            low = (significand << 1) << (63 - distance);
+        } else {
+            high = significand;
+            low = 0;
+            soft_extended_detail::shiftRightSticky(high, low, distance);
+        }
+    }
+
     // a x b: the 128-bit product of the significands lies in [2^126, 2^128).
-    [[gnu::always_inline]] static SoftExtended multiplyCore(WideFields a, int exponentA, WideFields b, int exponentB) {
+    [[gnu::always_inline]] static SoftExtended multiplyCore(WideFields a, int exponentA, WideFields b, int exponentB) noexcept {
         int exponent = exponentA + exponentB;
         std::uint64_t high = 0, low = 0;
         soft_extended_detail::multiplyWide(a.significand, b.significand, high, low);
@@ -337,7 +360,7 @@ private:
     // a / b: the quotient of the significands lies in [1/2, 2); scaled so
     // that its 64 bits start at bit 63, the remainder gives the half bit and
     // the sticky bit.
-    [[gnu::always_inline]] static SoftExtended divideCore(WideFields a, int exponentA, WideFields b, int exponentB) {
+    [[gnu::always_inline]] static SoftExtended divideCore(WideFields a, int exponentA, WideFields b, int exponentB) noexcept {
         int exponent = exponentA - exponentB;
         std::uint64_t high = a.significand, low = 0;
         if (a.significand >= b.significand) {
@@ -354,19 +377,25 @@ private:
     }
 
     // Out of line: the special operands, results out of the normal range,
-    // and the float conversions' edges.
-    static SoftExtended addSpecial(const WideFields& a, const WideFields& b, bool subtract);
-    static SoftExtended multiplySpecial(const WideFields& a, const WideFields& b);
-    static SoftExtended divideSpecial(const WideFields& a, const WideFields& b);
-    static int unpack(WideFields& fields);
-    static SoftExtended roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low);
-    float toFloatGeneral() const;
+    // and the float conversions' edges. The operands come as their fields'
+    // plain values, so that the normal path never stores them to memory for
+    // the call (WebAssembly passes a structure through memory, by reference
+    // or by value alike).
+    static SoftExtended addSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                   int biasedExponentB, std::uint64_t significandB, bool subtract) noexcept;
+    static SoftExtended multiplySpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA,
+                                        bool negativeB, int biasedExponentB, std::uint64_t significandB) noexcept;
+    static SoftExtended divideSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                      int biasedExponentB, std::uint64_t significandB) noexcept;
+    static int unpack(WideFields& fields) noexcept;
+    static SoftExtended roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept;
+    float toFloatGeneral() const noexcept;
 
     template <std::signed_integral I>
-    static std::uint64_t magnitudeOf(I value) {
+    static std::uint64_t magnitudeOf(I value) noexcept {
         return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     }
-    static constexpr SoftExtended fromInteger(bool negative, std::uint64_t magnitude) {
+    static constexpr SoftExtended fromInteger(bool negative, std::uint64_t magnitude) noexcept {
         if (magnitude == 0) return fromFields({false, 0, 0});
         const int shift = std::countl_zero(magnitude);
         return fromFields({negative, static_cast<std::uint16_t>(WideFields::kExponentBias + 63 - shift), magnitude << shift});

@@ -36,31 +36,33 @@ struct WideFields {
     int biasedExponent = 0;  // 0 to 0x7FFF
     std::uint64_t significand = 0;
 
-    bool isNaN() const { return biasedExponent == kMaxBiasedExponent && (significand << 1) != 0; }
-    bool isInfinite() const { return biasedExponent == kMaxBiasedExponent && (significand << 1) == 0; }
-    bool isZero() const { return biasedExponent == 0 && significand == 0; }
+    bool isNaN() const noexcept { return biasedExponent == kMaxBiasedExponent && (significand << 1) != 0; }
+    bool isInfinite() const noexcept { return biasedExponent == kMaxBiasedExponent && (significand << 1) == 0; }
+    bool isZero() const noexcept { return biasedExponent == 0 && significand == 0; }
     // Neither zero, subnormal, infinite nor NaN.
-    bool isNormal() const { return static_cast<unsigned>(biasedExponent - 1) < kMaxBiasedExponent - 1u; }
-    WideKind kind() const {
+    bool isNormal() const noexcept { return static_cast<unsigned>(biasedExponent - 1) < kMaxBiasedExponent - 1u; }
+    WideKind kind() const noexcept {
         if (biasedExponent == kMaxBiasedExponent) return (significand << 1) == 0 ? WideKind::Infinite : WideKind::NaN;
         return significand == 0 ? WideKind::Zero : WideKind::Finite;
     }
     // The binary exponent of a finite value, as above.
-    int exponent() const { return (biasedExponent == 0 ? 1 : biasedExponent) - kExponentBias; }
+    int exponent() const noexcept { return (biasedExponent == 0 ? 1 : biasedExponent) - kExponentBias; }
 };
 
 // A stored figure's fields, exactly those of the figure as a Wide, read off
 // the float's own bits: a float's way into Wide goes through memory, and
 // reading a Wide's bits back at once stalls the processor. A NaN keeps its
 // payload and gets the quiet bit, as the x87 unit loads it.
-inline WideFields fieldsOfFigure(float value) {
+inline WideFields fieldsOfFigure(float value) noexcept {
     const std::uint32_t bits = bitsOfFigure(value);
     const bool negative = (bits >> 31) != 0;
     const int exponentField = static_cast<int>((bits >> 23) & 0xFF);
     const std::uint64_t fraction = bits & 0x7FFFFFu;
     if (static_cast<unsigned>(exponentField - 1) < 0xFE) [[likely]] {
-        return {negative, static_cast<std::uint16_t>(exponentField - 127 + WideFields::kExponentBias),
-                WideFields::kTopBit | (fraction << 40)};
+        // The fraction moves up to bits 62 to 40; the exponent's bits above it
+        // fall off the top, and the leading bit takes bit 63.
+        return {negative, exponentField - 127 + WideFields::kExponentBias,
+                WideFields::kTopBit | (std::uint64_t{bits} << 40)};
     }
     if (exponentField == 0xFF) {
         return {negative, WideFields::kMaxBiasedExponent,
