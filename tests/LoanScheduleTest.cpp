@@ -16,6 +16,7 @@
 #include "loan/RepaymentSchedule.h"
 #include "screen/console/Console.h"
 #include "screen/io/Display.h"
+#include "screen/numbers/FigureBits.h"
 #include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
 #include "screen/device/CodePage437.h"
@@ -180,6 +181,32 @@ TEST_F(RepaymentSchedule, EndsWhenTheMonthCountCannotCountFurther) {
     EXPECT_EQ(tabulateRepayment(loanCase), ScheduleOutcome::LongerThan500Months);
     EXPECT_EQ(loanCase.monthCount, 16777216);
     EXPECT_EQ(loanCase.balance, 999998);
+}
+
+// A subnormal payment's amount paid is worked out in integers: against the
+// Wide product rounded to float, for the smallest and the largest subnormal
+// payment and a few between, of either sign, at month counts where the
+// product crosses 2^-126 (exact below, rounded above) and up to 2^24.
+TEST(MonthStep, SubnormalPaymentsPayWhatTheWideProductGives) {
+    const float smallest = std::numeric_limits<float>::denorm_min();
+    const float payments[] = {smallest, -smallest, 3 * smallest, 0x7FFFFF * smallest, -0x7FFFFF * smallest,
+                              0x400001 * smallest, 12345 * smallest};
+    std::mt19937 random(3116);
+    std::vector<float> counts = {0, 1, 2, 0x7FFFFF, 0x800000, 0x800001, 16777214, 16777215, 2.5f, -3};
+    for (int i = 0; i < 2000; ++i) counts.push_back(static_cast<float>(random() % 16777216));
+    for (const float payment : payments) {
+        for (const float count : counts) {
+            LoanCase loanCase;
+            loanCase.debt = loanCase.balance = 1000;
+            loanCase.ratePercent = 5;
+            loanCase.payment = payment;
+            loanCase.monthCount = count;
+            advanceMonth(loanCase);
+            const float expected = static_cast<float>(wide(payment) * wide(loanCase.monthCount));
+            ASSERT_EQ(bitsOfFigure(loanCase.paidSoFar), bitsOfFigure(expected))
+                << payment << " x " << loanCase.monthCount;
+        }
+    }
 }
 
 // The schedule leaves unchanged pieces of the running row unwritten and

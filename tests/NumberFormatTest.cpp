@@ -399,6 +399,40 @@ TEST(FigureFormat, AgreesWithTheFormatOfTheWideValue) {
     EXPECT_FALSE(plainFigureWidth(1, 19));
 }
 
+// A figure's length mostly comes from one fixed-point product of its digits,
+// which must give up wherever its error could tip the rounding. Against the
+// text of the Wide value, in every binade (subnormals included): a run of
+// consecutive floats, where the rest behind digit N passes near a half
+// again and again; the floats next to powers of ten, where the decade is
+// easy to mistake and a carry makes 10^N; and short binary fractions and
+// whole numbers, whose exact values end early, so that digit N + 1 is an
+// exact 5 with nothing behind it (3 x 2^-22 = 7.152557373046875E-7 rounds
+// up to ...688 with 15 digits) or the rest is exactly 0.
+TEST(FigureFormat, LengthFromTheDigitsHoldsAtHalvesAndPowersOfTen) {
+    std::mt19937 random(2714);
+    std::vector<float> values;
+    for (std::uint32_t exponentField = 0; exponentField < 255; ++exponentField) {
+        const std::uint32_t start = static_cast<std::uint32_t>(random()) & 0x7FFFFFu;
+        for (std::uint32_t i = 0; i < 400; ++i)
+            values.push_back(figureOfBits(exponentField << 23 | ((start + i) & 0x7FFFFFu)));
+    }
+    for (int e = -45; e <= 38; ++e) {
+        float near = static_cast<float>(std::pow(10.0, e));
+        for (int step = 0; step < 6; ++step) near = std::nextafter(near, 0.0f);
+        for (int step = 0; step < 13; ++step, near = std::nextafter(near, kInfF)) values.push_back(near);
+    }
+    for (int shift = -149; shift <= 40; ++shift) {
+        for (std::uint32_t odd = 1; odd < 4096; odd += 2) values.push_back(std::ldexp(static_cast<float>(odd), shift));
+    }
+    for (const float value : values) {
+        for (const int digits : {1, 7, 15}) {
+            const std::size_t length = formatPlain(f(value), digits).size();
+            ASSERT_EQ(plainFigureWidth(value, digits), static_cast<int>(length)) << hexOf(f(value)) << " with " << digits << " digits";
+            ASSERT_EQ(plainFigureWidth(-value, digits), static_cast<int>(length)) << hexOf(f(value)) << " with " << digits << " digits";
+        }
+    }
+}
+
 // The band of lengths of a figure holds the lengths of every float in it:
 // the figures of its decade (or, above N digits, between two leading digits),
 // and their whole parts.

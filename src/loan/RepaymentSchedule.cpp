@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "screen/console/Console.h"
+#include "screen/numbers/FigureBits.h"
 #include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
 #include "screen/console/FrameRow.h"
@@ -91,22 +92,6 @@ bool RepaymentWatch::neverFallsToZero(float balance) {
     return certain;
 }
 
-std::optional<ScheduleOutcome> RepaymentWatch::endAfterMonth(const LoanCase& loanCase) {
-    // NaN (from inf - inf, or 0 x inf) stays NaN in every later month.
-    if (std::isnan(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
-    if (!(loanCase.balance > 0)) return ScheduleOutcome::SummaryFollows;
-    if (neverFallsToZero(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
-    // The month count is a float: at 2^24 months one more month no longer
-    // changes it, and the schedule cannot be counted further. The balance may
-    // still be falling (a huge debt at a tiny negative rate takes some 10^9
-    // months), but the repayment is far beyond 500 months either way.
-    // Below 2^24 in magnitude one more is exact, and the Wide way is not needed.
-    const float count = loanCase.monthCount;
-    if (!(count > -16777216.0f && count < 16777216.0f) && static_cast<float>(static_cast<Wide>(count) + 1) == count)
-        return ScheduleOutcome::LongerThan500Months;
-    return std::nullopt;
-}
-
 void startRepayment(LoanCase& loanCase) {
     loanCase.balance = loanCase.debt;
     loanCase.interestSoFar = 0;
@@ -116,18 +101,18 @@ Wide repaidInTotal(const LoanCase& loanCase) {
     return truncateNumber(loanCase.balance) + wide(loanCase.paidSoFar);
 }
 
-void advanceMonth(LoanCase& loanCase) {
-    // The interest on what remains after the payment: the difference first,
-    // times the rate, divided by 100, then by 12.
-    const Wide newInterestSoFar =
-        wide(loanCase.interestSoFar) +
-        wide(loanCase.ratePercent) * (wide(loanCase.balance) - wide(loanCase.payment)) / 100 / 12;
-    loanCase.balance = balanceAfterMonth(loanCase.ratePercent, loanCase.payment, loanCase.balance);
-    loanCase.monthCount = static_cast<float>(wide(loanCase.monthCount) + 1);
-    loanCase.paidSoFar = static_cast<float>(wide(loanCase.payment) * wide(loanCase.monthCount));
-    loanCase.interestSoFar = static_cast<float>(newInterestSoFar);
-    nextCalendarMonth(loanCase.month, loanCase.year);
+MonthStep::MonthStep(const LoanCase& loanCase)
+    : ratePercent_(wide(loanCase.ratePercent)),
+      payment_(wide(loanCase.payment)),
+      factor_(monthFactor(loanCase.ratePercent)) {
+    const std::uint32_t bits = bitsOfFigure(loanCase.payment);
+    if ((bits & 0x7F800000u) == 0) {  // a subnormal or zero payment
+        paymentUnits_ = bits & 0x7FFFFFu;
+        paymentSign_ = bits & 0x80000000u;
+    }
 }
+
+void advanceMonth(LoanCase& loanCase) { MonthStep(loanCase).advance(loanCase); }
 
 namespace {
 
@@ -168,10 +153,17 @@ void tabulateMonth(LoanCase& loanCase) {
 ScheduleOutcome tabulateRepayment(LoanCase& loanCase) {
     startRepayment(loanCase);
     RepaymentWatch watch(loanCase);
+    const MonthStep step(loanCase);
     FrameRow rows(kMonthRow, kRowColumn, kMonthRowPieces, FrameRow::Heading{kHeadingRow, kRowColumn, kHeading});
     std::optional<ScheduleOutcome> ended;
+    // Each month's figures are worked out a month ahead, so that the
+    // processor does the arithmetic while the row of the month before is
+    // laid out (a month past the end is worked out and dropped).
+    LoanCase ahead = loanCase;
+    step.advance(ahead);
     while (!ended) {
-        advanceMonth(loanCase);
+        loanCase = ahead;
+        step.advance(ahead);
         rows.show(monthRowFigures(loanCase));
         rows.showFrameIfDue();
         ended = watch.endAfterMonth(loanCase);

@@ -6,9 +6,12 @@
 // never waits for a key.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "loan/LoanCase.h"
+#include "screen/numbers/FigureBits.h"
 #include "screen/numbers/NumberTypes.h"
 
 namespace zins {
@@ -56,6 +59,24 @@ private:
     float last_;          // the balance before this month (the debt at first)
 };
 
+// Inline, as an optional returned from another file comes back through
+// memory in two stores that the caller's one load of it waits for.
+inline std::optional<ScheduleOutcome> RepaymentWatch::endAfterMonth(const LoanCase& loanCase) {
+    // NaN (from inf - inf, or 0 x inf) stays NaN in every later month.
+    if (std::isnan(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
+    if (!(loanCase.balance > 0)) return ScheduleOutcome::SummaryFollows;
+    if (neverFallsToZero(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
+    // The month count is a float: at 2^24 months one more month no longer
+    // changes it, and the schedule cannot be counted further. The balance may
+    // still be falling (a huge debt at a tiny negative rate takes some 10^9
+    // months), but the repayment is far beyond 500 months either way.
+    // Below 2^24 in magnitude one more is exact, and the Wide way is not needed.
+    const float count = loanCase.monthCount;
+    if (!(count > -16777216.0f && count < 16777216.0f) && static_cast<float>(static_cast<Wide>(count) + 1) == count)
+        return ScheduleOutcome::LongerThan500Months;
+    return std::nullopt;
+}
+
 // One month of the schedule: advanceMonth, then printMonthRow.
 void tabulateMonth(LoanCase& loanCase);
 
@@ -70,9 +91,68 @@ inline void nextCalendarMonth(float& month, float& year) {
     }
 }
 
-// The figures of one month: the new interest total and balance, the month
-// count and the amount paid, the month number advanced and rolled over from
-// 13 to 1 (adding 1 to the year). Writes nothing on the screen.
+// The arithmetic of a loan's months, with what no month changes (the rate,
+// the payment and the month factor ratePercent / 100 / 12 + 1) taken into
+// Wide once instead of every month: the same values, so the same figures.
+// Made from the LoanCase whose months it then advances.
+class MonthStep {
+public:
+    explicit MonthStep(const LoanCase& loanCase);
+
+    // The figures of one month: the new interest total and balance, the
+    // month count and the amount paid, the month number advanced and rolled
+    // over from 13 to 1 (adding 1 to the year). Writes nothing on the screen.
+    void advance(LoanCase& loanCase) const;
+
+private:
+    // payment x monthCount, rounded once to a float.
+    float paidFor(float monthCount) const;
+
+    Wide ratePercent_;
+    Wide payment_;  // a subnormal payment as a float costs the processor a slow step on each load
+    Wide factor_;
+    // A subnormal payment: its magnitude in units of the smallest subnormal
+    // (0 for any other payment), and its sign bit.
+    std::uint32_t paymentUnits_ = 0;
+    std::uint32_t paymentSign_ = 0;
+};
+
+// Inline: the running row reads the figures right after, and a wide load of
+// figures stored one by one in another file stalls until the stores are done.
+inline void MonthStep::advance(LoanCase& loanCase) const {
+    // The interest on what remains after the payment: the difference first,
+    // times the rate, divided by 100, then by 12.
+    const Wide newInterestSoFar =
+        wide(loanCase.interestSoFar) + ratePercent_ * (wide(loanCase.balance) - payment_) / 100 / 12;
+    // The balance after the month: the factor times what remains after the payment.
+    loanCase.balance = static_cast<float>(factor_ * (wide(loanCase.balance) - payment_));
+    loanCase.monthCount = static_cast<float>(wide(loanCase.monthCount) + 1);
+    loanCase.paidSoFar = paidFor(loanCase.monthCount);
+    loanCase.interestSoFar = static_cast<float>(newInterestSoFar);
+    nextCalendarMonth(loanCase.month, loanCase.year);
+}
+
+// A subnormal payment times a whole month count below 2^24 is a whole number
+// of units of the smallest subnormal, below 2^47: exact below 2^23 units (a
+// subnormal again), else rounded once to 24 bits as the Wide product is, and
+// moved down 149 binary places by its exponent. In integers, because the
+// processor takes a slow microcode step for every subnormal product, and
+// the same on every platform.
+inline float MonthStep::paidFor(float monthCount) const {
+    if (paymentUnits_ != 0 && monthCount >= 0 && monthCount < 16777216.0f) {
+        const auto count = static_cast<std::uint32_t>(monthCount);
+        if (static_cast<float>(count) == monthCount) {
+            const std::uint64_t units = std::uint64_t{paymentUnits_} * count;
+            const std::uint32_t magnitude = units < (std::uint32_t{1} << 23)
+                                                ? static_cast<std::uint32_t>(units)
+                                                : bitsOfFigure(static_cast<float>(units)) - (std::uint32_t{149} << 23);
+            return figureOfBits(magnitude | paymentSign_);
+        }
+    }
+    return static_cast<float>(payment_ * wide(monthCount));
+}
+
+// One month of the loan: MonthStep(loanCase).advance(loanCase).
 void advanceMonth(LoanCase& loanCase);
 
 // The heading (row 15) and the running row of the month (row 16): the

@@ -12,18 +12,29 @@ namespace zins {
 
 namespace {
 
-// The stretch's first capital taken apart: the unit in the last place of its
-// binade, its sign and its size in units. Nothing for zero, a subnormal,
-// infinity or NaN.
-std::optional<SteadyStretch> stretchFrom(float capital, int& exponent) {
+// A capital taken apart: the unit in the last place of its binade, its sign
+// and its size in units; the start of a paired stretch's side. Nothing for
+// zero, a subnormal, infinity or NaN.
+std::optional<PairedStretch::Side> sideOf(float capital, int& exponent) {
     const auto bits = bitsOfFigure(capital);
     const int biased = static_cast<int>((bits >> 23) & 0xFF);
     if (biased == 0 || biased == 0xFF) return std::nullopt;
     exponent = biased - 127;
+    PairedStretch::Side side;
+    side.unit = wide(std::ldexp(1.0f, exponent - 23));  // exact: 2^-149 to 2^104
+    side.negative = (bits >> 31) != 0;
+    side.size = static_cast<std::int64_t>((bits & 0x7FFFFF) | 0x800000);
+    return side;
+}
+
+// The stretch's first capital taken apart the same way.
+std::optional<SteadyStretch> stretchFrom(float capital, int& exponent) {
+    const std::optional<PairedStretch::Side> side = sideOf(capital, exponent);
+    if (!side) return std::nullopt;
     SteadyStretch stretch;
-    stretch.unit = wide(std::ldexp(1.0f, exponent - 23));  // exact: 2^-149 to 2^104
-    stretch.negative = (bits >> 31) != 0;
-    stretch.size = static_cast<std::int64_t>((bits & 0x7FFFFF) | 0x800000);
+    stretch.unit = side->unit;
+    stretch.negative = side->negative;
+    stretch.size = side->size;
     return stretch;
 }
 
@@ -81,20 +92,6 @@ private:
     const SteadyStretch& stretch_;
     Wide error_ = 0;
 };
-
-// The side of a paired stretch a capital starts: its sign, unit and size.
-// Nothing for zero, a subnormal, infinity or NaN.
-std::optional<PairedStretch::Side> sideOf(float capital, int& exponent) {
-    const auto bits = bitsOfFigure(capital);
-    const int biased = static_cast<int>((bits >> 23) & 0xFF);
-    if (biased == 0 || biased == 0xFF) return std::nullopt;
-    exponent = biased - 127;
-    PairedStretch::Side side;
-    side.unit = wide(std::ldexp(1.0f, exponent - 23));  // exact: 2^-149 to 2^104
-    side.negative = (bits >> 31) != 0;
-    side.size = static_cast<std::int64_t>((bits & 0x7FFFFF) | 0x800000);
-    return side;
-}
 
 // The checks of a paired stretch's passes, each run as the schedule would.
 class PairedCheck {

@@ -1,15 +1,15 @@
 // zins-bare-schedule DEBT RATE PAYMENT: a loan's schedule in this process,
 // headless and with its running row as the program runs it, then the same
-// number of months as bare arithmetic (advanceMonth alone), each timed.
+// number of months as bare arithmetic (the month step alone), each timed.
 // Prints one line: "months M schedule S s bare B s ratio R". The figures are
 // read as the form reads them, rounded to float; no payment check.
 // tools/bench/schedule_bench.py uses it to set a schedule beside its
 // arithmetic.
 //
 // zins-bare-schedule --bare DEBT RATE PAYMENT: the bare months alone, as a
-// whole process to set beside zins-replay's: advanceMonth until the balance
-// is zero or below or the month count stops counting (2^24); prints the
-// month count.
+// whole process to set beside zins-replay's: the schedule's own month step
+// (MonthStep) until the balance is zero or below or the month count stops
+// counting (2^24); prints the month count.
 //
 // zins-bare-schedule --bare-savings CAPITAL RATE DEPOSIT START_MONTH START_YEAR END_MONTH END_YEAR:
 // the savings passes as bare arithmetic, as a whole process: growOneMonth
@@ -90,8 +90,9 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--bare") {
         zins::LoanCase bare = loanOf(argv + 2);
         bare.balance = bare.debt;
+        const zins::MonthStep step(bare);
         do {
-            zins::advanceMonth(bare);
+            step.advance(bare);
         } while (bare.balance > 0 && bare.monthCount < 16777216);
         std::printf("%.0f\n", static_cast<double>(bare.monthCount));
         return 0;
@@ -118,8 +119,9 @@ int main(int argc, char** argv) {
     zins::LoanCase bare = loanOf(argv + 1);
     bare.balance = bare.debt;
     const auto months = static_cast<long long>(scheduled.monthCount);
+    const zins::MonthStep step(bare);
     start = std::chrono::steady_clock::now();
-    for (long long month = 0; month < months; ++month) zins::advanceMonth(bare);
+    for (long long month = 0; month < months; ++month) step.advance(bare);
     const double bareSeconds = secondsSince(start);
     volatile float sink = bare.balance;
     static_cast<void>(sink);

@@ -163,14 +163,9 @@ int FrameRow::settlingLengthOf(std::size_t figure) const {
     return 0;
 }
 
-bool FrameRow::narrowLength(std::size_t figure, float value) {
+bool FrameRow::narrowLength(std::size_t figure, float value, int exact) {
     FigureLength& length = lengths_[figure];
-    if (!length.hasBand || length.settlingLength == 0) return false;
-    const Piece& piece = pieces_[figurePieces_[figure]];
-    if (!plainLengthAtLeast(value, piece.significantDigits,
-                            piece.kind == Piece::Kind::WholePart ? PlainValues::WholePart : PlainValues::Figure,
-                            length.settlingLength))
-        return false;
+    if (!length.hasBand || length.settlingLength == 0 || exact < length.settlingLength) return false;
     length.source = FigureLength::Source::Exact;
     length.bits = bitsOfFigure(value);
     length.range = {length.settlingLength, length.bandRange.longest};
@@ -186,11 +181,11 @@ void FrameRow::settleLayout(std::span<const float> figures) {
     for (std::size_t f = figurePieces_.size(); f-- > 0 && layoutOfRanges().inDoubt;) {
         FigureLength& length = lengths_[f];
         if (length.range.shortest == length.range.longest) continue;
+        const int exact = exactLength(f, figures[f]);
         if (length.hasBand && length.range == length.bandRange) {
             length.settlingLength = settlingLengthOf(f);
-            if (narrowLength(f, figures[f])) continue;
+            if (narrowLength(f, figures[f], exact)) continue;
         }
-        const int exact = exactLength(f, figures[f]);
         length.source = FigureLength::Source::Exact;
         length.bits = bitsOfFigure(figures[f]);
         length.range = {exact, exact};
@@ -214,8 +209,8 @@ void FrameRow::showChanged(std::span<const float> figures) {
             // Still in the band that left the cells in doubt: long enough
             // for the lengths that settle it, or exact again.
             const LengthRange before = length.range;
-            if (!narrowLength(f, value)) {
-                const int exact = exactLength(f, value);
+            const int exact = exactLength(f, value);
+            if (!narrowLength(f, value, exact)) {
                 length.bits = bitsOfFigure(value);
                 length.range = {exact, exact};
             }
@@ -226,21 +221,35 @@ void FrameRow::showChanged(std::span<const float> figures) {
     }
     if (changed) settleLayout(figures);
 
-    Figures now{};
-    std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(figurePieces_.size()), now.begin());
+    // The figures go straight to where they are kept: a copy made here and
+    // copied on would be read back in other widths than it was written in,
+    // which stalls.
+    const auto keep = [&figures, count = figurePieces_.size()](Figures& kept) {
+        std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(count), kept.begin());
+    };
     if (!layout_) {
         flush();
+        Figures now{};
+        keep(now);
         write(now);
         return;
     }
     // The same layout covers the same cells: the row before is covered.
     if (!kept_.empty() && kept_.back().layout == layoutNumber_) {
-        kept_.back().figures = now;
+        keep(kept_.back().figures);
         return;
     }
-    while (!kept_.empty() && kept_.back().cells.within(*layout_)) kept_.pop_back();
+    // Every row kept before that this one covers is dropped, not only those
+    // at the end: what the rows between write there, this one overwrites.
+    // (Two layouts in turn, neither covering the other, keep two rows, not 64.)
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(),
+                               [this](const Kept& kept) { return kept.cells.within(*layout_); }),
+                kept_.end());
     if (kept_.size() == kMostKept) flush();
-    kept_.push_back({now, *layout_, layoutNumber_});
+    Kept& kept = kept_.emplace_back();
+    kept.cells = *layout_;
+    kept.layout = layoutNumber_;
+    keep(kept.figures);
 }
 
 void FrameRow::showFrameIfDue() {

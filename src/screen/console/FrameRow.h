@@ -134,8 +134,8 @@ private:
         std::uint32_t bits = 0;       // the figure of an exact length
         bool exactInBand = false;     // exact because the band left the cells in doubt
         // In doubt, the shortest length from which on the band's lengths
-        // settle the cells, 0 where none does: a figure whose text is sure
-        // to be that long needs no exact length.
+        // settle the cells, 0 where none does: a figure whose text is that
+        // long keeps those lengths, and the layout stays.
         int settlingLength = 0;
     };
     using Ranges = std::array<LengthRange, kMostFigures>;
@@ -167,9 +167,9 @@ private:
         return true;
     }
     void showChanged(std::span<const float> figures);
-    // The band's range from settlingLength on, where the figure's text is
-    // sure to be that long; whether it is.
-    bool narrowLength(std::size_t figure, float value);
+    // The band's range from settlingLength on, where the figure's text (of
+    // exact length) is that long; whether it is.
+    bool narrowLength(std::size_t figure, float value, int exact);
     // The shortest length from which on the figure's band, with the other
     // ranges as they are, settles the cells; 0 where none does.
     int settlingLengthOf(std::size_t figure) const;

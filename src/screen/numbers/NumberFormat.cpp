@@ -312,7 +312,7 @@ struct PlainLayout {
     int power = 0;       // the power of ten of the exponent form
 };
 
-PlainLayout layoutOf(int k, int exponent, int significantDigits) {
+constexpr PlainLayout layoutOf(int k, int exponent, int significantDigits) {
     if (exponent >= k && exponent <= significantDigits) return {k, exponent - k, false, 0, false, 0};
     if (exponent < k && k - exponent <= significantDigits) {
         // No zero before the point: .05, not 0.05.
@@ -321,13 +321,13 @@ PlainLayout layoutOf(int k, int exponent, int significantDigits) {
     return {1, 0, k > 1, 0, true, exponent - 1};
 }
 
-int decimalLength(int n) {
+constexpr int decimalLength(int n) {
     int length = 1;
     for (n = n < 0 ? -n : n; n >= 10; n /= 10) ++length;
     return length;
 }
 
-int lengthOf(const PlainLayout& layout, int k) {
+constexpr int lengthOf(const PlainLayout& layout, int k) {
     const int exponentPart = layout.exponentForm ? 2 + decimalLength(layout.power) : 0;
     return 1 + layout.leading + layout.wholeZeros + (layout.point ? 1 : 0) + layout.pointZeros + (k - layout.leading) +
            exponentPart + 1;
@@ -391,6 +391,114 @@ std::optional<PlainLengthSpan> exponentFormSpan(float magnitude, int exponent, i
     return span;
 }
 
+// 10^p for p from -40 to 64 (every power a figure's N digits of up to 15
+// need: a float's decade E lies from -44 to 39) as a 64-bit significand with
+// its top bit set and a binary exponent: 10^p = (significand + a) x
+// 2^exponent with 0 <= a < 1 + 2^-50. Made by steps of x 10 and / 10 on
+// 128 bits, each step cut (never rounded up), then cut to 64 bits, so the
+// table lies below the true powers, by less than one unit of its last bit.
+struct CutPowerOfTen {
+    std::uint64_t significand = 0;
+    int exponent = 0;
+};
+constexpr int kLowestCutPower = -40;
+constexpr int kHighestCutPower = 64;
+constexpr std::array<CutPowerOfTen, kHighestCutPower - kLowestCutPower + 1> kCutPowersOfTen = [] {
+    std::array<CutPowerOfTen, kHighestCutPower - kLowestCutPower + 1> powers{};
+    const auto store = [&powers](int p, Wide128 significand, int exponent) {
+        powers[static_cast<std::size_t>(p - kLowestCutPower)] = {static_cast<std::uint64_t>(significand >> 64),
+                                                                exponent + 64};
+    };
+    const Wide128 top = Wide128{1} << 127;
+    // 10^p = significand x 2^exponent, the significand's top bit 127.
+    Wide128 significand = top;
+    int exponent = -127;
+    store(0, significand, exponent);
+    for (int p = 1; p <= kHighestCutPower; ++p) {
+        significand = (significand >> 4) * 10;  // below 2^128: (2^124 - 1) x 10
+        exponent += 4;
+        if ((significand & top) == 0) {
+            significand <<= 1;
+            --exponent;
+        }
+        store(p, significand, exponent);
+    }
+    significand = top;
+    exponent = -127;
+    for (int p = -1; p >= kLowestCutPower; --p) {
+        Wide128 quotient = significand / 10;
+        const auto rest = static_cast<std::uint64_t>(significand % 10);
+        int shift = 0;
+        while ((quotient & top) == 0 && shift < 4) {
+            quotient <<= 1;
+            ++shift;
+        }
+        // The bits the shift brings in: floor(rest x 2^shift / 10), below 2^shift.
+        significand = quotient | Wide128{(rest << shift) / 10};
+        exponent -= shift;
+        store(p, significand, exponent);
+    }
+    return powers;
+}();
+
+// floor(e log10 2), log10 2 to 46 bits: exact for every float's binary exponent.
+constexpr int floorLog10OfPowerOfTwo(int e) { return static_cast<int>((std::int64_t{e} * 21183102754682) >> 46); }
+
+// The length of the plain text with N digits (N up to 15) of a finite,
+// non-zero figure that is not a whole number below 10^N, from its digits
+// worked out in fixed point, 0 where that leaves them in doubt. With
+// 10^(E-1) <= magnitude < 10^E, x = magnitude x 10^(N-E) is one 64 x 64-bit
+// product of the figure's significand (moved up to bit 63) and the cut power
+// 10^(N-E): its whole part is the N digits cut, the bits below it the rest.
+// The product lies below the true x by less than 2^(65-s) units of the rest's
+// 2^-64 (s: the bits of the product's upper word below the point), and the
+// 18-digit rounding before the N-digit one moves the rest by at most
+// 10^(N-18) / 2 of digit N: only a rest that close to a half is in doubt (an
+// exact half, as of 1234567.5 with 7 digits, always is). A rest close to 0 or
+// 1 is not: either way the digits round to the same.
+int quickFigureWidth(std::uint32_t bits, int significantDigits) {
+    using soft_extended_detail::multiplyWide;
+    const auto biased = static_cast<int>((bits >> 23) & 0xFF);
+    const std::uint32_t significand = biased == 0 ? bits & 0x7FFFFFu : (bits & 0x7FFFFFu) | 0x800000u;
+    const int q = biased == 0 ? -149 : biased - 150;  // magnitude = significand x 2^q
+    const int width = static_cast<int>(std::bit_width(significand));
+    const std::uint64_t moved = std::uint64_t{significand} << (64 - width);
+    int exponent = floorLog10OfPowerOfTwo(q + width - 1) + 1;  // 10^(E-1) <= 2^(q + width - 1)
+    const std::uint64_t lowest = powerOfTen64(significantDigits - 1);
+    const std::uint64_t beyond = powerOfTen64(significantDigits);
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+    // 2^-k <= 10^(N-18), log2 10 ~ 3321 / 1000: the 18-digit rounding's share.
+    const std::uint64_t roundingDoubt = std::uint64_t{1} << (64 - (kDecimalDigitCount - significantDigits) * 3321 / 1000);
+    for (int tries = 0; tries < 2; ++tries) {
+        const int power = significantDigits - exponent;
+        if (power < kLowestCutPower || power > kHighestCutPower) return 0;
+        const CutPowerOfTen& cut = kCutPowersOfTen[static_cast<std::size_t>(power - kLowestCutPower)];
+        std::uint64_t high = 0, low = 0;
+        multiplyWide(moved, cut.significand, high, low);
+        // x = high x 2^-s + low x 2^(-64-s).
+        const int s = -(q + width + cut.exponent);
+        if (s < 2 || s > 63) return 0;
+        const std::uint64_t whole = high >> s;
+        if (whole >= beyond) {  // the magnitude reached 10^E: one place higher
+            ++exponent;
+            continue;
+        }
+        if (whole < lowest) return 0;  // only by the product's error, at 10^(E-1)
+        const std::uint64_t rest = (high << (64 - s)) | (low >> s);
+        const std::uint64_t doubt = roundingDoubt + (std::uint64_t{1} << (65 - s)) + 2;
+        if ((rest > kHalf ? rest - kHalf : kHalf - rest) <= doubt) return 0;
+        std::uint64_t digits = whole + (rest > kHalf ? 1 : 0);
+        if (digits == beyond) {
+            digits = lowest;
+            ++exponent;
+        }
+        int count = significantDigits;
+        for (; count > 1 && digits % 10 == 0; --count) digits /= 10;
+        return lengthOf(layoutOf(count, exponent, significantDigits), count);
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::string formatPlain(Wide value, int significantDigits) {
@@ -403,8 +511,8 @@ std::string formatPlainFigure(float value, int significantDigits) {
     return textOf(shapeOfFigure(value, significantDigits));
 }
 
-std::optional<int> plainFigureWidth(float value, int significantDigits) {
-    if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
+int plainFigureLength(float value, int significantDigits) {
+    if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return 0;
     // A whole number of at most N digits, read off the float's bits: k
     // digits but for its trailing zeros, at E.
     const std::uint32_t bits = bitsOfFigure(value);
@@ -424,6 +532,9 @@ std::optional<int> plainFigureWidth(float value, int significantDigits) {
         }
     }
     if (binaryExponent == 128 || (bits << 1) == 0) return lengthOf(shapeOfFigure(value, significantDigits));
+    if (significantDigits <= 15) {
+        if (const int quick = quickFigureWidth(bits, significantDigits); quick > 0) return quick;
+    }
     // Else the digits as shapeOfFigure rounds them; only their count and
     // place matter here.
     const DecimalSignificand significand = decimalSignificandOfFigure(value);
@@ -466,78 +577,13 @@ std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigit
     return span;
 }
 
-namespace {
-
-// 10^e as doubles for e from -80 to 80, each within four roundings: from the
-// exact powers up to 10^22, products of them, and their reciprocals.
-constexpr int kDoublePowerLimit = 80;
-constexpr std::array<double, 2 * kDoublePowerLimit + 1> kDoublePowersOfTen = [] {
-    std::array<double, 23> exact{};
-    double power = 1;
-    for (auto& p : exact) {
-        p = power;
-        power *= 10;
-    }
-    std::array<double, 2 * kDoublePowerLimit + 1> powers{};
-    for (int e = 0; e <= kDoublePowerLimit; ++e) {
-        double p = 1;
-        int rest = e;
-        for (; rest > 22; rest -= 22) p *= exact[22];
-        p *= exact[static_cast<std::size_t>(rest)];
-        powers[static_cast<std::size_t>(kDoublePowerLimit + e)] = p;
-        powers[static_cast<std::size_t>(kDoublePowerLimit - e)] = 1 / p;
-    }
-    return powers;
-}();
-
-double doublePowerOfTen(int e) { return kDoublePowersOfTen[static_cast<std::size_t>(kDoublePowerLimit + e)]; }
-
-}  // namespace
-
 bool plainLengthAtLeast(float value, int significantDigits, PlainValues values, int length) {
-    if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return false;
     const float shown = values == PlainValues::WholePart ? truncateFigure(value) : value;
-    const double magnitude = std::fabs(static_cast<double>(shown));
-    // Finite and not zero: every other text has one length.
+    // Zero, the infinities and NaN have texts of one length each: not asked.
+    const float magnitude = std::fabs(shown);
     if (!(magnitude > 0 && magnitude <= std::numeric_limits<float>::max())) return false;
-    // E with 10^(E-1) <= magnitude < 10^E, from the binary exponent
-    // (log10 2 ~ 0.30103); not sure right next to a power of ten.
-    const std::uint32_t bits = bitsOfFigure(shown) & 0x7FFFFFFFu;
-    const int binary = bits >= 0x800000u ? static_cast<int>(bits >> 23) - 127 : -118 - std::countl_zero(bits);
-    int exponent = (binary * 1233 >> 12) + 1;
-    while (magnitude >= doublePowerOfTen(exponent)) ++exponent;
-    while (magnitude < doublePowerOfTen(exponent - 1)) --exponent;
-    constexpr double kNearPower = 1e-12;
-    if (magnitude < doublePowerOfTen(exponent - 1) * (1 + kNearPower) || magnitude > doublePowerOfTen(exponent) * (1 - kNearPower))
-        return false;
-    // K: the most digits whose texts are shorter (the carry to 10^E counts
-    // as one digit).
-    // The same E, N and length ask the same: a few kept, as rows of
-    // several figures ask in turn.
-    struct Fewest {
-        int exponent = 0, significantDigits = 0, length = -1, fewest = 0;
-    };
-    thread_local std::array<Fewest, 16> kept;
-    Fewest& last = kept[static_cast<std::size_t>(exponent * 7 + significantDigits * 3 + length) & 15u];
-    if (last.exponent != exponent || last.significantDigits != significantDigits || last.length != length) {
-        int fewest = 0;
-        if (lengthOf(layoutOf(1, exponent + 1, significantDigits), 1) < length) fewest = 1;
-        for (int k = 1; k <= significantDigits; ++k)
-            if (lengthOf(layoutOf(k, exponent, significantDigits), k) < length) fewest = k;
-        last = {exponent, significantDigits, length, fewest};
-    }
-    const int fewest = last.fewest;
-    if (fewest == 0) return true;
-    // Doubles hold x = magnitude / 10^(E-K) exactly enough only below 2^53.
-    if (fewest >= std::min(significantDigits, 16)) return false;
-    // Rounded to N digits (after the 18-digit rounding) to K digits or
-    // fewer, or carried, the magnitude lies within 10^(E-N) of a multiple
-    // of 10^(E-K): x within 10^(K-N) of a whole number. The doubles' errors
-    // (the power within four roundings, the product one more) stay far
-    // below 4E-15 of x.
-    const double x = magnitude * doublePowerOfTen(fewest - exponent);
-    const double distance = std::fabs(x - std::nearbyint(x));
-    return distance > doublePowerOfTen(fewest - significantDigits) + 4e-15 * x;
+    const std::optional<int> width = plainFigureWidth(shown, significantDigits);
+    return width && *width >= length;
 }
 
 std::string formatMasked(std::string_view mask, Wide value) {

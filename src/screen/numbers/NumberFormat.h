@@ -28,9 +28,17 @@ std::string formatPlain(Wide value, int significantDigits);
 std::string formatPlainFigure(float value, int significantDigits);
 
 // The length of formatPlainFigure(value, significantDigits), from the same
-// digits and the same layout as the text, without making it. Nothing for a
-// digit count outside 1 to 18.
-std::optional<int> plainFigureWidth(float value, int significantDigits);
+// digits and the same layout as the text, without making it: up to 15
+// digits mostly from one 64 x 64-bit product, quick enough for a running
+// row's figure every step. 0 for a digit count outside 1 to 18.
+int plainFigureLength(float value, int significantDigits);
+// The same, nothing for a digit count outside 1 to 18. Inline, as an
+// optional returned from another file comes back through memory in two
+// stores that the caller's one load of it waits for.
+inline std::optional<int> plainFigureWidth(float value, int significantDigits) {
+    const int length = plainFigureLength(value, significantDigits);
+    return length > 0 ? std::optional<int>(length) : std::nullopt;
+}
 
 // Which values a PlainLengthSpan speaks of: the figures themselves, or the
 // whole parts (truncateFigure) of the figures.
@@ -58,11 +66,10 @@ struct PlainLengthSpan {
 std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigits, PlainValues values);
 
 // Whether the plain text of the value (or of its whole part) with
-// significantDigits digits is at least length characters long, where that is
-// sure from a quick look: the value's distance, in doubles, from the numbers
-// of so few digits that their texts are shorter. False where it is not sure,
-// or the text is shorter; for the writers that need only which side of a
-// length a text falls on, and work the length out where this cannot say.
+// significantDigits digits is at least length characters long: the length of
+// plainFigureWidth, for the writers that need only which side of a length a
+// text falls on. False for zero, infinities, NaN (texts of one length each)
+// and a digit count outside 1 to 18.
 bool plainLengthAtLeast(float value, int significantDigits, PlainValues values, int length);
 
 // A NumberMask: prefix, field of "#" with an optional ".", suffix.
