@@ -54,6 +54,23 @@ void scheduleArithmeticOnly(benchmark::State& state) {
 }
 BENCHMARK(scheduleArithmeticOnly)->Unit(benchmark::kMillisecond);
 
+// The same months as the schedule runs them: the month's constants (the rate,
+// the payment and the month factor in Wide) taken once, then month by month.
+void scheduleMonthStepOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        zins::LoanCase loanCase = millionMonthLoan();
+        loanCase.balance = loanCase.debt;
+        const zins::MonthStep step(loanCase);
+        do {
+            step.advance(loanCase);
+            benchmark::DoNotOptimize(loanCase);
+        } while (loanCase.balance > 0);
+        if (loanCase.monthCount != kMonths) state.SkipWithError("the schedule did not take 1,000,000 months");
+    }
+    state.counters["months/s"] = benchmark::Counter(kMonths, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(scheduleMonthStepOnly)->Unit(benchmark::kMillisecond);
+
 // One running row alone, from a prepared month: what the console and the
 // number formats cost for each month shown.
 void monthRowOnly(benchmark::State& state) {

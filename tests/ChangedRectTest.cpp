@@ -21,6 +21,9 @@ TEST(ChangedRect, BoundsEveryDifferingPixel) {
         {{}, std::nullopt},
         {{{0, 0}}, FrameRect{0, 0, 1, 1}},
         {{{639, 479}}, FrameRect{639, 479, 1, 1}},
+        {{{7, 1}}, FrameRect{7, 1, 1, 1}},      // the last pixel of a row's first word
+        {{{8, 2}}, FrameRect{8, 2, 1, 1}},      // the first of its second
+        {{{632, 3}}, FrameRect{632, 3, 1, 1}},  // the first of its last
         {{{10, 20}, {5, 30}}, FrameRect{5, 20, 6, 11}},
         {{{0, 479}, {639, 0}}, FrameRect{0, 0, 640, 480}},
     };

@@ -204,9 +204,9 @@ public:
         return machine_.tickCount();
     }
 
-    void waitForTick() override {
+    void waitUntilTick(std::int64_t tick) override {
         progressCheck();
-        machine_.waitForTick();
+        machine_.waitUntilTick(tick);
         const std::int64_t waited = machine_.nowSubticks() - lastProgressSubticks_;
         longestWaitSubticks_ = std::max(longestWaitSubticks_, waited);
         if (waited > kLongestWaitSubticks)

@@ -30,7 +30,7 @@ public:
     std::optional<Key> nextKey() override { return inner_.nextKey(); }
     void waitForKey() override { inner_.waitForKey(); }
     std::int64_t tickCount() override { return inner_.tickCount(); }
-    void waitForTick() override { inner_.waitForTick(); }
+    void waitUntilTick(std::int64_t tick) override { inner_.waitUntilTick(tick); }
     void queueTone(const Tone& tone) override { inner_.queueTone(tone); }
     std::size_t tonesPending() override { return inner_.tonesPending(); }
     void silenceTones() override { inner_.silenceTones(); }

@@ -58,7 +58,8 @@ protected:
     // Waits tick by tick until the player has played every tone; false if it
     // does not within a minute.
     static bool waitForTones(SdlDevice& device) {
-        for (int tick = 0; tick < 60 * 18 && device.tonesPending() > 0; ++tick) device.waitForTick();
+        for (int tick = 0; tick < 60 * 18 && device.tonesPending() > 0; ++tick)
+            device.waitUntilTick(device.tickCount() + 1);
         return device.tonesPending() == 0;
     }
 
@@ -269,7 +270,7 @@ TEST_F(SdlDeviceTest, ClosingTheWindowEndsTheProgram) {
     pushEvent(quitEvent());
     expectHostClosed([&] { device.waitForKey(); });
     expectHostClosed([&] { device.nextKey(); });
-    expectHostClosed([&] { device.waitForTick(); });
+    expectHostClosed([&] { device.waitUntilTick(device.tickCount() + 1); });
     expectHostClosed([&] {
         for (;;) device.frameDue();
     });
@@ -280,19 +281,18 @@ TEST_F(SdlDeviceTest, ClosingTheWindowEndsTheProgram) {
 TEST_F(SdlDeviceTest, WindowCloseEventEndsTheProgram) {
     SdlDevice& device = openDevice();
     pushEvent(testing::windowCloseEvent());
-    EXPECT_THROW(device.waitForTick(), ProgramEnd);
+    EXPECT_THROW(device.waitUntilTick(device.tickCount() + 1), ProgramEnd);
 }
 
-TEST_F(SdlDeviceTest, ClockAdvancesTickByTick) {
+TEST_F(SdlDeviceTest, WaitUntilTickReturnsOnceThatTickHasBegun) {
     SdlDevice& device = openDevice();
-    std::int64_t before = device.tickCount();
-    EXPECT_GE(before, 0);
-    for (int i = 0; i < 3; ++i) {
-        device.waitForTick();
-        const std::int64_t after = device.tickCount();
-        EXPECT_GT(after, before);
-        before = after;
+    EXPECT_GE(device.tickCount(), 0);
+    for (const int ahead : {1, 1, 3}) {
+        const std::int64_t target = device.tickCount() + ahead;
+        device.waitUntilTick(target);
+        EXPECT_GE(device.tickCount(), target) << ahead;
     }
+    device.waitUntilTick(0);  // long begun: returns at once
 }
 
 // A frame is due at display rate, and only after many calls.

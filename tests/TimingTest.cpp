@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "screen/io/Timing.h"
 #include "screen/io/Tones.h"
@@ -35,9 +37,75 @@ TEST_F(TimingTest, PauseCountsTickChangesRoundedHalfToEven) {
 
 TEST_F(TimingTest, PauseStartsAtTheNextTickBoundary) {
     device.queueTone({100, 1, 16});  // nothing else moves the clock headless
-    device.waitForTick();
+    device.waitUntilTick(1);
     pause(0.2);
     EXPECT_EQ(device.nowSubticks(), 5 * 32);
+}
+
+TEST_F(TimingTest, VirtualClockWaitsUntilATickAndNeverGoesBack) {
+    struct Case {
+        std::int64_t untilTick;
+        std::int64_t nowSubticks;  // afterwards
+    };
+    const Case cases[] = {
+        {3, 3 * 32},
+        {3, 3 * 32},  // already there
+        {1, 3 * 32},  // long past
+        {4, 4 * 32},
+    };
+    for (const Case& c : cases) {
+        device.waitUntilTick(c.untilTick);
+        EXPECT_EQ(device.nowSubticks(), c.nowSubticks) << c.untilTick;
+    }
+}
+
+// Passes every call to the headless device and logs the waits, so that a
+// test sees how a pause sleeps.
+class WaitLog final : public Device {
+public:
+    explicit WaitLog(HeadlessDevice& inner) : inner_(inner) {}
+    void present(const Frame& frame) override {
+        ++presents;
+        inner_.present(frame);
+    }
+    std::optional<Key> nextKey() override { return inner_.nextKey(); }
+    void waitForKey() override { inner_.waitForKey(); }
+    std::int64_t tickCount() override { return inner_.tickCount(); }
+    void waitUntilTick(std::int64_t tick) override {
+        waits.push_back({presents, tick});
+        inner_.waitUntilTick(tick);
+    }
+    void queueTone(const Tone& tone) override { inner_.queueTone(tone); }
+    std::size_t tonesPending() override { return inner_.tonesPending(); }
+    void silenceTones() override { inner_.silenceTones(); }
+    bool frameDue() override { return inner_.frameDue(); }
+    void close() override { inner_.close(); }
+
+    struct Wait {
+        int presentsBefore;
+        std::int64_t untilTick;
+        bool operator==(const Wait&) const = default;
+    };
+    std::vector<Wait> waits;
+    int presents = 0;
+
+private:
+    HeadlessDevice& inner_;
+};
+
+// A pause is one sleep to the tick where it ends, after the screen is
+// shown: the host wakes once, not at every tick.
+TEST_F(TimingTest, PauseSleepsOnceAfterPresenting) {
+    WaitLog log(device);
+    attachDevice(&log);
+    device.waitUntilTick(7);
+    pause(0.2);
+    pause(0);
+    pause(1);
+    attachDevice(&device);
+    const std::vector<WaitLog::Wait> expected = {{1, 11}, {1, 29}};
+    EXPECT_EQ(log.waits, expected);
+    EXPECT_EQ(log.presents, 1);
 }
 
 TEST_F(TimingTest, ToneDivisorIsTheTimerClockDividedWithoutRounding) {

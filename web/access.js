@@ -85,14 +85,27 @@
     return text.replace(/\s+/g, ' ').trim();
   }
 
-  function renderMirror(lines) {
-    var nodes = lines.map(function (line) {
-      var node = element('div', { class: line.pixel ? 'zins-pixel-text' : 'zins-row', 'data-row': String(line.row) },
-                         line.text);
-      if (spoken(line.text) === '') node.setAttribute('aria-hidden', 'true');
-      return node;
+  function lineNode(line) {
+    var node = element('div', { class: line.pixel ? 'zins-pixel-text' : 'zins-row', 'data-row': String(line.row) },
+                       line.text);
+    if (spoken(line.text) === '') node.setAttribute('aria-hidden', 'true');
+    return node;
+  }
+
+  // A screen with the same lines as the one before (the same form, a typed
+  // character) changes only the text of the rows that changed; another
+  // screen is built anew.
+  function renderMirror(lines, before) {
+    var sameLines = before && before.length === lines.length && lines.every(function (line, i) {
+      return line.key === before[i].key;
     });
-    mirror.replaceChildren.apply(mirror, nodes);
+    if (!sameLines) {
+      mirror.replaceChildren.apply(mirror, lines.map(lineNode));
+      return;
+    }
+    lines.forEach(function (line, i) {
+      if (line.text !== before[i].text) mirror.children[i].replaceWith(lineNode(line));
+    });
   }
 
   // What of a console row is new: the changed characters, widened to whole
@@ -165,7 +178,7 @@
     var found = { said: [], alerts: [] };
     if (text !== shownText) {
       var lines = parse(text);
-      renderMirror(lines);
+      renderMirror(lines, shown);
       found = news(lines, shown);
       shownText = text;
       shown = lines;

@@ -30,7 +30,7 @@ public:
     std::optional<Key> nextKey() override { return std::nullopt; }
     void waitForKey() override {}
     std::int64_t tickCount() override { return 0; }
-    void waitForTick() override {}
+    void waitUntilTick(std::int64_t) override {}
     void queueTone(const Tone&) override {}
     std::size_t tonesPending() override { return 0; }
     void silenceTones() override {}

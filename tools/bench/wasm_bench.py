@@ -13,7 +13,9 @@ alternate, so that a loaded machine weighs on both alike. Prints min / median
 medians and of the loan less the start.
 
 --arithmetic: the months' arithmetic alone, the software type natively
-against the x87 unit: zins-bench's scheduleArithmeticOnly (5 repetitions) of
+against the x87 unit: zins-bench's scheduleArithmeticOnly (advanceMonth, its
+constants worked out each month) and scheduleMonthStepOnly (the month as the
+schedule runs it, its constants taken once), 5 repetitions each, of
 build-soft and of build, started in turn --runs times; the medians of each
 start, and the ratio of their medians. A measurement, not a test.
 """
@@ -35,28 +37,37 @@ def seconds(command):
     return time.monotonic() - start
 
 
+BENCHES = {"scheduleArithmeticOnly": "advanceMonth", "scheduleMonthStepOnly": "MonthStep once"}
+
+
 def month_ns(build):
-    """The median of zins-bench's scheduleArithmeticOnly in one start, ns a month."""
-    output = subprocess.run([os.path.join(build, "zins-bench"), "--benchmark_filter=scheduleArithmeticOnly",
+    """The medians of zins-bench's month benchmarks in one start, ns a month."""
+    output = subprocess.run([os.path.join(build, "zins-bench"), "--benchmark_filter=" + "|".join(BENCHES),
                              "--benchmark_repetitions=5", "--benchmark_format=json"],
                             check=True, capture_output=True, text=True).stdout
+    medians = {}
     for entry in json.loads(output)["benchmarks"]:
         if entry.get("aggregate_name") == "median":
             assert entry["time_unit"] == "ms"
-            return entry["real_time"]  # ms for 10^6 months: ns a month
-    raise RuntimeError(f"{build}/zins-bench gave no median")
+            medians[entry["run_name"]] = entry["real_time"]  # ms for 10^6 months: ns a month
+    if set(medians) != set(BENCHES):
+        raise RuntimeError(f"{build}/zins-bench gave no median of {set(BENCHES) - set(medians)}")
+    return medians
 
 
 def arithmetic(args):
     builds = {"x87 unit (long double)": args.x87, "software type": args.native}
-    times = {name: [] for name in builds}
+    times = {(name, bench): [] for name in builds for bench in BENCHES}
     for _ in range(args.runs):
         for name, build in builds.items():
-            times[name].append(month_ns(build))
-    for name, values in times.items():
-        print(f"{name:24} a month: medians {' '.join(f'{v:.1f}' for v in sorted(values))} ns")
-    x87, soft = (statistics.median(times[name]) for name in builds)
-    print(f"software type / x87 unit (median of the medians): {soft / x87:.2f}")
+            for bench, value in month_ns(build).items():
+                times[(name, bench)].append(value)
+    for bench, label in BENCHES.items():
+        for name in builds:
+            values = sorted(times[(name, bench)])
+            print(f"{label:15} {name:24} a month: medians {' '.join(f'{v:.1f}' for v in values)} ns")
+        x87, soft = (statistics.median(times[(name, bench)]) for name in builds)
+        print(f"{label:15} software type / x87 unit (median of the medians): {soft / x87:.2f}")
 
 
 def main():

@@ -16,8 +16,10 @@
 // idle-cpu     CPU of the browser's processes and the page's timer wake-ups,
 //              10 s each: while the menu blinks (before any sound, after the
 //              exit question's tones, and with the page hidden) and while
-//              the loan summary waits for a key;
-//              min-max over several browser starts
+//              the loan summary waits for a key, and for reference an empty
+//              page in the same browser before the program's; each as the
+//              mean over the 10 s and as its median second (without the
+//              engine's one-off work); min-max over several browser starts
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -160,25 +162,26 @@ async function longLoan(server) {
   }
 }
 
-// utime + stime of every process of this browser (its profile folder is on
-// each command line), in clock ticks of 1/100 s, the renderers apart.
-function cpuTicks(profileMark) {
+// Time on a CPU of every thread of every process of this browser (its
+// profile folder is on each command line), in ns (the first field of each
+// thread's schedstat), the renderers apart.
+function cpuNanoseconds(profileMark) {
   let all = 0;
   let renderers = 0;
   for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    let nanoseconds = 0;
     let commandLine;
-    let stat;
     try {
       commandLine = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      if (!commandLine.includes(profileMark)) continue;
+      for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+        nanoseconds += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+      }
     } catch {
-      continue;
+      continue;  // the process or a thread ended meanwhile
     }
-    if (!commandLine.includes(profileMark)) continue;
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const ticks = Number(fields[11]) + Number(fields[12]);
-    all += ticks;
-    if (commandLine.includes('--type=renderer')) renderers += ticks;
+    all += nanoseconds;
+    if (commandLine.includes('--type=renderer')) renderers += nanoseconds;
   }
   return { all, renderers };
 }
@@ -210,7 +213,7 @@ function countWakeUps() {
   wrap('requestAnimationFrame');
 }
 
-const kIdleStates = ['the menu blinks, as the page starts', 'the menu blinks, after the exit question\'s tones',
+const kIdleStates = ['an empty page (the browser\'s own floor)', 'the menu blinks, as the page starts', 'the menu blinks, after the exit question\'s tones',
                      'the menu blinks, the page hidden (emulated)', 'the loan summary waits for a key'];
 
 // One browser start: each state in turn, kIdleSeconds each after
@@ -222,21 +225,34 @@ async function idleOnce(server) {
   try {
     const { page } = browser;
     await page.addInitScript(countWakeUps);
-    await page.goto(server.url);
-    const journey = new Journey(page);
-    await journey.start();
     const measure = async () => {
       // Past the start's own work (the service worker filling its cache, the
       // compiler's second tier for the program's hot code).
       await new Promise((resolve) => setTimeout(resolve, kSettleSeconds * 1000));
-      const before = cpuTicks(browser.profile);
       const wakeUpsBefore = await page.evaluate(() => window.zinsWakeUps);
-      await new Promise((resolve) => setTimeout(resolve, kIdleSeconds * 1000));
-      const after = cpuTicks(browser.profile);
+      // One sample a second: the mean is the whole cost; the median second
+      // leaves out one-off work (the engine compiling the program's hot
+      // functions in its top tier, a garbage collection), which comes in
+      // bursts of a second or two in the first minute or so.
+      const samples = [cpuNanoseconds(browser.profile)];
+      const startMs = performance.now();
+      for (let second = 1; second <= kIdleSeconds; ++second) {
+        await new Promise((resolve) => setTimeout(resolve, startMs + second * 1000 - performance.now()));
+        samples.push(cpuNanoseconds(browser.profile));
+      }
       const wakeUps = await page.evaluate(() => window.zinsWakeUps) - wakeUpsBefore;
-      figures.push({ renderer: (after.renderers - before.renderers) / kIdleSeconds,
-                     all: (after.all - before.all) / kIdleSeconds, wakeUps: wakeUps / kIdleSeconds });
+      const seconds = (performance.now() - startMs) / 1000;
+      const percent = (nanoseconds, perSeconds) => nanoseconds / 1e7 / perSeconds;
+      const rendererSeconds = samples.slice(1).map((sample, i) => percent(sample.renderers - samples[i].renderers, 1));
+      figures.push({ renderer: percent(samples[kIdleSeconds].renderers - samples[0].renderers, seconds),
+                     rendererSteady: median(rendererSeconds),
+                     all: percent(samples[kIdleSeconds].all - samples[0].all, seconds), wakeUps: wakeUps / seconds });
     };
+    await page.goto(`${server.url}empty-page-for-reference`);  // the server's page of "not found"
+    await measure();
+    await page.goto(server.url);
+    const journey = new Journey(page);
+    await journey.start();
     await measure();
     await journey.step('{Enter}', 'the exit question', { mask: [560, 440, 576, 457] });
     await journey.step('n', 'the menu after the answer n');
@@ -266,7 +282,8 @@ async function idleCpu(server) {
   };
   kIdleStates.forEach((what, index) => {
     const of = (key) => runs.map((figures) => figures[index][key]);
-    console.log(`while ${what}, ${kIdleSeconds} s (${starts} starts): the page's renderer ${range(of('renderer'), 1)} % of a core, ` +
+    console.log(`while ${what}, ${kIdleSeconds} s (${starts} starts): the page's renderer ${range(of('renderer'), 1)} % of a core ` +
+                `(the median second ${range(of('rendererSteady'), 2)} %), ` +
                 `all of the browser ${range(of('all'), 1)} %, ${range(of('wakeUps'), 1)} wake-ups a second`);
   });
 }

@@ -83,8 +83,10 @@ public:
 
     // Clock ticks since the device started.
     virtual std::int64_t tickCount() = 0;
-    // Sleeps until the tick count changes (the next tick boundary).
-    virtual void waitForTick() = 0;
+    // Sleeps until the tick count reaches tick, the boundary where that tick
+    // begins; returns at once when it has. A wait of many ticks is one sleep,
+    // so that a pause wakes the host once, not at every tick.
+    virtual void waitUntilTick(std::int64_t tick) = 0;
 
     // Appends a tone to the player's queue; the player sounds queued tones one
     // after another while the program goes on.

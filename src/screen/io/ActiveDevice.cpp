@@ -20,10 +20,12 @@ void presentIfChanged() {
     if (const auto frame = takeChangedFrame()) device().present(*frame);
 }
 
-void presentThenWaitForTick() {
+void presentThenWaitUntilTick(std::int64_t tick) {
     presentIfChanged();
-    device().waitForTick();
+    device().waitUntilTick(tick);
 }
+
+void presentThenWaitForNextTick() { presentThenWaitUntilTick(device().tickCount() + 1); }
 
 void presentThenWaitForKey() {
     presentIfChanged();

@@ -18,8 +18,10 @@ Device& device();
 // Presents the screen if anything changed since it was last presented.
 void presentIfChanged();
 
+// Present, then sleep until the tick count reaches tick.
+void presentThenWaitUntilTick(std::int64_t tick);
 // Present, then sleep until the next tick boundary.
-void presentThenWaitForTick();
+void presentThenWaitForNextTick();
 // Present, then sleep until a key is buffered.
 void presentThenWaitForKey();
 

@@ -12,7 +12,7 @@ namespace {
 constexpr double kLongestToneTicks = 67108864;
 
 void enqueue(const Tone& tone) {
-    while (device().tonesPending() >= kToneQueueCapacity) presentThenWaitForTick();
+    while (device().tonesPending() >= kToneQueueCapacity) presentThenWaitForNextTick();
     device().queueTone(tone);
 }
 
@@ -36,7 +36,7 @@ void playTone(int frequencyHz, double durationTicks) {
 void queueBeep() { enqueue(Tone{800, 1492, 144}); }
 
 void waitForTonesToFinish() {
-    while (device().tonesPending() > 0) presentThenWaitForTick();
+    while (device().tonesPending() > 0) presentThenWaitForNextTick();
 }
 
 void endProgram() {

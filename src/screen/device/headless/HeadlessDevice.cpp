@@ -47,7 +47,9 @@ void HeadlessDevice::waitForKey() {
 
 std::int64_t HeadlessDevice::tickCount() { return nowSubticks_ / kSubticksPerTick; }
 
-void HeadlessDevice::waitForTick() { nowSubticks_ = (nowSubticks_ / kSubticksPerTick + 1) * kSubticksPerTick; }
+void HeadlessDevice::waitUntilTick(std::int64_t tick) {
+    nowSubticks_ = std::max(nowSubticks_, tick * kSubticksPerTick);
+}
 
 void HeadlessDevice::queueTone(const Tone& tone) {
     const std::int64_t start = std::max(nowSubticks_, lastToneEnd_);

@@ -1,7 +1,7 @@
 // HeadlessDevice: just enough of a machine for tests and zins-replay.
 //
 // PLATFORM      none: runs anywhere, in memory.
-// Implemented   a virtual clock (waiting for a tick jumps to the next tick
+// Implemented   a virtual clock (a wait for a tick jumps to its
 //               boundary at once), a scripted keyboard (KeyScript segments
 //               released as the program finds the keyboard empty), the last
 //               presented frame, and a tone log with each tone's start time.
@@ -33,7 +33,7 @@ public:
     std::optional<Key> nextKey() override;
     void waitForKey() override;
     std::int64_t tickCount() override;
-    void waitForTick() override;
+    void waitUntilTick(std::int64_t tick) override;
     void queueTone(const Tone& tone) override;
     std::size_t tonesPending() override;
     void silenceTones() override;

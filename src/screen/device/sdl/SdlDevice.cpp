@@ -417,9 +417,9 @@ std::int64_t SdlDevice::tickCount() {
     return ticksAfter(state.elapsedNanoseconds());
 }
 
-void SdlDevice::waitForTick() {
+void SdlDevice::waitUntilTick(std::int64_t tick) {
     State& state = *state_;
-    const std::int64_t boundaryNs = nanosecondsOfTick(ticksAfter(state.elapsedNanoseconds()) + 1);
+    const std::int64_t boundaryNs = nanosecondsOfTick(std::max<std::int64_t>(0, tick));
     if (!state.closed) state.pauseAudioIfSilent();
     for (;;) {
         if (!state.closed) state.pumpEvents();

@@ -65,7 +65,7 @@ public:
     std::optional<Key> nextKey() override;
     void waitForKey() override;
     std::int64_t tickCount() override;
-    void waitForTick() override;
+    void waitUntilTick(std::int64_t tick) override;
     void queueTone(const Tone& tone) override;
     std::size_t tonesPending() override;
     void silenceTones() override;

@@ -82,7 +82,9 @@ void WebDevice::present(const Frame& frame) {
             std::copy(colour.begin(), colour.end(), out);
         }
     }
-    std::memcpy(pixels_.data(), frame.pixels, kFramePixelCount);
+    // Rows outside the rectangle are the same already.
+    const std::size_t firstPixel = std::size_t(rect.y) * kScreenWidth;
+    std::memcpy(pixels_.data() + firstPixel, frame.pixels + firstPixel, std::size_t(rect.height) * kScreenWidth);
     zins_web_present(rgba_.data(), rect.x, rect.y, rect.width, rect.height);
     nextFrameDueMs_ = elapsedMs() + kFrameIntervalMs;
 }
@@ -109,9 +111,9 @@ std::int64_t WebDevice::tickCount() {
     return ticksAfter(static_cast<std::int64_t>(elapsedMs() * 1e6));
 }
 
-void WebDevice::waitForTick() {
+void WebDevice::waitUntilTick(std::int64_t tick) {
     const double boundaryMs =
-        static_cast<double>(nanosecondsOfTick(tickCount() + 1)) / 1e6;
+        static_cast<double>(nanosecondsOfTick(std::max<std::int64_t>(0, tick))) / 1e6;
     for (;;) {
         const double nowMs = elapsedMs();
         if (nowMs >= boundaryMs) return;

@@ -11,7 +11,8 @@
 //               Alt+Enter or the page's button switches to full screen and
 //               back. Keys from keydown events (layouts, dead keys, AltGr;
 //               see WebKeys.h) and from the page's touch keys, buffered as
-//               they arrive; a key wait sets no timer. The 18.2065 Hz clock from the start of the
+//               they arrive; a key wait sets no timer, a wait for a tick
+//               one. The 18.2065 Hz clock from the start of the
 //               device. Tones as Web Audio square waves at the timer's exact
 //               pitch and length, phase-continuous within a melody and faded
 //               over 2 ms at its ends; the audio starts with the first key or
@@ -58,7 +59,7 @@ public:
     std::optional<Key> nextKey() override;
     void waitForKey() override;
     std::int64_t tickCount() override;
-    void waitForTick() override;
+    void waitUntilTick(std::int64_t tick) override;
     void queueTone(const Tone& tone) override;
     std::size_t tonesPending() override;
     void silenceTones() override;
