@@ -152,7 +152,8 @@ void tabulateMonth(LoanCase& loanCase) {
 
 namespace {
 
-// The months a call of runMonths runs at most: a few milliseconds of them.
+// The months a call of runMonths runs at most: well under a millisecond of
+// them, so that the first call, before the engine has optimised it, is short.
 constexpr int kMonthsAtOnce = 1 << 12;
 
 // What the month loop carries from one run of months to the next.
@@ -174,20 +175,16 @@ struct ScheduleRun {
 // so a loop entered once would run all its months in the first quick
 // compilation.
 [[gnu::noinline]] void runMonths(ScheduleRun& run) {
-    // The step and the month ahead as locals, so that they stay in registers.
-    const MonthStep step = run.step;
-    LoanCase ahead = run.ahead;
+    const MonthStep& step = run.step;
+    LoanCase& ahead = run.ahead;
     LoanCase& loanCase = run.loanCase;
-    std::optional<ScheduleOutcome> ended;
-    for (int months = 0; months < kMonthsAtOnce && !ended; ++months) {
+    for (int months = 0; months < kMonthsAtOnce && !run.ended; ++months) {
         loanCase = ahead;
         step.advance(ahead);
         run.rows.show(monthRowFigures(loanCase));
         run.rows.showFrameIfDue();
-        ended = run.watch.endAfterMonth(loanCase);
+        run.ended = run.watch.endAfterMonth(loanCase);
     }
-    run.ahead = ahead;
-    run.ended = ended;
 }
 
 }  // namespace
