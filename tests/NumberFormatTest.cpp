@@ -506,6 +506,63 @@ TEST(FigureFormat, QuickLengthTestNeverClaimsALengthTheTextLacks) {
     EXPECT_FALSE(plainLengthAtLeast(kInfF, 7, PlainValues::Figure, 1));
 }
 
+// A run of equal lengths holds the value, and every float in it has the
+// value's text length: random floats (subnormals included), decimals of few
+// digits and their neighbours (where trailing zeros shorten the text), whole
+// numbers, the ends of the float range.
+TEST(FigureFormat, LengthRunsHoldOneLengthForEveryFloatInThem) {
+    std::mt19937 random(2714);
+    std::vector<float> values = {1.1754944E-38f, 9.403955E-32f, 0.5f, 123.4567f, 1234567.0f, 1234561.0f, 9999999.0f,
+                                 std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()};
+    for (int i = 0; i < 3000; ++i) values.push_back(figureOfBits(static_cast<std::uint32_t>(random()) & 0x7F7FFFFFu));
+    for (int e = -45; e <= 38; e += 3) {
+        const float decimal = static_cast<float>(1.234561 * std::pow(10.0, e));
+        float near = decimal;
+        for (int step = 0; step < 40; ++step) near = std::nextafter(near, 0.0f);
+        for (int step = 0; step < 80; ++step, near = std::nextafter(near, kInfF)) values.push_back(near);
+    }
+    int runs = 0;
+    int longRuns = 0;
+    for (const float value : values) {
+        for (const int digits : {2, 7, 15}) {
+            const auto run = plainLengthRun(value, digits);
+            if (!run) continue;
+            ++runs;
+            ASSERT_LE(run->least, std::fabs(value)) << value << " with " << digits << " digits";
+            ASSERT_LT(std::fabs(value), run->beyond) << value << " with " << digits << " digits";
+            const std::uint32_t low = bitsOfFigure(run->least);
+            const std::uint32_t high = bitsOfFigure(run->beyond);
+            if (high - low > 1) ++longRuns;
+            const int length = plainFigureLength(value, digits);
+            // Every float of a short run; of a long one (2 digits) the ends,
+            // a few next to them and some between.
+            std::vector<std::uint32_t> inRun;
+            if (high - low <= 4096) {
+                for (std::uint32_t bits = low; bits < high; ++bits) inRun.push_back(bits);
+            } else {
+                for (std::uint32_t step = 0; step < 64; ++step) inRun.insert(inRun.end(), {low + step, high - 1 - step});
+                for (int i = 0; i < 256; ++i) inRun.push_back(low + static_cast<std::uint32_t>(random()) % (high - low));
+            }
+            for (const std::uint32_t bits : inRun) {
+                const float inside = figureOfBits(bits);
+                ASSERT_EQ(static_cast<int>(formatPlainFigure(inside, digits).size()), length)
+                    << inside << " in the run of " << value << " with " << digits << " digits";
+                ASSERT_EQ(static_cast<int>(formatPlainFigure(-inside, digits).size()), length)
+                    << -inside << " in the run of " << value << " with " << digits << " digits";
+            }
+        }
+    }
+    // Most values with a last digit of 1 to 9 have a run, most runs of 2 and
+    // 7 digits more than the value alone.
+    EXPECT_GT(runs, static_cast<int>(values.size()) * 3 * 3 / 4);
+    EXPECT_GT(longRuns, static_cast<int>(values.size()) * 3 / 2);
+    // A last digit of 0, zero, infinities, NaN, digit counts outside 2 to 15.
+    for (const float none : {1.5f, 1234560.0f, 0.0f, kInfF, std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_FALSE(plainLengthRun(none, 7)) << none;
+    EXPECT_FALSE(plainLengthRun(1.234567f, 1));
+    EXPECT_FALSE(plainLengthRun(1.234567f, 16));
+}
+
 #if defined(ZINS_BIG_NUMBER_REFERENCES)
 // ---------------------------------------------------------------------------
 // Property test against an exact reference in big-integer arithmetic.

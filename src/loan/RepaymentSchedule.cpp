@@ -150,26 +150,58 @@ void tabulateMonth(LoanCase& loanCase) {
     printMonthRow(loanCase);
 }
 
-ScheduleOutcome tabulateRepayment(LoanCase& loanCase) {
-    startRepayment(loanCase);
-    RepaymentWatch watch(loanCase);
-    const MonthStep step(loanCase);
-    FrameRow rows(kMonthRow, kRowColumn, kMonthRowPieces, FrameRow::Heading{kHeadingRow, kRowColumn, kHeading});
-    std::optional<ScheduleOutcome> ended;
+namespace {
+
+// The months a call of runMonths runs at most: well under a millisecond of
+// them, so that the first call, before the engine has optimised it, is short.
+constexpr int kMonthsAtOnce = 1 << 12;
+
+// What the month loop carries from one run of months to the next.
+struct ScheduleRun {
+    LoanCase& loanCase;
+    RepaymentWatch watch;
+    MonthStep step;
+    FrameRow rows;
     // Each month's figures are worked out a month ahead, so that the
     // processor does the arithmetic while the row of the month before is
     // laid out (a month past the end is worked out and dropped).
-    LoanCase ahead = loanCase;
-    step.advance(ahead);
-    while (!ended) {
+    LoanCase ahead;
+    std::optional<ScheduleOutcome> ended;
+};
+
+// Up to kMonthsAtOnce months, or fewer where the schedule ends. Out of line
+// and called again for every run of months: WebAssembly engines replace a
+// function by its optimised form only at its next call, never while it runs,
+// so a loop entered once would run all its months in the first quick
+// compilation.
+[[gnu::noinline]] void runMonths(ScheduleRun& run) {
+    const MonthStep& step = run.step;
+    LoanCase& ahead = run.ahead;
+    LoanCase& loanCase = run.loanCase;
+    for (int months = 0; months < kMonthsAtOnce && !run.ended; ++months) {
         loanCase = ahead;
         step.advance(ahead);
-        rows.show(monthRowFigures(loanCase));
-        rows.showFrameIfDue();
-        ended = watch.endAfterMonth(loanCase);
+        run.rows.show(monthRowFigures(loanCase));
+        run.rows.showFrameIfDue();
+        run.ended = run.watch.endAfterMonth(loanCase);
     }
-    rows.flush();
-    if (*ended != ScheduleOutcome::SummaryFollows) return *ended;
+}
+
+}  // namespace
+
+ScheduleOutcome tabulateRepayment(LoanCase& loanCase) {
+    startRepayment(loanCase);
+    ScheduleRun run{loanCase,
+                    RepaymentWatch(loanCase),
+                    MonthStep(loanCase),
+                    FrameRow(kMonthRow, kRowColumn, kMonthRowPieces, FrameRow::Heading{kHeadingRow, kRowColumn, kHeading}),
+                    loanCase,
+                    std::nullopt};
+    run.step.advance(run.ahead);
+    while (!run.ended) runMonths(run);
+    run.rows.flush();
+    const ScheduleOutcome ended = *run.ended;
+    if (ended != ScheduleOutcome::SummaryFollows) return ended;
     if (loanCase.monthCount > kLongestSummarisedMonths) return ScheduleOutcome::LongerThan500Months;
     printFinalRow(loanCase);
     return ScheduleOutcome::SummaryFollows;

@@ -84,6 +84,23 @@ int FrameRow::exactLength(std::size_t figure, float value) const {
     return plainFigureWidth(shown, piece.significantDigits).value_or(0);
 }
 
+void FrameRow::learnSameLength(std::size_t figure, float value) {
+    FigureLength& length = lengths_[figure];
+    length.sameLeast = length.sameBeyond = 0;
+    // Beyond 7 digits a float seldom shares its run with another: not worth
+    // the digits it takes to find.
+    const Piece& piece = pieces_[figurePieces_[figure]];
+    if (piece.kind != Piece::Kind::Figure || piece.significantDigits > 7) return;
+    const std::optional<PlainLengthRun> run = plainLengthRun(value, piece.significantDigits);
+    if (!run) return;
+    length.sameLeast = run->least;
+    length.sameBeyond = run->beyond;
+    if (length.hasBand) {
+        length.sameLeast = std::max(length.sameLeast, length.least);
+        length.sameBeyond = std::min(length.sameBeyond, length.beyond);
+    }
+}
+
 bool FrameRow::learnLength(std::size_t figure, float value) {
     FigureLength& length = lengths_[figure];
     const LengthRange before = length.range;
@@ -109,6 +126,7 @@ bool FrameRow::learnLength(std::size_t figure, float value) {
         length.source = FigureLength::Source::Exact;
         length.bits = bitsOfFigure(value);
         length.range = {exact, exact};
+        learnSameLength(figure, value);
     }
     return length.range != before;
 }
@@ -170,6 +188,7 @@ bool FrameRow::narrowLength(std::size_t figure, float value, int exact) {
     length.bits = bitsOfFigure(value);
     length.range = {length.settlingLength, length.bandRange.longest};
     length.exactInBand = true;
+    learnSameLength(figure, value);
     return true;
 }
 
@@ -190,6 +209,7 @@ void FrameRow::settleLayout(std::span<const float> figures) {
         length.bits = bitsOfFigure(figures[f]);
         length.range = {exact, exact};
         length.exactInBand = length.hasBand;
+        learnSameLength(f, figures[f]);
     }
     // Other lengths may still cover the same cells: the rows stay alike.
     const std::optional<RowCells> cells = layoutOfRanges().cells;
@@ -213,6 +233,7 @@ void FrameRow::showChanged(std::span<const float> figures) {
             if (!narrowLength(f, value, exact)) {
                 length.bits = bitsOfFigure(value);
                 length.range = {exact, exact};
+                learnSameLength(f, value);
             }
             if (length.range != before) changed = true;
             continue;

@@ -137,6 +137,9 @@ private:
         // settle the cells, 0 where none does: a figure whose text is that
         // long keeps those lengths, and the layout stays.
         int settlingLength = 0;
+        // Where exact: the magnitudes (within the band, if any) whose texts
+        // have the exact length of the figure's (none: 0, 0).
+        float sameLeast = 0, sameBeyond = 0;
     };
     using Ranges = std::array<LengthRange, kMostFigures>;
     // The cells of rows of the ranges of lengths: from the ranges where they
@@ -159,7 +162,9 @@ private:
             const float magnitude = std::fabs(value);
             return magnitude >= length.least && magnitude < length.beyond;
         }
-        return length.source == FigureLength::Source::Exact && bitsOfFigure(value) == length.bits;
+        if (length.source != FigureLength::Source::Exact) return false;
+        const float magnitude = std::fabs(value);
+        return bitsOfFigure(value) == length.bits || (magnitude >= length.sameLeast && magnitude < length.sameBeyond);
     }
     bool lengthsUnchanged(std::span<const float> figures) const {
         for (std::size_t f = 0; f < figurePieces_.size(); ++f)
@@ -173,6 +178,8 @@ private:
     // The shortest length from which on the figure's band, with the other
     // ranges as they are, settles the cells; 0 where none does.
     int settlingLengthOf(std::size_t figure) const;
+    // The magnitudes about the value's with the same exact length.
+    void learnSameLength(std::size_t figure, float value);
     // The length range of the figure anew; whether it changed.
     bool learnLength(std::size_t figure, float value);
     // The cells of the row from the ranges known, made exact where in doubt.

@@ -444,9 +444,9 @@ constexpr std::array<CutPowerOfTen, kHighestCutPower - kLowestCutPower + 1> kCut
 // floor(e log10 2), log10 2 to 46 bits: exact for every float's binary exponent.
 constexpr int floorLog10OfPowerOfTwo(int e) { return static_cast<int>((std::int64_t{e} * 21183102754682) >> 46); }
 
-// The length of the plain text with N digits (N up to 15) of a finite,
-// non-zero figure that is not a whole number below 10^N, from its digits
-// worked out in fixed point, 0 where that leaves them in doubt. With
+// The N digits (N up to 15) and the decade E of a finite, non-zero figure,
+// as the plain format rounds them, worked out in fixed point; nothing where
+// that leaves them in doubt. With
 // 10^(E-1) <= magnitude < 10^E, x = magnitude x 10^(N-E) is one 64 x 64-bit
 // product of the figure's significand (moved up to bit 63) and the cut power
 // 10^(N-E): its whole part is the N digits cut, the bits below it the rest.
@@ -456,7 +456,7 @@ constexpr int floorLog10OfPowerOfTwo(int e) { return static_cast<int>((std::int6
 // 10^(N-18) / 2 of digit N: only a rest that close to a half is in doubt (an
 // exact half, as of 1234567.5 with 7 digits, always is). A rest close to 0 or
 // 1 is not: either way the digits round to the same.
-int quickFigureWidth(std::uint32_t bits, int significantDigits) {
+std::optional<RoundedDigits> quickRoundedDigits(std::uint32_t bits, int significantDigits) {
     using soft_extended_detail::multiplyWide;
     const auto biased = static_cast<int>((bits >> 23) & 0xFF);
     const std::uint32_t significand = biased == 0 ? bits & 0x7FFFFFu : (bits & 0x7FFFFFu) | 0x800000u;
@@ -471,32 +471,40 @@ int quickFigureWidth(std::uint32_t bits, int significantDigits) {
     const std::uint64_t roundingDoubt = std::uint64_t{1} << (64 - (kDecimalDigitCount - significantDigits) * 3321 / 1000);
     for (int tries = 0; tries < 2; ++tries) {
         const int power = significantDigits - exponent;
-        if (power < kLowestCutPower || power > kHighestCutPower) return 0;
+        if (power < kLowestCutPower || power > kHighestCutPower) return std::nullopt;
         const CutPowerOfTen& cut = kCutPowersOfTen[static_cast<std::size_t>(power - kLowestCutPower)];
         std::uint64_t high = 0, low = 0;
         multiplyWide(moved, cut.significand, high, low);
         // x = high x 2^-s + low x 2^(-64-s).
         const int s = -(q + width + cut.exponent);
-        if (s < 2 || s > 63) return 0;
+        if (s < 2 || s > 63) return std::nullopt;
         const std::uint64_t whole = high >> s;
         if (whole >= beyond) {  // the magnitude reached 10^E: one place higher
             ++exponent;
             continue;
         }
-        if (whole < lowest) return 0;  // only by the product's error, at 10^(E-1)
+        if (whole < lowest) return std::nullopt;  // only by the product's error, at 10^(E-1)
         const std::uint64_t rest = (high << (64 - s)) | (low >> s);
         const std::uint64_t doubt = roundingDoubt + (std::uint64_t{1} << (65 - s)) + 2;
-        if ((rest > kHalf ? rest - kHalf : kHalf - rest) <= doubt) return 0;
+        if ((rest > kHalf ? rest - kHalf : kHalf - rest) <= doubt) return std::nullopt;
         std::uint64_t digits = whole + (rest > kHalf ? 1 : 0);
         if (digits == beyond) {
             digits = lowest;
             ++exponent;
         }
-        int count = significantDigits;
-        for (; count > 1 && digits % 10 == 0; --count) digits /= 10;
-        return lengthOf(layoutOf(count, exponent, significantDigits), count);
+        return RoundedDigits{digits, exponent};
     }
-    return 0;
+    return std::nullopt;
+}
+
+// The length of the plain text with those digits, 0 where they are in doubt.
+int quickFigureWidth(std::uint32_t bits, int significantDigits) {
+    const std::optional<RoundedDigits> rounded = quickRoundedDigits(bits, significantDigits);
+    if (!rounded) return 0;
+    std::uint64_t digits = rounded->digits;
+    int count = significantDigits;
+    for (; count > 1 && digits % 10 == 0; --count) digits /= 10;
+    return lengthOf(layoutOf(count, rounded->exponent, significantDigits), count);
 }
 
 }  // namespace
@@ -547,6 +555,63 @@ int plainFigureLength(float value, int significantDigits) {
     }
     for (; count > 1 && digits % 10 == 0; --count) digits /= 10;
     return lengthOf(layoutOf(count, exponent, significantDigits), count);
+}
+
+namespace {
+
+// The value's N digits as the plain format rounds them: from the 18 digits,
+// half up at digit N + 1, with 10^(E-1) <= digits x 10^(E-N) < 10^E.
+RoundedDigits roundedDigitsOfFigure(float value, int significantDigits) {
+    if (const auto quick = quickRoundedDigits(bitsOfFigure(value), significantDigits)) return *quick;
+    const DecimalSignificand significand = decimalSignificandOfFigure(value);
+    RoundedDigits rounded{roundedToDigits(significand.digits, significantDigits), significand.exponent};
+    if (rounded.digits == powerOfTen64(significantDigits)) {
+        rounded.digits /= 10;
+        ++rounded.exponent;
+    }
+    return rounded;
+}
+
+// 10^e in double for e from -60 to 40 (every 10^(E-N) a float's N digits
+// of 2 to 15 need), made by steps of x 10 and / 10: near enough for bounds
+// that keep a margin of 2^-26.
+constexpr int kLowestRoughPower = -60;
+constexpr std::array<double, 101> kRoughPowersOfTen = [] {
+    std::array<double, 101> powers{};
+    double power = 1;
+    for (int e = 0; e <= 40; ++e, power *= 10) powers[static_cast<std::size_t>(e - kLowestRoughPower)] = power;
+    power = 1;
+    for (int e = 0; e >= kLowestRoughPower; --e, power /= 10) powers[static_cast<std::size_t>(e - kLowestRoughPower)] = power;
+    return powers;
+}();
+
+}  // namespace
+
+std::optional<PlainLengthRun> plainLengthRun(float value, int significantDigits) {
+    const float magnitude = std::fabs(value);
+    if (significantDigits < 2 || significantDigits > 15 || !(magnitude > 0) ||
+        !(magnitude <= std::numeric_limits<float>::max()))
+        return std::nullopt;
+    const RoundedDigits own = roundedDigitsOfFigure(magnitude, significantDigits);
+    if (own.digits % 10 == 0) return std::nullopt;
+    const std::uint64_t lowest = own.digits - own.digits % 10 + 1;
+    const std::uint64_t highest = lowest + 8;
+    // Within one decade every rounding from lowest to highest has N digits
+    // and no trailing zero: one length. The digits rise with the magnitude,
+    // so the run holds every float from the halves below lowest to those
+    // above highest. The halves come from double arithmetic (relative error
+    // below 10^-14) and are rounded to floats; one float further in, a float
+    // lies at least half a float's gap (over 2^-26 of the magnitude) inside
+    // the half, far beyond that error and beyond the 18-digit rounding before
+    // the N-digit one: its digits are within the run, and so are those of
+    // every float between it and the value.
+    const double unit = kRoughPowersOfTen[static_cast<std::size_t>(own.exponent - significantDigits - kLowestRoughPower)];
+    static constexpr double kLargest = std::numeric_limits<float>::max();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const auto nearestFloat = [](double x) { return static_cast<float>(std::min(x, kLargest)); };
+    const float least = std::min(std::nextafter(nearestFloat((static_cast<double>(lowest) - 0.5) * unit), kInfinity), magnitude);
+    const float last = std::max(std::nextafter(nearestFloat((static_cast<double>(highest) + 0.5) * unit), 0.0f), magnitude);
+    return PlainLengthRun{least, std::nextafter(last, kInfinity)};
 }
 
 std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigits, PlainValues values) {

@@ -40,6 +40,22 @@ inline std::optional<int> plainFigureWidth(float value, int significantDigits) {
     return length > 0 ? std::optional<int>(length) : std::nullopt;
 }
 
+// Magnitudes from least to below beyond, all of whose plain texts have one
+// length.
+struct PlainLengthRun {
+    float least = 0;
+    float beyond = 0;
+};
+
+// The magnitudes about the value's whose plain texts with significantDigits
+// digits (2 to 15) have its length: the figures whose digits round to the
+// same first N - 1 digits and a last digit of 1 to 9, as the text's length
+// follows from the place of its digits and their count less trailing zeros.
+// Worked out where the value's own last digit is not 0; nothing for zero,
+// infinities, NaN and other digit counts. For writers that need a figure's
+// exact length every step: most steps then cost two comparisons.
+std::optional<PlainLengthRun> plainLengthRun(float value, int significantDigits);
+
 // Which values a PlainLengthSpan speaks of: the figures themselves, or the
 // whole parts (truncateFigure) of the figures.
 enum class PlainValues { Figure, WholePart };
