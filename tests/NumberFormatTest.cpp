@@ -37,6 +37,13 @@ const Wide kNaN = wideNaN();
 
 Wide f(float value) { return wide(value); }
 
+// The floats from `below` floats under centre on, `count` of them.
+void addFloatsAround(std::vector<float>& values, float centre, int below, int count) {
+    float near = centre;
+    for (int step = 0; step < below; ++step) near = std::nextafter(near, 0.0f);
+    for (int step = 0; step < count; ++step, near = std::nextafter(near, kInfF)) values.push_back(near);
+}
+
 std::string digitsText(const DecimalDigits& expansion) {
     return std::string(expansion.digits.begin(), expansion.digits.end());
 }
@@ -417,9 +424,7 @@ TEST(FigureFormat, LengthFromTheDigitsHoldsAtHalvesAndPowersOfTen) {
             values.push_back(figureOfBits(exponentField << 23 | ((start + i) & 0x7FFFFFu)));
     }
     for (int e = -45; e <= 38; ++e) {
-        float near = static_cast<float>(std::pow(10.0, e));
-        for (int step = 0; step < 6; ++step) near = std::nextafter(near, 0.0f);
-        for (int step = 0; step < 13; ++step, near = std::nextafter(near, kInfF)) values.push_back(near);
+        addFloatsAround(values, static_cast<float>(std::pow(10.0, e)), 6, 13);
     }
     for (int shift = -149; shift <= 40; ++shift) {
         for (std::uint32_t odd = 1; odd < 4096; odd += 2) values.push_back(std::ldexp(static_cast<float>(odd), shift));
@@ -479,9 +484,7 @@ TEST(FigureFormat, QuickLengthTestNeverClaimsALengthTheTextLacks) {
     for (int e = -45; e <= 38; ++e) {
         for (const float leading : {1.0f, 1.5f, 2.0f, 3.25f, 9.0f, 9.99f, 1.234567f, 1.2345678f}) {
             const float decimal = static_cast<float>(static_cast<double>(leading) * std::pow(10.0, e));
-            float near = decimal;
-            for (int step = 0; step < 4; ++step) near = std::nextafter(near, 0.0f);
-            for (int step = 0; step < 9; ++step, near = std::nextafter(near, kInfF)) values.push_back(near);
+            addFloatsAround(values, decimal, 4, 9);
         }
     }
     int sure = 0;
@@ -517,9 +520,7 @@ TEST(FigureFormat, LengthRunsHoldOneLengthForEveryFloatInThem) {
     for (int i = 0; i < 3000; ++i) values.push_back(figureOfBits(static_cast<std::uint32_t>(random()) & 0x7F7FFFFFu));
     for (int e = -45; e <= 38; e += 3) {
         const float decimal = static_cast<float>(1.234561 * std::pow(10.0, e));
-        float near = decimal;
-        for (int step = 0; step < 40; ++step) near = std::nextafter(near, 0.0f);
-        for (int step = 0; step < 80; ++step, near = std::nextafter(near, kInfF)) values.push_back(near);
+        addFloatsAround(values, decimal, 40, 80);
     }
     int runs = 0;
     int longRuns = 0;
