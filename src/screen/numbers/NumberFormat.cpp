@@ -207,6 +207,11 @@ struct PlainShape {
     int significantDigits = 0;                      // N
 };
 
+// count digits with their trailing zeros dropped; one digit stays.
+void dropTrailingZeros(std::uint64_t& digits, int& count) {
+    for (; count > 1 && digits % 10 == 0; --count) digits /= 10;
+}
+
 // Told apart by the bits alone, and a whole number of at most N digits read
 // off them: the running rows print numbers all the time.
 PlainShape shapeOf(const WideFields& parts, Wide value, int significantDigits) {
@@ -240,10 +245,7 @@ PlainShape shapeOf(const WideFields& parts, Wide value, int significantDigits) {
             ++shape.exponent;
         }
     }
-    while (shape.count > 1 && shape.digits % 10 == 0) {
-        shape.digits /= 10;
-        --shape.count;
-    }
+    dropTrailingZeros(shape.digits, shape.count);
     return shape;
 }
 
@@ -280,10 +282,7 @@ PlainShape shapeOfFigure(float value, int significantDigits) {
         shape.digits /= 10;
         ++shape.exponent;
     }
-    while (shape.count > 1 && shape.digits % 10 == 0) {
-        shape.digits /= 10;
-        --shape.count;
-    }
+    dropTrailingZeros(shape.digits, shape.count);
     return shape;
 }
 
@@ -503,7 +502,7 @@ int quickFigureWidth(std::uint32_t bits, int significantDigits) {
     if (!rounded) return 0;
     std::uint64_t digits = rounded->digits;
     int count = significantDigits;
-    for (; count > 1 && digits % 10 == 0; --count) digits /= 10;
+    dropTrailingZeros(digits, count);
     return lengthOf(layoutOf(count, rounded->exponent, significantDigits), count);
 }
 
@@ -534,27 +533,17 @@ int plainFigureLength(float value, int significantDigits) {
                 int exponent = 1;
                 while (exponent < significantDigits && number >= powerOfTen64(exponent)) ++exponent;
                 int count = exponent;
-                for (; count > 1 && number % 10 == 0; --count) number /= 10;
+                dropTrailingZeros(number, count);
                 return lengthOf(layoutOf(count, exponent, significantDigits), count);
             }
         }
     }
-    if (binaryExponent == 128 || (bits << 1) == 0) return lengthOf(shapeOfFigure(value, significantDigits));
-    if (significantDigits <= 15) {
+    if (significantDigits <= 15 && binaryExponent != 128 && (bits << 1) != 0) {
         if (const int quick = quickFigureWidth(bits, significantDigits); quick > 0) return quick;
     }
-    // Else the digits as shapeOfFigure rounds them; only their count and
-    // place matter here.
-    const DecimalSignificand significand = decimalSignificandOfFigure(value);
-    std::uint64_t digits = roundedToDigits(significand.digits, significantDigits);
-    int exponent = significand.exponent;
-    int count = significantDigits;
-    if (digits == powerOfTen64(significantDigits)) {
-        digits /= 10;
-        ++exponent;
-    }
-    for (; count > 1 && digits % 10 == 0; --count) digits /= 10;
-    return lengthOf(layoutOf(count, exponent, significantDigits), count);
+    // Else the shape itself: zero, the infinities and NaN, and the digits
+    // the quick way leaves in doubt.
+    return lengthOf(shapeOfFigure(value, significantDigits));
 }
 
 namespace {
