@@ -267,6 +267,52 @@ TEST(SoftExtended, TruncAndFloor) {
     EXPECT_PRED2(sameBits, fraction.floored().fields(), soft(true, 0x3FFF + 62, kTop | 2).fields());
 }
 
+// sumOfFigures and productOfFigures are the Wide sum and product rounded to
+// float, on either Wide: the edges of the float range against each other,
+// then random pairs whose exponents lie 0 to 70 apart, where the 64-bit
+// rounding of a sum comes before the float's, and near-cancelling pairs.
+TEST(FigureArithmetic, SumsAndProductsAreTheWideOnesRoundedToFloat) {
+    const auto expectSame = [](float a, float b) {
+        const float wideSum = static_cast<float>(wide(a) + wide(b));
+        const float softSum = static_cast<float>(SoftExtended(a) + SoftExtended(b));
+        const float wideProduct = static_cast<float>(wide(a) * wide(b));
+        const float softProduct = static_cast<float>(SoftExtended(a) * SoftExtended(b));
+        const float sum = sumOfFigures(a, b), product = productOfFigures(a, b);
+        for (const float theirs : {wideSum, softSum}) {
+            if (!(std::isnan(sum) && std::isnan(theirs))) {
+                EXPECT_EQ(bitsOfFigure(sum), bitsOfFigure(theirs)) << std::hexfloat << a << " + " << b;
+            }
+        }
+        for (const float theirs : {wideProduct, softProduct}) {
+            if (!(std::isnan(product) && std::isnan(theirs))) {
+                EXPECT_EQ(bitsOfFigure(product), bitsOfFigure(theirs)) << std::hexfloat << a << " x " << b;
+            }
+        }
+        return !::testing::Test::HasFailure();
+    };
+    const float edges[] = {0.0f, 1.4e-45f, 1.1754942e-38f, FLT_MIN, 0.1f, 1.0f, std::nextafter(1.0f, 2.0f),
+                           std::nextafter(1.0f, 0.0f), 12.0f, 13.0f, 8388608.0f, 16777216.0f, 33554432.0f,
+                           1e30f, FLT_MAX, std::numeric_limits<float>::infinity()};
+    for (const float a : edges) {
+        for (const float b : edges) {
+            for (const float sign : {1.0f, -1.0f}) {
+                expectSame(a, sign * b);
+                expectSame(-a, sign * b);
+            }
+        }
+    }
+    std::mt19937_64 random(20261226);
+    for (int i = 0; i < 300000; ++i) {
+        const float a = figureOfBits(static_cast<std::uint32_t>(random()));
+        const int apart = static_cast<int>(random() % 71);
+        const int exponent = std::isfinite(a) && a != 0 ? std::ilogb(a) : 0;
+        float b = std::ldexp(1.0f + static_cast<float>(random() % 0x800000) * 0x1p-23f, exponent - apart);
+        if (i % 4 == 0) b = -std::nextafter(a, 0.0f);  // nearly -a
+        if ((random() & 1) != 0) b = -b;
+        if (!expectSame(a, b)) break;
+    }
+}
+
 // --- Bit for bit against the x87 unit -------------------------------------
 
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && (defined(__x86_64__) || defined(__i386__))

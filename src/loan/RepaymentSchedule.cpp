@@ -104,6 +104,7 @@ Wide repaidInTotal(const LoanCase& loanCase) {
 MonthStep::MonthStep(const LoanCase& loanCase)
     : ratePercent_(wide(loanCase.ratePercent)),
       payment_(wide(loanCase.payment)),
+      paymentFigure_(loanCase.payment),
       factor_(monthFactor(loanCase.ratePercent)) {
     const std::uint32_t bits = bitsOfFigure(loanCase.payment);
     if ((bits & 0x7F800000u) == 0) {  // a subnormal or zero payment

@@ -84,10 +84,10 @@ void tabulateMonth(LoanCase& loanCase);
 // the next year at 13. A month that never equals 13 (above 12, or with a
 // fraction) never rolls over.
 inline void nextCalendarMonth(float& month, float& year) {
-    month = static_cast<float>(wide(month) + 1);
+    month = sumOfFigures(month, 1);
     if (month == 13) {
         month = 1;
-        year = static_cast<float>(wide(year) + 1);
+        year = sumOfFigures(year, 1);
     }
 }
 
@@ -109,7 +109,8 @@ private:
     float paidFor(float monthCount) const;
 
     Wide ratePercent_;
-    Wide payment_;  // a subnormal payment as a float costs the processor a slow step on each load
+    Wide payment_;
+    float paymentFigure_;  // for a product with the month count, unless subnormal
     Wide factor_;
     // A subnormal payment: its magnitude in units of the smallest subnormal
     // (0 for any other payment), and its sign bit.
@@ -126,7 +127,7 @@ inline void MonthStep::advance(LoanCase& loanCase) const {
         wide(loanCase.interestSoFar) + ratePercent_ * (wide(loanCase.balance) - payment_) / 100 / 12;
     // The balance after the month: the factor times what remains after the payment.
     loanCase.balance = static_cast<float>(factor_ * (wide(loanCase.balance) - payment_));
-    loanCase.monthCount = static_cast<float>(wide(loanCase.monthCount) + 1);
+    loanCase.monthCount = sumOfFigures(loanCase.monthCount, 1);
     loanCase.paidSoFar = paidFor(loanCase.monthCount);
     loanCase.interestSoFar = static_cast<float>(newInterestSoFar);
     nextCalendarMonth(loanCase.month, loanCase.year);
@@ -149,7 +150,7 @@ inline float MonthStep::paidFor(float monthCount) const {
             return figureOfBits(magnitude | paymentSign_);
         }
     }
-    return static_cast<float>(payment_ * wide(monthCount));
+    return productOfFigures(paymentFigure_, monthCount);
 }
 
 // One month of the loan: MonthStep(loanCase).advance(loanCase).
