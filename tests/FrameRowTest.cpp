@@ -97,6 +97,56 @@ TEST_F(RowWriter, CellsSettledForRangesAreThoseOfEveryLengthInThem) {
     EXPECT_GT(settled, 2000);
 }
 
+// cellsOfEveryLength is the union of the cells of every choice of lengths
+// in the ranges, and nothing where one of them leaves the three rows or
+// reaches row 30: small ranges, all choices tried, from rows 16 and 29.
+TEST_F(RowWriter, CellsOfEveryLengthAreTheUnionOfEveryChoice) {
+    std::mt19937 random(2612);
+    int unions = 0, refusals = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const int row = i % 4 == 3 ? 29 : 16;
+        const int column = 1 + static_cast<int>(random() % 30);
+        std::array<LengthRange, 8> ranges{};
+        for (std::size_t p = 0; p < ranges.size(); ++p) {
+            if (p == 1 || p == 2 || p == 4 || p == 6) {
+                ranges[p] = {kZonePiece, kZonePiece};
+                continue;
+            }
+            const int shortest = 3 + static_cast<int>(random() % 20);
+            ranges[p] = {shortest, shortest + static_cast<int>(random() % 4)};
+        }
+        RowCells every;
+        bool refused = false;
+        std::array<int, 8> lengths{};
+        const std::function<void(std::size_t)> choose = [&](std::size_t p) {
+            if (p == ranges.size()) {
+                const auto cells = cellsWritten(row, column, lengths);
+                if (cells) {
+                    every.add(*cells);
+                } else {
+                    refused = true;
+                }
+                return;
+            }
+            for (int length = ranges[p].shortest; length <= ranges[p].longest; ++length) {
+                lengths[p] = length;
+                choose(p + 1);
+            }
+        };
+        choose(0);
+        const auto cells = cellsOfEveryLength(row, column, ranges);
+        ASSERT_EQ(cells.has_value(), !refused) << "case " << i;
+        if (!cells) {
+            ++refusals;
+            continue;
+        }
+        ++unions;
+        ASSERT_EQ(cells->bits, every.bits) << "case " << i;
+    }
+    EXPECT_GT(unions, 1000);
+    EXPECT_GT(refusals, 100);
+}
+
 // A piece left standing shows the text written last, whatever was written
 // in between: A, B, A leaves A, not B.
 TEST_F(RowWriter, APieceLeftStandingShowsTheTextWrittenLast) {
@@ -202,10 +252,30 @@ std::vector<std::array<float, 4>> randomRows(std::mt19937& random, int steps) {
     return rows;
 }
 
+// Rows of a loan that runs for ever: a huge balance falling slowly, a
+// subnormal payment, the interest growing by the same amount each month.
+// The balance's and the interest's 15 digits change their length from month
+// to month inside their bands, the month count's and the amount paid's
+// only now and then.
+std::vector<std::array<float, 4>> endlessLoanRows(float balance, float payment, float monthlyInterest, int steps) {
+    std::vector<std::array<float, 4>> rows;
+    float interest = 0;
+    for (int month = 1; month <= steps; ++month) {
+        balance = static_cast<float>(balance * (1 - 1e-6));
+        interest = static_cast<float>(interest + monthlyInterest);
+        const auto count = static_cast<float>(month);
+        rows.push_back({balance, count, payment * count, interest});
+    }
+    return rows;
+}
+
 TEST_F(RowWriter, FrameRowLeavesEveryFrameAsWritingEveryRowDoes) {
     std::mt19937 random(1903);
-    for (int run = 0; run < 60; ++run) {
-        const std::vector<std::array<float, 4>> rows = randomRows(random, 3000);
+    for (int run = 0; run < 62; ++run) {
+        const std::vector<std::array<float, 4>> rows =
+            run < 60    ? randomRows(random, 3000)
+            : run == 60 ? endlessLoanRows(1e30f, 1.4e-45f, -8.3e22f, 20000)
+                        : endlessLoanRows(3.4e38f, 1e30f, -2.8e31f, 20000);
         std::vector<std::size_t> screens;
         setGraphicsScreen();
         for (const auto& f : rows) {

@@ -323,9 +323,11 @@ TEST_F(RepaymentSchedule, EveryPresentedFrameIsTheScreenOfItsMonth) {
 // month: each frame shown and the screen they end on. The first loan's
 // balance starts above 1000000, so its interest goes to row 17 for some 500
 // months, and that last interest stays there; the second's interest and the
-// third's amounts paid have fractions.
+// third's amounts paid have fractions; the fourth's balance and interest, in
+// exponent form with 15 digits, change their length from month to month.
 TEST_F(RepaymentSchedule, LongSchedulesShowTheFramesOfWritingEveryMonth) {
-    const LoanCase cases[] = {loanOf(1005000, 0.0012f, 10), loanOf(632120, 0.0012f, 7), loanOf(63212, 0.0012f, 1.37f)};
+    const LoanCase cases[] = {loanOf(1005000, 0.0012f, 10), loanOf(632120, 0.0012f, 7), loanOf(63212, 0.0012f, 1.37f),
+                              loanOf(1e20f, 0.01f, 2e15f)};
     for (const LoanCase& start : cases) {
         SCOPED_TRACE(std::to_string(start.debt) + " paying " + std::to_string(start.payment));
         testing::FrameRecorder quick(997);

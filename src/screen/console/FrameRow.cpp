@@ -8,54 +8,114 @@
 
 namespace zins {
 
-std::optional<RowCells> cellsWritten(int row, int column, std::span<const LengthRange> pieces) {
-    RowCells cells;
-    int r = row;
-    int c = column;
-    int spread = 0;  // the cursor stands somewhere from c to c + spread on row r
-    const auto lineEnd = [&] {
+namespace {
+
+// The cursor of printText and nextPrintZone over the cells of three rows
+// from firstRow: false once it would write outside them or on row 30, where
+// the screen may scroll.
+struct CellCursor {
+    int firstRow;
+    int r;
+    int c;
+    RowCells& cells;
+
+    bool cell() {
+        if (r - firstRow > 2 || r >= kConsoleRows) return false;
+        cells.add(r - firstRow, c);
+        return true;
+    }
+    void lineEnd() {
         c = 1;
         ++r;
-    };
-    const auto cell = [&] {
-        if (r - row > 2 || r >= kConsoleRows) return false;
-        cells.add(r - row, c);
-        return true;
-    };
-    for (const LengthRange& piece : pieces) {
-        if (piece.shortest == kZonePiece) {
-            // From anywhere in the spread the pad must end at the same
-            // place; the text or the pad covers every cell up to it.
-            const std::optional<int> near = printZonePadding(c);
-            const std::optional<int> far = printZonePadding(c + spread);
-            if (!near || !far) {
-                if (near || far || spread > 0) return std::nullopt;
-                lineEnd();
-                continue;
-            }
-            const int end = c + *near;
-            if (c + spread + *far != end) return std::nullopt;
-            for (; c < end; ++c)
-                if (!cell()) return std::nullopt;
-            spread = 0;
-            continue;
-        }
-        if (spread > 0) return std::nullopt;  // a text after a text of unsettled length
-        if (fitsOnTheRow(c, piece.shortest) != fitsOnTheRow(c, piece.longest)) return std::nullopt;
-        if (!fitsOnTheRow(c, piece.shortest)) lineEnd();
-        // An unsettled end stays inside its row, short of the last cell.
-        if (piece.longest > piece.shortest && c + piece.longest - 1 >= kConsoleColumns) return std::nullopt;
-        for (int i = 0; i < piece.shortest; ++i) {
-            if (!cell()) return std::nullopt;
+    }
+    // The cells of a text of this length from the cursor on, the row full or not.
+    bool text(int length) {
+        for (int i = 0; i < length; ++i) {
+            if (!cell()) return false;
             if (c < kConsoleColumns) {
                 ++c;
             } else {
                 lineEnd();
             }
         }
+        return true;
+    }
+    bool padTo(int end) {
+        for (; c < end; ++c)
+            if (!cell()) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+std::optional<RowCells> cellsWritten(int row, int column, std::span<const LengthRange> pieces) {
+    RowCells cells;
+    CellCursor cursor{row, row, column, cells};
+    int spread = 0;  // the cursor stands somewhere from c to c + spread on row r
+    for (const LengthRange& piece : pieces) {
+        if (piece.shortest == kZonePiece) {
+            // From anywhere in the spread the pad must end at the same
+            // place; the text or the pad covers every cell up to it.
+            const std::optional<int> near = printZonePadding(cursor.c);
+            const std::optional<int> far = printZonePadding(cursor.c + spread);
+            if (!near || !far) {
+                if (near || far || spread > 0) return std::nullopt;
+                cursor.lineEnd();
+                continue;
+            }
+            const int end = cursor.c + *near;
+            if (cursor.c + spread + *far != end) return std::nullopt;
+            if (!cursor.padTo(end)) return std::nullopt;
+            spread = 0;
+            continue;
+        }
+        if (spread > 0) return std::nullopt;  // a text after a text of unsettled length
+        if (fitsOnTheRow(cursor.c, piece.shortest) != fitsOnTheRow(cursor.c, piece.longest)) return std::nullopt;
+        if (!fitsOnTheRow(cursor.c, piece.shortest)) cursor.lineEnd();
+        // An unsettled end stays inside its row, short of the last cell.
+        if (piece.longest > piece.shortest && cursor.c + piece.longest - 1 >= kConsoleColumns) return std::nullopt;
+        if (!cursor.text(piece.shortest)) return std::nullopt;
         spread = piece.longest - piece.shortest;
     }
-    if (spread > 0 || r >= kConsoleRows) return std::nullopt;
+    if (spread > 0 || cursor.r >= kConsoleRows) return std::nullopt;
+    return cells;
+}
+
+std::optional<RowCells> cellsOfEveryLength(int row, int column, std::span<const LengthRange> pieces) {
+    // Where the cursor may stand before each piece: a row of three (or the
+    // one after them) and a column.
+    using Places = std::array<bool, 4 * (kConsoleColumns + 1)>;
+    Places places{}, next{};
+    const auto place = [row](int r, int c) { return static_cast<std::size_t>((r - row) * (kConsoleColumns + 1) + c); };
+    places[place(row, column)] = true;
+    RowCells cells;
+    for (const LengthRange& piece : pieces) {
+        next.fill(false);
+        for (std::size_t at = 0; at < places.size(); ++at) {
+            if (!places[at]) continue;
+            const int r = row + static_cast<int>(at) / (kConsoleColumns + 1);
+            const int c = static_cast<int>(at) % (kConsoleColumns + 1);
+            const bool zone = piece.shortest == kZonePiece;
+            for (int length = piece.shortest; length <= piece.longest; ++length) {
+                CellCursor cursor{row, r, c, cells};
+                if (zone) {
+                    const std::optional<int> pad = printZonePadding(c);
+                    if (!pad) {
+                        cursor.lineEnd();
+                    } else if (!cursor.padTo(c + *pad)) {
+                        return std::nullopt;
+                    }
+                } else {
+                    if (!fitsOnTheRow(c, length)) cursor.lineEnd();
+                    if (!cursor.text(length)) return std::nullopt;
+                }
+                if (cursor.r - row > 3 || cursor.r >= kConsoleRows) return std::nullopt;
+                next[place(cursor.r, cursor.c)] = true;
+            }
+        }
+        places.swap(next);
+    }
     return cells;
 }
 
@@ -132,6 +192,11 @@ bool FrameRow::learnLength(std::size_t figure, float value) {
 }
 
 std::optional<RowCells> FrameRow::cellsFromRanges(const Ranges& figureRanges) const {
+    const auto ranges = pieceRanges(figureRanges);
+    return cellsWritten(row_, column_, std::span(ranges).first(pieces_.size()));
+}
+
+std::array<LengthRange, RunningRow::kMostPieces> FrameRow::pieceRanges(const Ranges& figureRanges) const {
     std::array<LengthRange, RunningRow::kMostPieces> ranges{};
     std::size_t figure = 0;
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
@@ -145,7 +210,7 @@ std::optional<RowCells> FrameRow::cellsFromRanges(const Ranges& figureRanges) co
             ranges[i] = figureRanges[figure++];
         }
     }
-    return cellsWritten(row_, column_, std::span(ranges).first(pieces_.size()));
+    return ranges;
 }
 
 const FrameRow::Layout& FrameRow::layoutFor(const Ranges& ranges) const {
@@ -155,6 +220,7 @@ const FrameRow::Layout& FrameRow::layoutFor(const Ranges& ranges) const {
     Layout& layout = layouts_[slot % kLayouts];
     if (!layout.known || layout.ranges != ranges) {
         layout.known = true;
+        layout.widestKnown = false;
         layout.ranges = ranges;
         layout.cells = cellsFromRanges(ranges);
         layout.inDoubt = !layout.cells && std::any_of(ranges.begin(), ranges.end(), [](const LengthRange& r) {
@@ -218,7 +284,78 @@ void FrameRow::settleLayout(std::span<const float> figures) {
     layoutKnown_ = true;
 }
 
+const std::optional<RowCells>& FrameRow::widestOf(const Layout& layout) const {
+    if (!layout.widestKnown) {
+        layout.widestKnown = true;
+        const auto ranges = pieceRanges(layout.ranges);
+        layout.widest = cellsOfEveryLength(row_, column_, std::span(ranges).first(pieces_.size()));
+    }
+    return layout.widest;
+}
+
+bool FrameRow::startPending(std::span<const float> figures) {
+    if (!withinBands(figures)) return false;
+    Ranges ranges{};
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].bandRange;
+    const Layout& layout = layoutFor(ranges);
+    if (!layout.inDoubt) return false;  // the bands settle the cells: nothing to hold back
+    const std::optional<RowCells>& widest = widestOf(layout);
+    if (!widest) return false;
+    pendingRanges_ = ranges;
+    pendingWidest_ = *widest;
+    holdPending(figures);
+    return true;
+}
+
+std::optional<RowCells> FrameRow::pendingCells(const Figures& figures) {
+    Ranges lengths{};
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
+        const LengthRange& range = pendingRanges_[f];
+        const int length = range.shortest == range.longest ? range.shortest : exactLength(f, figures[f]);
+        lengths[f] = {length, length};
+    }
+    return layoutFor(lengths).cells;
+}
+
+void FrameRow::settlePending() {
+    // From the newest row back: the cells the rows after each one cover.
+    RowCells covered;
+    std::array<std::size_t, kMostPending> mattering{};  // newest first
+    std::array<RowCells, kMostPending> matteringCells{};
+    std::size_t count = 0;
+    for (std::size_t i = pendingCount_; i-- > 0 && !pendingWidest_.within(covered);) {
+        const std::optional<RowCells> cells = pendingCells(pending_[i]);
+        if (!cells) {
+            // Not to be: the widest cells came from every length of the
+            // bands. Should it happen, every row is written, in its order.
+            writeKept();
+            for (std::size_t j = 0; j < pendingCount_; ++j) write(pending_[j]);
+            pendingCount_ = 0;
+            layoutKnown_ = false;
+            return;
+        }
+        if (cells->within(covered)) continue;
+        covered.add(*cells);
+        mattering[count] = i;
+        matteringCells[count++] = *cells;
+    }
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [&covered](const Kept& kept) { return kept.cells.within(covered); }),
+                kept_.end());
+    for (std::size_t k = count; k-- > 0;) {
+        if (kept_.size() == kMostKept) writeKept();
+        Kept& kept = kept_.emplace_back();
+        kept.figures = pending_[mattering[k]];
+        kept.cells = matteringCells[k];
+        kept.layout = layoutNumber_;
+    }
+    pendingCount_ = 0;
+    // The next row is laid out afresh, and replaces none of these.
+    ++layoutNumber_;
+    layoutKnown_ = false;
+}
+
 void FrameRow::showChanged(std::span<const float> figures) {
+    if (startPending(figures)) return;
     bool changed = !layoutKnown_;
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
         const float value = figures[f];
@@ -280,6 +417,11 @@ void FrameRow::showFrameIfDue() {
 }
 
 void FrameRow::flush() {
+    if (pendingCount_ != 0) settlePending();
+    writeKept();
+}
+
+void FrameRow::writeKept() {
     for (const Kept& kept : kept_) write(kept.figures);
     kept_.clear();
 }

@@ -15,7 +15,9 @@
 // anything a zone pad after it reaches. Only a row whose cells those bands
 // leave in doubt has its lengths worked out from its figures; a row that
 // would not stay on its three rows (or reaches row 30, where the screen may
-// scroll) is written at once.
+// scroll) is written at once. Rows in doubt whose figures keep to their
+// bands are held back and worked out together, the newest first, so that
+// the older ones the newer cover need no lengths at all.
 //
 // The caller owns the same promise as for RunningRow: between two rows
 // nothing else writes into the row's cells, and the colour stays.
@@ -49,6 +51,9 @@ struct RowCells {
         const auto bit = static_cast<std::size_t>(rowOffset * kConsoleColumns + column - 1);
         bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
+    void add(const RowCells& other) {
+        for (std::size_t i = 0; i < bits.size(); ++i) bits[i] |= other.bits[i];
+    }
     bool operator==(const RowCells&) const = default;
 };
 
@@ -71,6 +76,10 @@ struct LengthRange {
 // between lengths of the ranges.
 std::optional<RowCells> cellsWritten(int row, int column, std::span<const LengthRange> pieces);
 std::optional<RowCells> cellsWritten(int row, int column, std::span<const int> lengths);
+
+// Every cell that some choice of lengths in the ranges covers; nothing where
+// some choice would leave the three rows or reach row 30.
+std::optional<RowCells> cellsOfEveryLength(int row, int column, std::span<const LengthRange> pieces);
 
 class FrameRow {
 public:
@@ -99,6 +108,13 @@ public:
 
     // One step's row: the figures of its Figure and WholePart pieces in order.
     void show(std::span<const float> figures) {
+        if (pendingCount_ != 0) {
+            if (withinBands(figures)) {
+                holdPending(figures);
+                return;
+            }
+            settlePending();
+        }
         // Most steps: every length as before, so the row covers the cells of
         // the row before, which it replaces.
         if (!kept_.empty() && kept_.back().layout == layoutNumber_ && lengthsUnchanged(figures)) {
@@ -149,6 +165,10 @@ private:
         Ranges ranges{};
         bool inDoubt = false;
         std::optional<RowCells> cells;
+        // Of a layout in doubt: whether every choice of lengths in the ranges
+        // stays on the three rows, and then the cells of them all together.
+        mutable bool widestKnown = false;
+        mutable std::optional<RowCells> widest;
     };
     static constexpr std::size_t kLayouts = 64;
     // The layout of ranges, kept or worked out; of the ranges known now.
@@ -172,6 +192,37 @@ private:
         return true;
     }
     void showChanged(std::span<const float> figures);
+
+    // Rows whose figures all stay in bands that leave the cells in doubt
+    // (a figure's text may be shorter or longer by a few digits and with it
+    // the row's end, as the interest's 15 digits are from month to month)
+    // are held back with no length worked out. When they are settled, the
+    // newest first, a row whose cells the rows after it cover together is
+    // dropped, and once those cover every cell any row of the bands can
+    // reach, so is every older one: most of the held rows never have their
+    // lengths worked out.
+    static constexpr std::size_t kMostPending = 128;
+    // Starts holding rows with this one, where its bands allow.
+    bool startPending(std::span<const float> figures);
+    // Every figure inside the band learnt last for it.
+    bool withinBands(std::span<const float> figures) const {
+        for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
+            const float magnitude = std::fabs(figures[f]);
+            if (!(lengths_[f].hasBand && magnitude >= lengths_[f].least && magnitude < lengths_[f].beyond)) return false;
+        }
+        return true;
+    }
+    void holdPending(std::span<const float> figures) {
+        std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(figurePieces_.size()),
+                  pending_[pendingCount_].begin());
+        if (++pendingCount_ == kMostPending) settlePending();
+    }
+    // The held rows that matter join the kept ones, in their order.
+    void settlePending();
+    // The cells a held row covers: its figures' exact lengths where their
+    // bands have more than one.
+    std::optional<RowCells> pendingCells(const Figures& figures);
+    const std::optional<RowCells>& widestOf(const Layout& layout) const;
     // The band's range from settlingLength on, where the figure's text (of
     // exact length) is that long; whether it is.
     bool narrowLength(std::size_t figure, float value, int exact);
@@ -185,7 +236,10 @@ private:
     // The cells of the row from the ranges known, made exact where in doubt.
     void settleLayout(std::span<const float> figures);
     std::optional<RowCells> cellsFromRanges(const Ranges& ranges) const;
+    // The ranges of every piece: the figures' as given, the texts' and zones' own.
+    std::array<LengthRange, RunningRow::kMostPieces> pieceRanges(const Ranges& figureRanges) const;
     void write(const Figures& figures);
+    void writeKept();
 
     struct Kept {
         Figures figures{};
@@ -205,6 +259,10 @@ private:
     unsigned layoutNumber_ = 0;       // counts the changes of layout_
     bool layoutKnown_ = false;
     std::vector<Kept> kept_;
+    std::array<Figures, kMostPending> pending_{};
+    std::size_t pendingCount_ = 0;
+    Ranges pendingRanges_{};     // the bands' lengths of the held rows
+    RowCells pendingWidest_;     // every cell a held row can reach
     RunningRow writer_;
 };
 

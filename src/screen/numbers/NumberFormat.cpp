@@ -390,8 +390,9 @@ std::optional<PlainLengthSpan> exponentFormSpan(float magnitude, int exponent, i
     return span;
 }
 
-// 10^p for p from -40 to 64 (every power a figure's N digits of up to 15
-// need: a float's decade E lies from -44 to 39) as a 64-bit significand with
+// 10^p for p from -45 to 64 (every power a figure's N digits of up to 15
+// need, and the lower ends of the decades: a float's decade E lies from -44
+// to 39) as a 64-bit significand with
 // its top bit set and a binary exponent: 10^p = (significand + a) x
 // 2^exponent with 0 <= a < 1 + 2^-50. Made by steps of x 10 and / 10 on
 // 128 bits, each step cut (never rounded up), then cut to 64 bits, so the
@@ -400,7 +401,7 @@ struct CutPowerOfTen {
     std::uint64_t significand = 0;
     int exponent = 0;
 };
-constexpr int kLowestCutPower = -40;
+constexpr int kLowestCutPower = -45;
 constexpr int kHighestCutPower = 64;
 constexpr std::array<CutPowerOfTen, kHighestCutPower - kLowestCutPower + 1> kCutPowersOfTen = [] {
     std::array<CutPowerOfTen, kHighestCutPower - kLowestCutPower + 1> powers{};
@@ -603,10 +604,40 @@ std::optional<PlainLengthRun> plainLengthRun(float value, int significantDigits)
     return PlainLengthRun{least, std::nextafter(last, kInfinity)};
 }
 
+// The decade of a figure below 1 (10^(E-1) to below 10^E, E <= 0), with its
+// ends inside the powers of ten: from the cut power 10^(E-1) plus two units
+// of its last bit (above the true one), to the float at or below the cut
+// 10^E (below the true one). Nothing below 10^-45 or within those units.
+std::optional<PlainLengthSpan> decadeBelowOne(float magnitude, int significantDigits) {
+    const auto cut = [](int p) {
+        const CutPowerOfTen& power = kCutPowersOfTen[static_cast<std::size_t>(p - kLowestCutPower)];
+        return wideOf(false, power.exponent + 63, power.significand);
+    };
+    int exponent = 0;
+    while (exponent - 1 > kLowestCutPower && Wide(magnitude) < cut(exponent - 1)) --exponent;
+    const CutPowerOfTen& lower = kCutPowersOfTen[static_cast<std::size_t>(exponent - 1 - kLowestCutPower)];
+    const Wide least = cut(exponent - 1) + wideOf(false, lower.exponent + 1, std::uint64_t{1} << 63);
+    PlainLengthSpan span;
+    span.least = static_cast<float>(least);
+    if (Wide(span.least) < least) span.least = std::nextafter(span.least, 1.0f);
+    span.beyond = static_cast<float>(cut(exponent));
+    if (Wide(span.beyond) > cut(exponent)) span.beyond = std::nextafter(span.beyond, 0.0f);
+    if (!(magnitude >= span.least && magnitude < span.beyond)) return std::nullopt;
+    // Any k digits at E, or the carry to 10^E: one digit, one place higher.
+    span.shortest = span.longest = lengthOf(layoutOf(1, exponent + 1, significantDigits), 1);
+    for (int k = 1; k <= significantDigits; ++k) {
+        const int length = lengthOf(layoutOf(k, exponent, significantDigits), k);
+        span.shortest = std::min(span.shortest, length);
+        span.longest = std::max(span.longest, length);
+    }
+    return span;
+}
+
 std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigits, PlainValues values) {
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
     const bool wholePart = values == PlainValues::WholePart;
     const float magnitude = std::fabs(value);
+    if (!wholePart && magnitude > 0 && magnitude < 1) return decadeBelowOne(magnitude, significantDigits);
     // Finite magnitudes from 1, and those below 1 where their whole part is 0.
     if (!(magnitude <= std::numeric_limits<float>::max()) || (!wholePart && !(magnitude >= 1))) return std::nullopt;
     int exponent = 1;  // 10^(E-1) <= magnitude < 10^E

@@ -76,8 +76,9 @@ struct PlainLengthSpan {
 // between two leading digits (kept clear of the values that round to one
 // digit); worked out from the layout of the plain format's forms rather
 // than from the value's digits: cheap to test a figure against, for writers
-// that need lengths of texts they may never make. Nothing for infinities,
-// NaN, figures below 1, magnitudes in those clearances, or a digit count
+// that need lengths of texts they may never make. Nothing for zero,
+// infinities, NaN, figures below 10^-45, magnitudes in those clearances (and
+// within a few units of 2^-64 of a power of ten below 1), or a digit count
 // outside 1 to 18.
 std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigits, PlainValues values);
 

@@ -89,7 +89,7 @@ inline Wide wideSmallestSubnormal() noexcept { return std::numeric_limits<Wide>:
 #endif
 
 // A stored figure as the evaluation type; exact for every float.
-inline Wide wide(float value) noexcept { return value; }
+[[gnu::always_inline]] inline Wide wide(float value) noexcept { return value; }
 
 // The sum and the product of two stored figures, float(wide(a) + wide(b))
 // and float(wide(a) * wide(b)), as one float operation. The same value: a
@@ -98,14 +98,14 @@ inline Wide wide(float value) noexcept { return value; }
 // harmless from 64 bits down to 24, as 64 >= 2 x 24 + 2), overflow and
 // subnormal results included. Cheaper than Wide where Wide is software. A NaN
 // result goes the Wide way: the machines differ in a NaN's sign and payload.
-inline float sumOfFigures(float a, float b) noexcept {
+[[gnu::always_inline]] inline float sumOfFigures(float a, float b) noexcept {
 #if FLT_EVAL_METHOD == 0
     const float sum = a + b;
     if (sum == sum) [[likely]] return sum;
 #endif
     return static_cast<float>(wide(a) + wide(b));
 }
-inline float productOfFigures(float a, float b) noexcept {
+[[gnu::always_inline]] inline float productOfFigures(float a, float b) noexcept {
 #if FLT_EVAL_METHOD == 0
     const float product = a * b;
     if (product == product) [[likely]] return product;

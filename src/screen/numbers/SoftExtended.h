@@ -26,7 +26,7 @@ namespace zins {
 namespace soft_extended_detail {
 
 // 64 x 64 -> 128 bits from four 32 x 32 -> 64-bit products.
-inline void multiplyWidePortable(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) noexcept {
+[[gnu::always_inline]] inline void multiplyWidePortable(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) noexcept {
     const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
     const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
     const std::uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
@@ -42,7 +42,7 @@ inline void multiplyWidePortable(std::uint64_t a, std::uint64_t b, std::uint64_t
 // the four products above are quicker. (ZINS_SOFT_PORTABLE_STEPS takes the
 // steps of the other machines everywhere, for their test against the x87
 // unit on x86-64.)
-inline void multiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) noexcept {
+[[gnu::always_inline]] inline void multiplyWide(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) noexcept {
 #if defined(__wasm__) || defined(ZINS_SOFT_PORTABLE_STEPS)
     multiplyWidePortable(a, b, high, low);
 #else
@@ -89,19 +89,46 @@ inline std::uint64_t divideWidePortable(std::uint64_t high, std::uint64_t low, s
 // such as the 100 and 12 of a monthly rate): (high, low >> 32) / d in two
 // 64-by-32-bit steps, which a compiler turns into multiplications where d is
 // a constant. high < divisor keeps both quotient digits below 2^32.
-inline std::uint64_t divideWideByHalfWord(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                                          std::uint64_t& remainder) noexcept {
+//
+// WebAssembly has no 64 x 64-bit product's high half for a compiler to divide
+// by a constant with, and its 64-bit division is slow: there (and with
+// ZINS_SOFT_PORTABLE_STEPS) each digit comes from a double estimate instead.
+[[gnu::always_inline]] inline std::uint64_t divideWideByHalfWord(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                                          std::uint64_t& remainder) noexcept {
     const std::uint64_t d = divisor >> 32;
+#if defined(__wasm__) || defined(ZINS_SOFT_PORTABLE_STEPS)
+    // A numerator below d x 2^32, times 1/d in double, is its quotient within
+    // 2^-19: the truncated estimate is the digit or one above or below it,
+    // which the remainder's sign and size then settle exactly.
+    const double inverse = 1.0 / static_cast<double>(d);
+    const auto digit = [d, inverse](std::uint64_t numerator, std::uint64_t& rest) noexcept {
+        std::uint64_t q = static_cast<std::uint64_t>(static_cast<double>(numerator) * inverse);
+        auto r = static_cast<std::int64_t>(numerator - q * d);
+        if (r < 0) {
+            --q;
+            r += static_cast<std::int64_t>(d);
+        } else if (static_cast<std::uint64_t>(r) >= d) {
+            ++q;
+            r -= static_cast<std::int64_t>(d);
+        }
+        rest = static_cast<std::uint64_t>(r);
+        return q;
+    };
+    std::uint64_t r1 = 0, r0 = 0;
+    const std::uint64_t q1 = digit(high, r1);
+    const std::uint64_t q0 = digit((r1 << 32) | (low >> 32), r0);
+#else
     const std::uint64_t q1 = high / d, r1 = high % d;
     const std::uint64_t middle = (r1 << 32) | (low >> 32);
     const std::uint64_t q0 = middle / d, r0 = middle % d;
+#endif
     remainder = (r0 << 32) | (low & 0xFFFFFFFFu);
     return (q1 << 32) | q0;
 }
 
 // The division of the software type: the short one for a divisor with its
 // low half zero, else the x86-64 128-by-64-bit division where there is one.
-inline std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) noexcept {
+[[gnu::always_inline]] inline std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) noexcept {
     if ((divisor & 0xFFFFFFFFu) == 0) return divideWideByHalfWord(high, low, divisor, remainder);
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(ZINS_SOFT_PORTABLE_STEPS)
     std::uint64_t quotient;
