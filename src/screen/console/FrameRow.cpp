@@ -220,7 +220,6 @@ const FrameRow::Layout& FrameRow::layoutFor(const Ranges& ranges) const {
     Layout& layout = layouts_[slot % kLayouts];
     if (!layout.known || layout.ranges != ranges) {
         layout.known = true;
-        layout.widestKnown = false;
         layout.ranges = ranges;
         layout.cells = cellsFromRanges(ranges);
         layout.inDoubt = !layout.cells && std::any_of(ranges.begin(), ranges.end(), [](const LengthRange& r) {
@@ -284,13 +283,15 @@ void FrameRow::settleLayout(std::span<const float> figures) {
     layoutKnown_ = true;
 }
 
-const std::optional<RowCells>& FrameRow::widestOf(const Layout& layout) const {
-    if (!layout.widestKnown) {
-        layout.widestKnown = true;
-        const auto ranges = pieceRanges(layout.ranges);
-        layout.widest = cellsOfEveryLength(row_, column_, std::span(ranges).first(pieces_.size()));
-    }
-    return layout.widest;
+const std::optional<RowCells>& FrameRow::widestOf(const Ranges& ranges) {
+    for (const Widest& widest : widest_)
+        if (widest.known && widest.ranges == ranges) return widest.cells;
+    Widest& widest = widest_[nextWidest_++ % widest_.size()];
+    widest.known = true;
+    widest.ranges = ranges;
+    const auto pieces = pieceRanges(ranges);
+    widest.cells = cellsOfEveryLength(row_, column_, std::span(pieces).first(pieces_.size()));
+    return widest.cells;
 }
 
 bool FrameRow::startPending(std::span<const float> figures) {
@@ -299,7 +300,7 @@ bool FrameRow::startPending(std::span<const float> figures) {
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].bandRange;
     const Layout& layout = layoutFor(ranges);
     if (!layout.inDoubt) return false;  // the bands settle the cells: nothing to hold back
-    const std::optional<RowCells>& widest = widestOf(layout);
+    const std::optional<RowCells>& widest = widestOf(ranges);
     if (!widest) return false;
     pendingRanges_ = ranges;
     pendingWidest_ = *widest;

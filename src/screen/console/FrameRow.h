@@ -165,10 +165,14 @@ private:
         Ranges ranges{};
         bool inDoubt = false;
         std::optional<RowCells> cells;
-        // Of a layout in doubt: whether every choice of lengths in the ranges
-        // stays on the three rows, and then the cells of them all together.
-        mutable bool widestKnown = false;
-        mutable std::optional<RowCells> widest;
+    };
+    // Of ranges in doubt: whether every choice of lengths in them stays on
+    // the three rows, and then the cells of them all together. Kept apart
+    // from the layouts, which the held rows' exact lengths keep replacing.
+    struct Widest {
+        bool known = false;
+        Ranges ranges{};
+        std::optional<RowCells> cells;
     };
     static constexpr std::size_t kLayouts = 64;
     // The layout of ranges, kept or worked out; of the ranges known now.
@@ -222,7 +226,7 @@ private:
     // The cells a held row covers: its figures' exact lengths where their
     // bands have more than one.
     std::optional<RowCells> pendingCells(const Figures& figures);
-    const std::optional<RowCells>& widestOf(const Layout& layout) const;
+    const std::optional<RowCells>& widestOf(const Ranges& ranges);
     // The band's range from settlingLength on, where the figure's text (of
     // exact length) is that long; whether it is.
     bool narrowLength(std::size_t figure, float value, int exact);
@@ -263,6 +267,8 @@ private:
     std::size_t pendingCount_ = 0;
     Ranges pendingRanges_{};     // the bands' lengths of the held rows
     RowCells pendingWidest_;     // every cell a held row can reach
+    std::array<Widest, 4> widest_{};
+    std::size_t nextWidest_ = 0;
     RunningRow writer_;
 };
 
