@@ -64,6 +64,15 @@ TEST_F(RowWriter, CellsOfARowFollowFromTheLengthsOfItsTexts) {
     EXPECT_GT(checked, 10000);
 }
 
+// The ranges of the loan row's eight pieces: zones as pieces 1, 2, 4 and 6,
+// the figures' from rangeOf(piece).
+std::array<LengthRange, 8> loanRowRanges(const std::function<LengthRange(std::size_t)>& rangeOf) {
+    std::array<LengthRange, 8> ranges{};
+    for (std::size_t p = 0; p < ranges.size(); ++p)
+        ranges[p] = p == 1 || p == 2 || p == 4 || p == 6 ? LengthRange{kZonePiece, kZonePiece} : rangeOf(p);
+    return ranges;
+}
+
 // Where cellsWritten settles the cells for ranges of lengths, every choice
 // of lengths inside the ranges covers those cells.
 TEST_F(RowWriter, CellsSettledForRangesAreThoseOfEveryLengthInThem) {
@@ -71,15 +80,10 @@ TEST_F(RowWriter, CellsSettledForRangesAreThoseOfEveryLengthInThem) {
     int settled = 0;
     for (int i = 0; i < 20000; ++i) {
         const int column = 1 + static_cast<int>(random() % 20);
-        std::array<LengthRange, 8> ranges{};
-        for (std::size_t p = 0; p < ranges.size(); ++p) {
-            if (p == 1 || p == 2 || p == 4 || p == 6) {
-                ranges[p] = {kZonePiece, kZonePiece};
-                continue;
-            }
+        const auto ranges = loanRowRanges([&random](std::size_t p) {
             const int shortest = 3 + static_cast<int>(random() % (p == 0 ? 20 : 11));
-            ranges[p] = {shortest, shortest + (random() % 2 == 0 ? 0 : static_cast<int>(random() % 12))};
-        }
+            return LengthRange{shortest, shortest + (random() % 2 == 0 ? 0 : static_cast<int>(random() % 12))};
+        });
         const auto cells = cellsWritten(16, column, ranges);
         if (!cells) continue;
         ++settled;
@@ -106,15 +110,10 @@ TEST_F(RowWriter, CellsOfEveryLengthAreTheUnionOfEveryChoice) {
     for (int i = 0; i < 3000; ++i) {
         const int row = i % 4 == 3 ? 29 : 16;
         const int column = 1 + static_cast<int>(random() % 30);
-        std::array<LengthRange, 8> ranges{};
-        for (std::size_t p = 0; p < ranges.size(); ++p) {
-            if (p == 1 || p == 2 || p == 4 || p == 6) {
-                ranges[p] = {kZonePiece, kZonePiece};
-                continue;
-            }
+        const auto ranges = loanRowRanges([&random](std::size_t) {
             const int shortest = 3 + static_cast<int>(random() % 20);
-            ranges[p] = {shortest, shortest + static_cast<int>(random() % 4)};
-        }
+            return LengthRange{shortest, shortest + static_cast<int>(random() % 4)};
+        });
         RowCells every;
         bool refused = false;
         std::array<int, 8> lengths{};

@@ -604,6 +604,17 @@ std::optional<PlainLengthRun> plainLengthRun(float value, int significantDigits)
     return PlainLengthRun{least, std::nextafter(last, kInfinity)};
 }
 
+// The lengths of a decade E's figures: any k digits at E, or the carry to
+// 10^E (one digit, one place higher).
+void setDecadeLengths(PlainLengthSpan& span, int exponent, int significantDigits) {
+    span.shortest = span.longest = lengthOf(layoutOf(1, exponent + 1, significantDigits), 1);
+    for (int k = 1; k <= significantDigits; ++k) {
+        const int length = lengthOf(layoutOf(k, exponent, significantDigits), k);
+        span.shortest = std::min(span.shortest, length);
+        span.longest = std::max(span.longest, length);
+    }
+}
+
 // The decade of a figure below 1 (10^(E-1) to below 10^E, E <= 0), with its
 // ends inside the powers of ten: from the cut power 10^(E-1) plus two units
 // of its last bit (above the true one), to the float at or below the cut
@@ -623,13 +634,7 @@ std::optional<PlainLengthSpan> decadeBelowOne(float magnitude, int significantDi
     span.beyond = static_cast<float>(cut(exponent));
     if (Wide(span.beyond) > cut(exponent)) span.beyond = std::nextafter(span.beyond, 0.0f);
     if (!(magnitude >= span.least && magnitude < span.beyond)) return std::nullopt;
-    // Any k digits at E, or the carry to 10^E: one digit, one place higher.
-    span.shortest = span.longest = lengthOf(layoutOf(1, exponent + 1, significantDigits), 1);
-    for (int k = 1; k <= significantDigits; ++k) {
-        const int length = lengthOf(layoutOf(k, exponent, significantDigits), k);
-        span.shortest = std::min(span.shortest, length);
-        span.longest = std::max(span.longest, length);
-    }
+    setDecadeLengths(span, exponent, significantDigits);
     return span;
 }
 
@@ -652,13 +657,7 @@ std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigit
         span.shortest = span.longest = exponent + 2;
         return span;
     }
-    // Any k digits at E, or the carry to 10^E: one digit, one place higher.
-    span.shortest = span.longest = lengthOf(layoutOf(1, exponent + 1, significantDigits), 1);
-    for (int k = 1; k <= significantDigits; ++k) {
-        const int length = lengthOf(layoutOf(k, exponent, significantDigits), k);
-        span.shortest = std::min(span.shortest, length);
-        span.longest = std::max(span.longest, length);
-    }
+    setDecadeLengths(span, exponent, significantDigits);
     return span;
 }
 
