@@ -312,7 +312,25 @@ std::optional<RowCells> FrameRow::pendingCells(const Figures& figures) {
     Ranges lengths{};
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
         const LengthRange& range = pendingRanges_[f];
-        const int length = range.shortest == range.longest ? range.shortest : exactLength(f, figures[f]);
+        int length = range.shortest;
+        if (range.shortest != range.longest) {
+            // Months next to each other often share a run of one length.
+            SameLength& run = pendingRuns_[f];
+            const float magnitude = std::fabs(figures[f]);
+            if (magnitude >= run.least && magnitude < run.beyond) {
+                length = run.length;
+            } else {
+                length = exactLength(f, figures[f]);
+                run = {0, 0, length};
+                const Piece& piece = pieces_[figurePieces_[f]];
+                if (piece.kind == Piece::Kind::Figure && piece.significantDigits <= 7) {
+                    if (const std::optional<PlainLengthRun> same = plainLengthRun(figures[f], piece.significantDigits)) {
+                        run.least = same->least;
+                        run.beyond = same->beyond;
+                    }
+                }
+            }
+        }
         lengths[f] = {length, length};
     }
     return layoutFor(lengths).cells;

@@ -267,6 +267,12 @@ private:
     std::size_t pendingCount_ = 0;
     Ranges pendingRanges_{};     // the bands' lengths of the held rows
     RowCells pendingWidest_;     // every cell a held row can reach
+    // The last run of one length met for each figure while settling.
+    struct SameLength {
+        float least = 0, beyond = 0;
+        int length = 0;
+    };
+    std::array<SameLength, kMostFigures> pendingRuns_{};
     std::array<Widest, 4> widest_{};
     std::size_t nextWidest_ = 0;
     RunningRow writer_;
