@@ -135,6 +135,7 @@ FrameRow::FrameRow(int row, int column, std::span<const Piece> pieces, std::opti
         const Piece::Kind kind = pieces_[i].kind;
         if (kind == Piece::Kind::Figure || kind == Piece::Kind::WholePart) figurePieces_.push_back(i);
     }
+    figureCount_ = figurePieces_.size();
     kept_.reserve(kMostKept);
 }
 
@@ -304,8 +305,11 @@ bool FrameRow::startPending(std::span<const float> figures) {
     if (!widest) return false;
     pendingRanges_ = ranges;
     pendingWidest_ = *widest;
-    holdPending(figures);
-    return true;
+    for (std::size_t f = 0; f < figureCount_; ++f) {
+        pendingLeast_[f] = lengths_[f].least;
+        pendingBeyond_[f] = lengths_[f].beyond;
+    }
+    return holdWithinBands(figures);
 }
 
 std::optional<RowCells> FrameRow::pendingCells(const Figures& figures) {
@@ -429,8 +433,7 @@ void FrameRow::showChanged(std::span<const float> figures) {
     keep(kept.figures);
 }
 
-void FrameRow::showFrameIfDue() {
-    if (!frameDue()) return;
+void FrameRow::showFrame() {
     flush();
     presentFrame();
 }

@@ -109,10 +109,7 @@ public:
     // One step's row: the figures of its Figure and WholePart pieces in order.
     void show(std::span<const float> figures) {
         if (pendingCount_ != 0) {
-            if (withinBands(figures)) {
-                holdPending(figures);
-                return;
-            }
+            if (holdWithinBands(figures)) return;
             settlePending();
         }
         // Most steps: every length as before, so the row covers the cells of
@@ -126,7 +123,9 @@ public:
     }
     // Where a frame is due (asked once a call): the rows left are written and
     // the screen is presented.
-    void showFrameIfDue();
+    void showFrameIfDue() {
+        if (frameDue()) showFrame();
+    }
     // Writes the rows not written yet.
     void flush();
 
@@ -216,10 +215,17 @@ private:
         }
         return true;
     }
-    void holdPending(std::span<const float> figures) {
-        std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(figurePieces_.size()),
-                  pending_[pendingCount_].begin());
+    // Holds the row where every figure keeps to the held rows' bands.
+    bool holdWithinBands(std::span<const float> figures) {
+        Figures& held = pending_[pendingCount_];
+        for (std::size_t f = 0; f < figureCount_; ++f) {
+            const float value = figures[f];
+            const float magnitude = std::fabs(value);
+            if (!(magnitude >= pendingLeast_[f] && magnitude < pendingBeyond_[f])) return false;
+            held[f] = value;
+        }
         if (++pendingCount_ == kMostPending) settlePending();
+        return true;
     }
     // The held rows that matter join the kept ones, in their order.
     void settlePending();
@@ -244,6 +250,7 @@ private:
     std::array<LengthRange, RunningRow::kMostPieces> pieceRanges(const Ranges& figureRanges) const;
     void write(const Figures& figures);
     void writeKept();
+    void showFrame();
 
     struct Kept {
         Figures figures{};
@@ -263,8 +270,10 @@ private:
     unsigned layoutNumber_ = 0;       // counts the changes of layout_
     bool layoutKnown_ = false;
     std::vector<Kept> kept_;
+    std::size_t figureCount_ = 0;
     std::array<Figures, kMostPending> pending_{};
     std::size_t pendingCount_ = 0;
+    Figures pendingLeast_{}, pendingBeyond_{};  // the held rows' bands
     Ranges pendingRanges_{};     // the bands' lengths of the held rows
     RowCells pendingWidest_;     // every cell a held row can reach
     // The last run of one length met for each figure while settling.
