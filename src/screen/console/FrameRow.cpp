@@ -215,12 +215,19 @@ std::array<LengthRange, RunningRow::kMostPieces> FrameRow::pieceRanges(const Ran
 }
 
 const FrameRow::Layout& FrameRow::layoutFor(const Ranges& ranges) const {
-    std::size_t slot = 0;
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f)
-        slot = slot * 31 + static_cast<std::size_t>(ranges[f].shortest * 7 + ranges[f].longest);
-    Layout& layout = layouts_[slot % kLayouts];
-    if (!layout.known || layout.ranges != ranges) {
+    // The ranges as one number, five bits a length (every length the plain
+    // format gives is below 32), so that a look-up compares one word; 0
+    // where a length does not fit, and the ranges themselves are compared.
+    std::uint64_t key = 1;
+    for (std::size_t f = 0; f < figureCount_ && key != 0; ++f) {
+        const LengthRange& range = ranges[f];
+        const bool fits = range.shortest >= 0 && range.shortest < 32 && range.longest >= 0 && range.longest < 32;
+        key = fits ? key << 10 | static_cast<std::uint64_t>(range.shortest) << 5 | static_cast<std::uint64_t>(range.longest) : 0;
+    }
+    Layout& layout = layouts_[((key * 0x9E3779B97F4A7C15u) >> 32) % kLayouts];
+    if (!layout.known || layout.key != key || (key == 0 && layout.ranges != ranges)) {
         layout.known = true;
+        layout.key = key;
         layout.ranges = ranges;
         layout.cells = cellsFromRanges(ranges);
         layout.inDoubt = !layout.cells && std::any_of(ranges.begin(), ranges.end(), [](const LengthRange& r) {

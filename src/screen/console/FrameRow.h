@@ -161,6 +161,7 @@ private:
     // settle them (inDoubt false), else worked out for each row's figures.
     struct Layout {
         bool known = false;
+        std::uint64_t key = 0;  // see layoutFor
         Ranges ranges{};
         bool inDoubt = false;
         std::optional<RowCells> cells;
