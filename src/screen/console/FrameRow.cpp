@@ -137,6 +137,8 @@ FrameRow::FrameRow(int row, int column, std::span<const Piece> pieces, std::opti
     }
     figureCount_ = figurePieces_.size();
     kept_.reserve(kMostKept);
+    pending_.resize(kMostPending);
+    mattering_.reserve(kMostPending);
 }
 
 int FrameRow::exactLength(std::size_t figure, float value) const {
@@ -350,9 +352,7 @@ std::optional<RowCells> FrameRow::pendingCells(const Figures& figures) {
 void FrameRow::settlePending() {
     // From the newest row back: the cells the rows after each one cover.
     RowCells covered;
-    std::array<std::size_t, kMostPending> mattering{};  // newest first
-    std::array<RowCells, kMostPending> matteringCells{};
-    std::size_t count = 0;
+    mattering_.clear();  // newest first
     for (std::size_t i = pendingCount_; i-- > 0 && !pendingWidest_.within(covered);) {
         const std::optional<RowCells> cells = pendingCells(pending_[i]);
         if (!cells) {
@@ -366,16 +366,15 @@ void FrameRow::settlePending() {
         }
         if (cells->within(covered)) continue;
         covered.add(*cells);
-        mattering[count] = i;
-        matteringCells[count++] = *cells;
+        mattering_.push_back({i, *cells});
     }
     kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [&covered](const Kept& kept) { return kept.cells.within(covered); }),
                 kept_.end());
-    for (std::size_t k = count; k-- > 0;) {
+    for (std::size_t k = mattering_.size(); k-- > 0;) {
         if (kept_.size() == kMostKept) writeKept();
         Kept& kept = kept_.emplace_back();
-        kept.figures = pending_[mattering[k]];
-        kept.cells = matteringCells[k];
+        kept.figures = pending_[mattering_[k].first];
+        kept.cells = mattering_[k].second;
         kept.layout = layoutNumber_;
     }
     pendingCount_ = 0;

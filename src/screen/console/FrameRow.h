@@ -30,6 +30,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "screen/console/Console.h"
@@ -205,7 +206,7 @@ private:
     // dropped, and once those cover every cell any row of the bands can
     // reach, so is every older one: most of the held rows never have their
     // lengths worked out.
-    static constexpr std::size_t kMostPending = 128;
+    static constexpr std::size_t kMostPending = 1024;
     // Starts holding rows with this one, where its bands allow.
     bool startPending(std::span<const float> figures);
     // Every figure inside the band learnt last for it.
@@ -272,7 +273,8 @@ private:
     bool layoutKnown_ = false;
     std::vector<Kept> kept_;
     std::size_t figureCount_ = 0;
-    std::array<Figures, kMostPending> pending_{};
+    std::vector<Figures> pending_;  // kMostPending of them, on the heap: a FrameRow lives on the stack
+    std::vector<std::pair<std::size_t, RowCells>> mattering_;  // settling: the held rows kept, and their cells
     std::size_t pendingCount_ = 0;
     Figures pendingLeast_{}, pendingBeyond_{};  // the held rows' bands
     Ranges pendingRanges_{};     // the bands' lengths of the held rows
