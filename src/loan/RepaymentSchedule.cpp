@@ -76,22 +76,6 @@ RepaymentWatch::RepaymentWatch(const LoanCase& loanCase)
       keptBalance_(lowestKeptBalance(loanCase.ratePercent, loanCase.payment)),
       last_(loanCase.debt) {}
 
-// Called with each month's new balance while it is above zero.
-bool RepaymentWatch::neverFallsToZero(float balance) {
-    bool certain = false;
-    if (keepsOrder_) {
-        certain = (last_ > 0 && balance >= last_) || (keptBalance_ && balance >= *keptBalance_);
-    } else if (monthsSeen_ > 0) {
-        const float low = std::min(beforeLast_, last_);
-        const float high = std::max(beforeLast_, last_);
-        certain = low > 0 && balance >= low && balance <= high;
-    }
-    beforeLast_ = last_;
-    last_ = balance;
-    ++monthsSeen_;
-    return certain;
-}
-
 void startRepayment(LoanCase& loanCase) {
     loanCase.balance = loanCase.debt;
     loanCase.interestSoFar = 0;

@@ -6,6 +6,7 @@
 // never waits for a key.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -58,6 +59,22 @@ private:
     float beforeLast_ = 0;
     float last_;          // the balance before this month (the debt at first)
 };
+
+// Called with each month's new balance while it is above zero.
+inline bool RepaymentWatch::neverFallsToZero(float balance) {
+    bool certain = false;
+    if (keepsOrder_) {
+        certain = (last_ > 0 && balance >= last_) || (keptBalance_ && balance >= *keptBalance_);
+    } else if (monthsSeen_ > 0) {
+        const float low = std::min(beforeLast_, last_);
+        const float high = std::max(beforeLast_, last_);
+        certain = low > 0 && balance >= low && balance <= high;
+    }
+    beforeLast_ = last_;
+    last_ = balance;
+    ++monthsSeen_;
+    return certain;
+}
 
 // Inline, as an optional returned from another file comes back through
 // memory in two stores that the caller's one load of it waits for.
