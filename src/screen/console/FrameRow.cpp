@@ -309,7 +309,18 @@ bool FrameRow::startPending(std::span<const float> figures) {
     Ranges ranges{};
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].bandRange;
     const Layout& layout = layoutFor(ranges);
-    if (!layout.inDoubt) return false;  // the bands settle the cells: nothing to hold back
+    if (!layout.inDoubt) {
+        // The bands settle the cells: every figure goes back to its band,
+        // exact lengths worked out because of others' doubts included. The
+        // cells are those of any lengths in the bands, so the layout stays.
+        for (std::size_t f = 0; f < figureCount_; ++f) {
+            FigureLength& length = lengths_[f];
+            length.source = FigureLength::Source::Band;
+            length.range = length.bandRange;
+            length.exactInBand = false;
+        }
+        return false;
+    }
     const std::optional<RowCells>& widest = widestOf(ranges);
     if (!widest) return false;
     pendingRanges_ = ranges;
