@@ -207,7 +207,8 @@ private:
     // reach, so is every older one: most of the held rows never have their
     // lengths worked out.
     static constexpr std::size_t kMostPending = 1024;
-    // Starts holding rows with this one, where its bands allow.
+    // Starts holding rows with this one, where its bands allow; where the
+    // bands settle the cells instead, every figure goes back to its band.
     bool startPending(std::span<const float> figures);
     // Every figure inside the band learnt last for it.
     bool withinBands(std::span<const float> figures) const {
@@ -234,6 +235,8 @@ private:
     // The cells a held row covers: its figures' exact lengths where their
     // bands have more than one.
     std::optional<RowCells> pendingCells(const Figures& figures);
+    // Every cell a row of figures in bands of these ranges can reach
+    // (cellsOfEveryLength), kept for the last few ranges asked.
     const std::optional<RowCells>& widestOf(const Ranges& ranges);
     // The band's range from settlingLength on, where the figure's text (of
     // exact length) is that long; whether it is.
