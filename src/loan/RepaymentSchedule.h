@@ -87,10 +87,7 @@ inline std::optional<ScheduleOutcome> RepaymentWatch::endAfterMonth(const LoanCa
     // changes it, and the schedule cannot be counted further. The balance may
     // still be falling (a huge debt at a tiny negative rate takes some 10^9
     // months), but the repayment is far beyond 500 months either way.
-    // Below 2^24 in magnitude one more is exact, and the Wide way is not needed.
-    const float count = loanCase.monthCount;
-    if (!(count > -16777216.0f && count < 16777216.0f) && static_cast<float>(static_cast<Wide>(count) + 1) == count)
-        return ScheduleOutcome::LongerThan500Months;
+    if (sumOfFigures(loanCase.monthCount, 1) == loanCase.monthCount) return ScheduleOutcome::LongerThan500Months;
     return std::nullopt;
 }
 

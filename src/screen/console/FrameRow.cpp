@@ -135,7 +135,6 @@ FrameRow::FrameRow(int row, int column, std::span<const Piece> pieces, std::opti
         const Piece::Kind kind = pieces_[i].kind;
         if (kind == Piece::Kind::Figure || kind == Piece::Kind::WholePart) figurePieces_.push_back(i);
     }
-    figureCount_ = figurePieces_.size();
     kept_.reserve(kMostKept);
     pending_.resize(kMostPending);
     mattering_.reserve(kMostPending);
@@ -147,14 +146,18 @@ int FrameRow::exactLength(std::size_t figure, float value) const {
     return plainFigureWidth(shown, piece.significantDigits).value_or(0);
 }
 
-void FrameRow::learnSameLength(std::size_t figure, float value) {
-    FigureLength& length = lengths_[figure];
-    length.sameLeast = length.sameBeyond = 0;
+std::optional<PlainLengthRun> FrameRow::sameLengthRun(std::size_t figure, float value) const {
     // Beyond 7 digits a float seldom shares its run with another: not worth
     // the digits it takes to find.
     const Piece& piece = pieces_[figurePieces_[figure]];
-    if (piece.kind != Piece::Kind::Figure || piece.significantDigits > 7) return;
-    const std::optional<PlainLengthRun> run = plainLengthRun(value, piece.significantDigits);
+    if (piece.kind != Piece::Kind::Figure || piece.significantDigits > 7) return std::nullopt;
+    return plainLengthRun(value, piece.significantDigits);
+}
+
+void FrameRow::learnSameLength(std::size_t figure, float value) {
+    FigureLength& length = lengths_[figure];
+    length.sameLeast = length.sameBeyond = 0;
+    const std::optional<PlainLengthRun> run = sameLengthRun(figure, value);
     if (!run) return;
     length.sameLeast = run->least;
     length.sameBeyond = run->beyond;
@@ -221,7 +224,7 @@ const FrameRow::Layout& FrameRow::layoutFor(const Ranges& ranges) const {
     // format gives is below 32), so that a look-up compares one word; 0
     // where a length does not fit, and the ranges themselves are compared.
     std::uint64_t key = 1;
-    for (std::size_t f = 0; f < figureCount_ && key != 0; ++f) {
+    for (std::size_t f = 0; f < figurePieces_.size() && key != 0; ++f) {
         const LengthRange& range = ranges[f];
         const bool fits = range.shortest >= 0 && range.shortest < 32 && range.longest >= 0 && range.longest < 32;
         key = fits ? key << 10 | static_cast<std::uint64_t>(range.shortest) << 5 | static_cast<std::uint64_t>(range.longest) : 0;
@@ -313,7 +316,7 @@ bool FrameRow::startPending(std::span<const float> figures) {
         // The bands settle the cells: every figure goes back to its band,
         // exact lengths worked out because of others' doubts included. The
         // cells are those of any lengths in the bands, so the layout stays.
-        for (std::size_t f = 0; f < figureCount_; ++f) {
+        for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
             FigureLength& length = lengths_[f];
             length.source = FigureLength::Source::Band;
             length.range = length.bandRange;
@@ -323,9 +326,8 @@ bool FrameRow::startPending(std::span<const float> figures) {
     }
     const std::optional<RowCells>& widest = widestOf(ranges);
     if (!widest) return false;
-    pendingRanges_ = ranges;
     pendingWidest_ = *widest;
-    for (std::size_t f = 0; f < figureCount_; ++f) {
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
         pendingLeast_[f] = lengths_[f].least;
         pendingBeyond_[f] = lengths_[f].beyond;
     }
@@ -335,7 +337,7 @@ bool FrameRow::startPending(std::span<const float> figures) {
 std::optional<RowCells> FrameRow::pendingCells(const Figures& figures) {
     Ranges lengths{};
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        const LengthRange& range = pendingRanges_[f];
+        const LengthRange& range = lengths_[f].bandRange;
         int length = range.shortest;
         if (range.shortest != range.longest) {
             // Months next to each other often share a run of one length.
@@ -345,14 +347,8 @@ std::optional<RowCells> FrameRow::pendingCells(const Figures& figures) {
                 length = run.length;
             } else {
                 length = exactLength(f, figures[f]);
-                run = {0, 0, length};
-                const Piece& piece = pieces_[figurePieces_[f]];
-                if (piece.kind == Piece::Kind::Figure && piece.significantDigits <= 7) {
-                    if (const std::optional<PlainLengthRun> same = plainLengthRun(figures[f], piece.significantDigits)) {
-                        run.least = same->least;
-                        run.beyond = same->beyond;
-                    }
-                }
+                const std::optional<PlainLengthRun> same = sameLengthRun(f, figures[f]);
+                run = {same ? same->least : 0, same ? same->beyond : 0, length};
             }
         }
         lengths[f] = {length, length};

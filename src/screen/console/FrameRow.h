@@ -36,6 +36,7 @@
 #include "screen/console/Console.h"
 #include "screen/console/RunningRow.h"
 #include "screen/numbers/FigureBits.h"
+#include "screen/numbers/NumberFormat.h"
 
 namespace zins {
 
@@ -221,7 +222,7 @@ private:
     // Holds the row where every figure keeps to the held rows' bands.
     bool holdWithinBands(std::span<const float> figures) {
         Figures& held = pending_[pendingCount_];
-        for (std::size_t f = 0; f < figureCount_; ++f) {
+        for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
             const float value = figures[f];
             const float magnitude = std::fabs(value);
             if (!(magnitude >= pendingLeast_[f] && magnitude < pendingBeyond_[f])) return false;
@@ -244,6 +245,9 @@ private:
     // The shortest length from which on the figure's band, with the other
     // ranges as they are, settles the cells; 0 where none does.
     int settlingLengthOf(std::size_t figure) const;
+    // The magnitudes about the value's whose texts have its length, where
+    // the figure's digits make them worth finding.
+    std::optional<PlainLengthRun> sameLengthRun(std::size_t figure, float value) const;
     // The magnitudes about the value's with the same exact length.
     void learnSameLength(std::size_t figure, float value);
     // The length range of the figure anew; whether it changed.
@@ -275,13 +279,13 @@ private:
     unsigned layoutNumber_ = 0;       // counts the changes of layout_
     bool layoutKnown_ = false;
     std::vector<Kept> kept_;
-    std::size_t figureCount_ = 0;
     std::vector<Figures> pending_;  // kMostPending of them, on the heap: a FrameRow lives on the stack
     std::vector<std::pair<std::size_t, RowCells>> mattering_;  // settling: the held rows kept, and their cells
     std::size_t pendingCount_ = 0;
-    Figures pendingLeast_{}, pendingBeyond_{};  // the held rows' bands
-    Ranges pendingRanges_{};     // the bands' lengths of the held rows
-    RowCells pendingWidest_;     // every cell a held row can reach
+    // The bands of the held rows, side by side for the test of each row
+    // (the same as lengths_', which stay as they are while rows are held).
+    Figures pendingLeast_{}, pendingBeyond_{};
+    RowCells pendingWidest_;  // every cell a held row can reach
     // The last run of one length met for each figure while settling.
     struct SameLength {
         float least = 0, beyond = 0;
