@@ -251,15 +251,17 @@ std::vector<std::array<float, 4>> randomRows(std::mt19937& random, int steps) {
     return rows;
 }
 
-// Rows of a loan that runs for ever: a huge balance falling slowly, a
-// subnormal payment, the interest growing by the same amount each month.
+// Rows of a loan that runs for ever, from month firstMonth on: a huge
+// balance falling slowly, a tiny payment, the interest growing by the same
+// amount each month.
 // The balance's and the interest's 15 digits change their length from month
 // to month inside their bands, the month count's and the amount paid's
 // only now and then.
-std::vector<std::array<float, 4>> endlessLoanRows(float balance, float payment, float monthlyInterest, int steps) {
+std::vector<std::array<float, 4>> endlessLoanRows(float balance, float payment, float monthlyInterest, int steps,
+                                                  int firstMonth = 1) {
     std::vector<std::array<float, 4>> rows;
     float interest = 0;
-    for (int month = 1; month <= steps; ++month) {
+    for (int month = firstMonth; month < firstMonth + steps; ++month) {
         balance = static_cast<float>(balance * (1 - 1e-6));
         interest = static_cast<float>(interest + monthlyInterest);
         const auto count = static_cast<float>(month);
@@ -270,11 +272,17 @@ std::vector<std::array<float, 4>> endlessLoanRows(float balance, float payment, 
 
 TEST_F(RowWriter, FrameRowLeavesEveryFrameAsWritingEveryRowDoes) {
     std::mt19937 random(1903);
-    for (int run = 0; run < 62; ++run) {
+    // Whole amounts paid of 6 digits (8 characters), but for one month's
+    // 475911.5, whose 10 characters reach two cells no whole one does: the
+    // rows after it must not be taken to cover every cell a row can reach.
+    std::vector<std::array<float, 4>> oneFraction = endlessLoanRows(3.4e38f, 1, -2.8e31f, 3000, 475000);
+    oneFraction[911][2] += 0.5f;
+    for (int run = 0; run < 63; ++run) {
         const std::vector<std::array<float, 4>> rows =
             run < 60    ? randomRows(random, 3000)
             : run == 60 ? endlessLoanRows(1e30f, 1.4e-45f, -8.3e22f, 20000)
-                        : endlessLoanRows(3.4e38f, 1e30f, -2.8e31f, 20000);
+            : run == 61 ? endlessLoanRows(3.4e38f, 1e30f, -2.8e31f, 20000)
+                        : oneFraction;
         std::vector<std::size_t> screens;
         setGraphicsScreen();
         for (const auto& f : rows) {

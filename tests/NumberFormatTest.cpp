@@ -440,10 +440,12 @@ TEST(FigureFormat, LengthFromTheDigitsHoldsAtHalvesAndPowersOfTen) {
 
 // The band of lengths of a figure holds the lengths of every float in it:
 // the figures of its decade (or, above N digits, between two leading digits),
-// and their whole parts.
+// and their whole parts; the whole numbers of a decade all have its whole
+// length.
 TEST(FigureFormat, LengthBandsHoldTheLengthOfEveryFigureInThem) {
     std::mt19937 random(2512);
     int bands = 0;
+    int wholeBands = 0;
     for (int i = 0; i < 200000; ++i) {
         const float value = figureOfBits(static_cast<std::uint32_t>(random()));
         for (const int digits : {7, 15}) {
@@ -463,11 +465,19 @@ TEST(FigureFormat, LengthBandsHoldTheLengthOfEveryFigureInThem) {
                     const auto length = static_cast<int>(formatPlainFigure(shown, digits).size());
                     ASSERT_GE(length, span->shortest) << inside << " with " << digits << " digits";
                     ASSERT_LE(length, span->longest) << inside << " with " << digits << " digits";
+                    // A whole number in the band has the band's whole length, where it gives one.
+                    const float whole = std::trunc(inside);
+                    if (span->wholeLength == 0 || whole < span->least) continue;
+                    ++wholeBands;
+                    const float wholeShown = std::copysign(whole, value);
+                    ASSERT_EQ(static_cast<int>(formatPlainFigure(wholeShown, digits).size()), span->wholeLength)
+                        << wholeShown << " with " << digits << " digits";
                 }
             }
         }
     }
     EXPECT_GT(bands, 100000);
+    EXPECT_GT(wholeBands, 1000);
 }
 
 // The quick length test says "at least" only where the text is that long:

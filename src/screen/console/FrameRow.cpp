@@ -181,6 +181,7 @@ bool FrameRow::learnLength(std::size_t figure, float value) {
             length.least = span->least;
             length.beyond = span->beyond;
             length.bandRange = {span->shortest, span->longest};
+            length.bandWholeLength = span->wholeLength;
         }
     }
     length.exactInBand = false;
@@ -356,11 +357,34 @@ std::optional<RowCells> FrameRow::pendingCells(const Figures& figures) {
     return layoutFor(lengths).cells;
 }
 
+std::optional<RowCells> FrameRow::reachOfWholeFigures() {
+    Ranges ranges{};
+    bool narrower = false;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
+        const FigureLength& length = lengths_[f];
+        ranges[f] = length.bandRange;
+        if (length.bandWholeLength == 0 || length.bandRange.shortest == length.bandRange.longest) continue;
+        bool whole = true;
+        for (std::size_t i = 0; i < pendingCount_ && whole; ++i) whole = truncateFigure(pending_[i][f]) == pending_[i][f];
+        if (!whole) continue;
+        ranges[f] = {length.bandWholeLength, length.bandWholeLength};
+        narrower = true;
+    }
+    if (!narrower) return std::nullopt;
+    return widestOf(ranges);
+}
+
 void FrameRow::settlePending() {
-    // From the newest row back: the cells the rows after each one cover.
+    // From the newest row back: the cells the rows after each one cover,
+    // until they cover every cell an older row can reach.
     RowCells covered;
+    RowCells reach = pendingWidest_;
     mattering_.clear();  // newest first
-    for (std::size_t i = pendingCount_; i-- > 0 && !pendingWidest_.within(covered);) {
+    for (std::size_t i = pendingCount_, examined = 0; i-- > 0 && !reach.within(covered); ++examined) {
+        if (examined == kRowsBeforeWholeFigures) {
+            if (const std::optional<RowCells> whole = reachOfWholeFigures()) reach = *whole;
+            if (reach.within(covered)) break;
+        }
         const std::optional<RowCells> cells = pendingCells(pending_[i]);
         if (!cells) {
             // Not to be: the widest cells came from every length of the

@@ -108,7 +108,9 @@ public:
 
     FrameRow(int row, int column, std::span<const Piece> pieces, std::optional<Heading> heading = std::nullopt);
 
-    // One step's row: the figures of its Figure and WholePart pieces in order.
+    // One step's row: the figures of its Figure and WholePart pieces in
+    // order, as many as the pieces. (The tests of every step go by the
+    // count of the caller's array, which the compiler knows.)
     void show(std::span<const float> figures) {
         if (pendingCount_ != 0) {
             if (holdWithinBands(figures)) return;
@@ -117,8 +119,7 @@ public:
         // Most steps: every length as before, so the row covers the cells of
         // the row before, which it replaces.
         if (!kept_.empty() && kept_.back().layout == layoutNumber_ && lengthsUnchanged(figures)) {
-            std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(figurePieces_.size()),
-                      kept_.back().figures.begin());
+            std::copy(figures.begin(), figures.end(), kept_.back().figures.begin());
             return;
         }
         showChanged(figures);
@@ -148,6 +149,7 @@ private:
         bool hasBand = false;         // the band last learnt, kept while exact
         float least = 0, beyond = 0;
         LengthRange bandRange;
+        int bandWholeLength = 0;      // every whole number's in the band, if one (PlainLengthSpan)
         std::uint32_t bits = 0;       // the figure of an exact length
         bool exactInBand = false;     // exact because the band left the cells in doubt
         // In doubt, the shortest length from which on the band's lengths
@@ -193,7 +195,8 @@ private:
         return bitsOfFigure(value) == length.bits || (magnitude >= length.sameLeast && magnitude < length.sameBeyond);
     }
     bool lengthsUnchanged(std::span<const float> figures) const {
-        for (std::size_t f = 0; f < figurePieces_.size(); ++f)
+#pragma GCC unroll 6
+        for (std::size_t f = 0; f < figures.size(); ++f)
             if (!lengthUnchanged(f, figures[f])) return false;
         return true;
     }
@@ -221,18 +224,25 @@ private:
     }
     // Holds the row where every figure keeps to the held rows' bands.
     bool holdWithinBands(std::span<const float> figures) {
-        Figures& held = pending_[pendingCount_];
-        for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-            const float value = figures[f];
-            const float magnitude = std::fabs(value);
+#pragma GCC unroll 6
+        for (std::size_t f = 0; f < figures.size(); ++f) {
+            const float magnitude = std::fabs(figures[f]);
             if (!(magnitude >= pendingLeast_[f] && magnitude < pendingBeyond_[f])) return false;
-            held[f] = value;
         }
+        std::copy(figures.begin(), figures.end(), pending_[pendingCount_].begin());
         if (++pendingCount_ == kMostPending) settlePending();
         return true;
     }
     // The held rows that matter join the kept ones, in their order.
     void settlePending();
+    // Where the newest held rows have not yet covered every cell a held row
+    // can reach, after this many: a whole figure cannot have every length
+    // of its band (a month count of 6 digits is never 123456.7), and with
+    // the lengths of figures whole in every held row the reach may shrink.
+    static constexpr std::size_t kRowsBeforeWholeFigures = 8;
+    // Every cell a held row can reach with those lengths; nothing where no
+    // figure is whole in every held row (or none's band has a whole length).
+    std::optional<RowCells> reachOfWholeFigures();
     // The cells a held row covers: its figures' exact lengths where their
     // bands have more than one.
     std::optional<RowCells> pendingCells(const Figures& figures);

@@ -652,9 +652,10 @@ std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigit
     if (exponent > significantDigits) return exponentFormSpan(magnitude, exponent, significantDigits);
     span.least = exponent == 1 && wholePart ? 0.0f : figureAtLeast(powerOfTen64(exponent - 1));
     span.beyond = figureAtMost(powerOfTen64(exponent));
+    // A whole number of E digits prints as itself.
+    span.wholeLength = exponent + 2;
     if (wholePart) {
-        // A whole number of E digits prints as itself.
-        span.shortest = span.longest = exponent + 2;
+        span.shortest = span.longest = span.wholeLength;
         return span;
     }
     setDecadeLengths(span, exponent, significantDigits);

@@ -69,6 +69,9 @@ struct PlainLengthSpan {
     float beyond = 0;
     int shortest = 0;
     int longest = 0;
+    // The length of every whole number's text in the band, where they share
+    // one (a decade of E digits, E <= N: E + 2); 0 where they do not.
+    int wholeLength = 0;
 };
 
 // The band of the value's decade (10^(E-1) to below 10^E, whole parts below
