@@ -338,7 +338,7 @@ bool FrameRow::startPending(std::span<const float> figures) {
 std::optional<RowCells> FrameRow::pendingCells(const Figures& figures) {
     Ranges lengths{};
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        const LengthRange& range = lengths_[f].bandRange;
+        const LengthRange& range = settlingRanges_[f];
         int length = range.shortest;
         if (range.shortest != range.longest) {
             // Months next to each other often share a run of one length.
@@ -358,20 +358,18 @@ std::optional<RowCells> FrameRow::pendingCells(const Figures& figures) {
 }
 
 std::optional<RowCells> FrameRow::reachOfWholeFigures() {
-    Ranges ranges{};
     bool narrower = false;
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
         const FigureLength& length = lengths_[f];
-        ranges[f] = length.bandRange;
         if (length.bandWholeLength == 0 || length.bandRange.shortest == length.bandRange.longest) continue;
         bool whole = true;
         for (std::size_t i = 0; i < pendingCount_ && whole; ++i) whole = truncateFigure(pending_[i][f]) == pending_[i][f];
         if (!whole) continue;
-        ranges[f] = {length.bandWholeLength, length.bandWholeLength};
+        settlingRanges_[f] = {length.bandWholeLength, length.bandWholeLength};
         narrower = true;
     }
     if (!narrower) return std::nullopt;
-    return widestOf(ranges);
+    return widestOf(settlingRanges_);
 }
 
 void FrameRow::settlePending() {
@@ -379,6 +377,7 @@ void FrameRow::settlePending() {
     // until they cover every cell an older row can reach.
     RowCells covered;
     RowCells reach = pendingWidest_;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) settlingRanges_[f] = lengths_[f].bandRange;
     mattering_.clear();  // newest first
     for (std::size_t i = pendingCount_, examined = 0; i-- > 0 && !reach.within(covered); ++examined) {
         if (examined == kRowsBeforeWholeFigures) {

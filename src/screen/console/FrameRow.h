@@ -240,11 +240,12 @@ private:
     // of its band (a month count of 6 digits is never 123456.7), and with
     // the lengths of figures whole in every held row the reach may shrink.
     static constexpr std::size_t kRowsBeforeWholeFigures = 8;
-    // Every cell a held row can reach with those lengths; nothing where no
-    // figure is whole in every held row (or none's band has a whole length).
+    // Every cell a held row can reach with those lengths (which settling
+    // then gives those figures); nothing where no figure is whole in every
+    // held row (or none's band has a whole length).
     std::optional<RowCells> reachOfWholeFigures();
     // The cells a held row covers: its figures' exact lengths where their
-    // bands have more than one.
+    // settling ranges have more than one.
     std::optional<RowCells> pendingCells(const Figures& figures);
     // Every cell a row of figures in bands of these ranges can reach
     // (cellsOfEveryLength), kept for the last few ranges asked.
@@ -296,6 +297,7 @@ private:
     // (the same as lengths_', which stay as they are while rows are held).
     Figures pendingLeast_{}, pendingBeyond_{};
     RowCells pendingWidest_;  // every cell a held row can reach
+    Ranges settlingRanges_{};  // settling: the held rows' lengths, their bands' or a whole figure's one
     // The last run of one length met for each figure while settling.
     struct SameLength {
         float least = 0, beyond = 0;
