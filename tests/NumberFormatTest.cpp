@@ -522,7 +522,8 @@ TEST(FigureFormat, QuickLengthTestNeverClaimsALengthTheTextLacks) {
 // A run of equal lengths holds the value, and every float in it has the
 // value's text length: random floats (subnormals included), decimals of few
 // digits and their neighbours (where trailing zeros shorten the text), whole
-// numbers, the ends of the float range.
+// numbers, the ends of the float range. The length and the run from one
+// rounding are the same.
 TEST(FigureFormat, LengthRunsHoldOneLengthForEveryFloatInThem) {
     std::mt19937 random(2714);
     std::vector<float> values = {1.1754944E-38f, 9.403955E-32f, 0.5f, 123.4567f, 1234567.0f, 1234561.0f, 9999999.0f,
@@ -537,6 +538,15 @@ TEST(FigureFormat, LengthRunsHoldOneLengthForEveryFloatInThem) {
     for (const float value : values) {
         for (const int digits : {2, 7, 15}) {
             const auto run = plainLengthRun(value, digits);
+            // The two from one rounding are the two apart.
+            for (const float signed_ : {value, -value}) {
+                const PlainLengthAndRun both = plainLengthAndRun(signed_, digits);
+                ASSERT_EQ(both.length, plainFigureLength(signed_, digits)) << signed_ << " with " << digits << " digits";
+                ASSERT_EQ(both.run.has_value(), run.has_value()) << signed_ << " with " << digits << " digits";
+                if (run) {
+                    ASSERT_TRUE(both.run->least == run->least && both.run->beyond == run->beyond) << signed_;
+                }
+            }
             if (!run) continue;
             ++runs;
             ASSERT_LE(run->least, std::fabs(value)) << value << " with " << digits << " digits";

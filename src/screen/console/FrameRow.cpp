@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "screen/numbers/FigureBits.h"
 #include "screen/numbers/NumberFormat.h"
@@ -46,6 +47,16 @@ struct CellCursor {
         return true;
     }
 };
+
+// Whether a finite figure is a whole number, from its bits: none of its
+// significand's bits lie below the binary point.
+bool isWholeFigure(float value) {
+    const std::uint32_t bits = bitsOfFigure(value);
+    const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
+    if (exponent >= 23) return exponent != 128;
+    if (exponent < 0) return (bits << 1) == 0;
+    return (bits & ((std::uint32_t{1} << (23 - exponent)) - 1)) == 0;
+}
 
 }  // namespace
 
@@ -137,6 +148,7 @@ FrameRow::FrameRow(int row, int column, std::span<const Piece> pieces, std::opti
     }
     kept_.reserve(kMostKept);
     pending_.resize(kMostPending);
+    pendingLengths_.resize(kMostPending);
     mattering_.reserve(kMostPending);
 }
 
@@ -146,11 +158,15 @@ int FrameRow::exactLength(std::size_t figure, float value) const {
     return plainFigureWidth(shown, piece.significantDigits).value_or(0);
 }
 
-std::optional<PlainLengthRun> FrameRow::sameLengthRun(std::size_t figure, float value) const {
+bool FrameRow::runWorthFinding(const Piece& piece) {
     // Beyond 7 digits a float seldom shares its run with another: not worth
     // the digits it takes to find.
+    return piece.kind == Piece::Kind::Figure && piece.significantDigits <= 7;
+}
+
+std::optional<PlainLengthRun> FrameRow::sameLengthRun(std::size_t figure, float value) const {
     const Piece& piece = pieces_[figurePieces_[figure]];
-    if (piece.kind != Piece::Kind::Figure || piece.significantDigits > 7) return std::nullopt;
+    if (!runWorthFinding(piece)) return std::nullopt;
     return plainLengthRun(value, piece.significantDigits);
 }
 
@@ -335,22 +351,30 @@ bool FrameRow::startPending(std::span<const float> figures) {
     return holdWithinBands(figures);
 }
 
-std::optional<RowCells> FrameRow::pendingCells(const Figures& figures) {
+int FrameRow::heldLength(std::size_t figure, float value) {
+    // Months next to each other often share a run of one length.
+    SameLength& run = pendingRuns_[figure];
+    const float magnitude = std::fabs(value);
+    if (magnitude >= run.least && magnitude < run.beyond) return run.length;
+    const Piece& piece = pieces_[figurePieces_[figure]];
+    if (!runWorthFinding(piece)) {
+        run = {0, 0, 0};
+        return exactLength(figure, value);
+    }
+    const PlainLengthAndRun both = plainLengthAndRun(value, piece.significantDigits);
+    run = {both.run ? both.run->least : 0, both.run ? both.run->beyond : 0, both.length};
+    return both.length;
+}
+
+std::optional<RowCells> FrameRow::pendingCells(std::size_t row) {
     Ranges lengths{};
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
         const LengthRange& range = settlingRanges_[f];
         int length = range.shortest;
-        if (range.shortest != range.longest) {
-            // Months next to each other often share a run of one length.
-            SameLength& run = pendingRuns_[f];
-            const float magnitude = std::fabs(figures[f]);
-            if (magnitude >= run.least && magnitude < run.beyond) {
-                length = run.length;
-            } else {
-                length = exactLength(f, figures[f]);
-                const std::optional<PlainLengthRun> same = sameLengthRun(f, figures[f]);
-                run = {same ? same->least : 0, same ? same->beyond : 0, length};
-            }
+        if (lengthsStored_[f]) {
+            length = pendingLengths_[row][f];
+        } else if (range.shortest != range.longest) {
+            length = heldLength(f, pending_[row][f]);
         }
         lengths[f] = {length, length};
     }
@@ -363,7 +387,7 @@ std::optional<RowCells> FrameRow::reachOfWholeFigures() {
         const FigureLength& length = lengths_[f];
         if (length.bandWholeLength == 0 || length.bandRange.shortest == length.bandRange.longest) continue;
         bool whole = true;
-        for (std::size_t i = 0; i < pendingCount_ && whole; ++i) whole = truncateFigure(pending_[i][f]) == pending_[i][f];
+        for (std::size_t i = 0; i < pendingCount_ && whole; ++i) whole = isWholeFigure(pending_[i][f]);
         if (!whole) continue;
         settlingRanges_[f] = {length.bandWholeLength, length.bandWholeLength};
         narrower = true;
@@ -372,19 +396,50 @@ std::optional<RowCells> FrameRow::reachOfWholeFigures() {
     return widestOf(settlingRanges_);
 }
 
+void FrameRow::narrowToExactRanges(RowCells& reach, const RowCells& covered) {
+    // The figures in doubt, those of the fewest lengths first.
+    std::array<std::size_t, kMostFigures> order{};
+    std::size_t inDoubt = 0;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f)
+        if (settlingRanges_[f].shortest != settlingRanges_[f].longest) order[inDoubt++] = f;
+    const auto spread = [this](std::size_t f) { return settlingRanges_[f].longest - settlingRanges_[f].shortest; };
+    std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(inDoubt),
+                     [&spread](std::size_t a, std::size_t b) { return spread(a) < spread(b); });
+    for (std::size_t k = 0; k < inDoubt; ++k) {
+        const std::size_t f = order[k];
+        LengthRange held{std::numeric_limits<int>::max(), 0};
+        for (std::size_t i = 0; i < pendingCount_; ++i) {
+            const int length = heldLength(f, pending_[i][f]);
+            pendingLengths_[i][f] = static_cast<std::uint8_t>(length);
+            held = {std::min(held.shortest, length), std::max(held.longest, length)};
+        }
+        lengthsStored_[f] = true;
+        settlingRanges_[f] = held;
+        if (const std::optional<RowCells>& cells = widestOf(settlingRanges_)) reach = *cells;
+        if (reach.within(covered)) return;
+    }
+}
+
 void FrameRow::settlePending() {
     // From the newest row back: the cells the rows after each one cover,
     // until they cover every cell an older row can reach.
     RowCells covered;
     RowCells reach = pendingWidest_;
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) settlingRanges_[f] = lengths_[f].bandRange;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
+        settlingRanges_[f] = lengths_[f].bandRange;
+        lengthsStored_[f] = false;
+    }
     mattering_.clear();  // newest first
     for (std::size_t i = pendingCount_, examined = 0; i-- > 0 && !reach.within(covered); ++examined) {
         if (examined == kRowsBeforeWholeFigures) {
             if (const std::optional<RowCells> whole = reachOfWholeFigures()) reach = *whole;
             if (reach.within(covered)) break;
         }
-        const std::optional<RowCells> cells = pendingCells(pending_[i]);
+        if (examined == kRowsBeforeExactRanges) {
+            narrowToExactRanges(reach, covered);
+            if (reach.within(covered)) break;
+        }
+        const std::optional<RowCells> cells = pendingCells(i);
         if (!cells) {
             // Not to be: the widest cells came from every length of the
             // bands. Should it happen, every row is written, in its order.

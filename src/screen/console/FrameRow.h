@@ -244,9 +244,18 @@ private:
     // then gives those figures); nothing where no figure is whole in every
     // held row (or none's band has a whole length).
     std::optional<RowCells> reachOfWholeFigures();
-    // The cells a held row covers: its figures' exact lengths where their
-    // settling ranges have more than one.
-    std::optional<RowCells> pendingCells(const Figures& figures);
+    // Where the reach is still not covered after this many rows: the
+    // lengths of one figure in doubt after another, in every held row, kept
+    // for the rows still to settle; the reach of the ranges they span may
+    // shrink (an amount paid of 0.1 a month never shows 7 digits before
+    // month 1,000,000). Costs no more than settling every row would.
+    static constexpr std::size_t kRowsBeforeExactRanges = 64;
+    void narrowToExactRanges(RowCells& reach, const RowCells& covered);
+    // A held figure's exact length, from the run of one length met last.
+    int heldLength(std::size_t figure, float value);
+    // The cells held row number row covers: its figures' exact lengths where
+    // their settling ranges have more than one.
+    std::optional<RowCells> pendingCells(std::size_t row);
     // Every cell a row of figures in bands of these ranges can reach
     // (cellsOfEveryLength), kept for the last few ranges asked.
     const std::optional<RowCells>& widestOf(const Ranges& ranges);
@@ -256,6 +265,7 @@ private:
     // The shortest length from which on the figure's band, with the other
     // ranges as they are, settles the cells; 0 where none does.
     int settlingLengthOf(std::size_t figure) const;
+    static bool runWorthFinding(const Piece& piece);
     // The magnitudes about the value's whose texts have its length, where
     // the figure's digits make them worth finding.
     std::optional<PlainLengthRun> sameLengthRun(std::size_t figure, float value) const;
@@ -297,7 +307,11 @@ private:
     // (the same as lengths_', which stay as they are while rows are held).
     Figures pendingLeast_{}, pendingBeyond_{};
     RowCells pendingWidest_;  // every cell a held row can reach
-    Ranges settlingRanges_{};  // settling: the held rows' lengths, their bands' or a whole figure's one
+    // Settling: the held rows' lengths of each figure, their band's, a whole
+    // figure's one, or the exact ones' range; and those exact ones, where stored.
+    Ranges settlingRanges_{};
+    std::array<bool, kMostFigures> lengthsStored_{};
+    std::vector<std::array<std::uint8_t, kMostFigures>> pendingLengths_;  // kMostPending of them
     // The last run of one length met for each figure while settling.
     struct SameLength {
         float least = 0, beyond = 0;

@@ -498,13 +498,34 @@ std::optional<RoundedDigits> quickRoundedDigits(std::uint32_t bits, int signific
 }
 
 // The length of the plain text with those digits, 0 where they are in doubt.
-int quickFigureWidth(std::uint32_t bits, int significantDigits) {
-    const std::optional<RoundedDigits> rounded = quickRoundedDigits(bits, significantDigits);
-    if (!rounded) return 0;
-    std::uint64_t digits = rounded->digits;
+// The text's length from its N rounded digits.
+int lengthOfDigits(RoundedDigits rounded, int significantDigits) {
+    std::uint64_t digits = rounded.digits;
     int count = significantDigits;
     dropTrailingZeros(digits, count);
-    return lengthOf(layoutOf(count, rounded->exponent, significantDigits), count);
+    return lengthOf(layoutOf(count, rounded.exponent, significantDigits), count);
+}
+
+int quickFigureWidth(std::uint32_t bits, int significantDigits) {
+    const std::optional<RoundedDigits> rounded = quickRoundedDigits(bits, significantDigits);
+    return rounded ? lengthOfDigits(*rounded, significantDigits) : 0;
+}
+
+// A whole number of at most N digits, read off the float's bits: k digits
+// but for its trailing zeros, at E. 0 for any other figure.
+int wholeFigureLength(std::uint32_t bits, int significantDigits) {
+    const int binaryExponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
+    if (binaryExponent < 0 || binaryExponent > 62) return 0;
+    const std::uint64_t significand = (bits & 0x7FFFFFu) | 0x800000u;
+    const bool whole = binaryExponent >= 23 || (significand & ((std::uint64_t{1} << (23 - binaryExponent)) - 1)) == 0;
+    if (!whole) return 0;
+    std::uint64_t number = binaryExponent >= 23 ? significand << (binaryExponent - 23) : significand >> (23 - binaryExponent);
+    if (number >= powerOfTen64(significantDigits)) return 0;
+    int exponent = 1;
+    while (exponent < significantDigits && number >= powerOfTen64(exponent)) ++exponent;
+    int count = exponent;
+    dropTrailingZeros(number, count);
+    return lengthOf(layoutOf(count, exponent, significantDigits), count);
 }
 
 }  // namespace
@@ -521,24 +542,9 @@ std::string formatPlainFigure(float value, int significantDigits) {
 
 int plainFigureLength(float value, int significantDigits) {
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return 0;
-    // A whole number of at most N digits, read off the float's bits: k
-    // digits but for its trailing zeros, at E.
     const std::uint32_t bits = bitsOfFigure(value);
+    if (const int whole = wholeFigureLength(bits, significantDigits); whole > 0) return whole;
     const int binaryExponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
-    if (binaryExponent >= 0 && binaryExponent <= 62) {
-        const std::uint64_t significand = (bits & 0x7FFFFFu) | 0x800000u;
-        const bool whole = binaryExponent >= 23 || (significand & ((std::uint64_t{1} << (23 - binaryExponent)) - 1)) == 0;
-        if (whole) {
-            std::uint64_t number = binaryExponent >= 23 ? significand << (binaryExponent - 23) : significand >> (23 - binaryExponent);
-            if (number < powerOfTen64(significantDigits)) {
-                int exponent = 1;
-                while (exponent < significantDigits && number >= powerOfTen64(exponent)) ++exponent;
-                int count = exponent;
-                dropTrailingZeros(number, count);
-                return lengthOf(layoutOf(count, exponent, significantDigits), count);
-            }
-        }
-    }
     if (significantDigits <= 15 && binaryExponent != 128 && (bits << 1) != 0) {
         if (const int quick = quickFigureWidth(bits, significantDigits); quick > 0) return quick;
     }
@@ -575,14 +581,8 @@ constexpr std::array<double, 101> kRoughPowersOfTen = [] {
     return powers;
 }();
 
-}  // namespace
-
-std::optional<PlainLengthRun> plainLengthRun(float value, int significantDigits) {
-    const float magnitude = std::fabs(value);
-    if (significantDigits < 2 || significantDigits > 15 || !(magnitude > 0) ||
-        !(magnitude <= std::numeric_limits<float>::max()))
-        return std::nullopt;
-    const RoundedDigits own = roundedDigitsOfFigure(magnitude, significantDigits);
+// The run about a magnitude of the digits own (its N digits, rounded).
+std::optional<PlainLengthRun> runAbout(float magnitude, RoundedDigits own, int significantDigits) {
     if (own.digits % 10 == 0) return std::nullopt;
     const std::uint64_t lowest = own.digits - own.digits % 10 + 1;
     const std::uint64_t highest = lowest + 8;
@@ -602,6 +602,30 @@ std::optional<PlainLengthRun> plainLengthRun(float value, int significantDigits)
     const float least = std::min(std::nextafter(nearestFloat((static_cast<double>(lowest) - 0.5) * unit), kInfinity), magnitude);
     const float last = std::max(std::nextafter(nearestFloat((static_cast<double>(highest) + 0.5) * unit), 0.0f), magnitude);
     return PlainLengthRun{least, std::nextafter(last, kInfinity)};
+}
+
+bool runsAreWorkedOut(float magnitude, int significantDigits) {
+    return significantDigits >= 2 && significantDigits <= 15 && magnitude > 0 &&
+           magnitude <= std::numeric_limits<float>::max();
+}
+
+}  // namespace
+
+std::optional<PlainLengthRun> plainLengthRun(float value, int significantDigits) {
+    const float magnitude = std::fabs(value);
+    if (!runsAreWorkedOut(magnitude, significantDigits)) return std::nullopt;
+    return runAbout(magnitude, roundedDigitsOfFigure(magnitude, significantDigits), significantDigits);
+}
+
+PlainLengthAndRun plainLengthAndRun(float value, int significantDigits) {
+    // One rounding for both where the length comes from the quick digits,
+    // as it does for every figure but whole numbers of up to N digits.
+    const float magnitude = std::fabs(value);
+    if (runsAreWorkedOut(magnitude, significantDigits) && wholeFigureLength(bitsOfFigure(value), significantDigits) == 0) {
+        if (const std::optional<RoundedDigits> quick = quickRoundedDigits(bitsOfFigure(magnitude), significantDigits))
+            return {lengthOfDigits(*quick, significantDigits), runAbout(magnitude, *quick, significantDigits)};
+    }
+    return {plainFigureLength(value, significantDigits), plainLengthRun(value, significantDigits)};
 }
 
 // The lengths of a decade E's figures: any k digits at E, or the carry to

@@ -56,6 +56,14 @@ struct PlainLengthRun {
 // exact length every step: most steps then cost two comparisons.
 std::optional<PlainLengthRun> plainLengthRun(float value, int significantDigits);
 
+// plainFigureLength and plainLengthRun of one figure together, from one
+// rounding of its digits where both come from it.
+struct PlainLengthAndRun {
+    int length = 0;
+    std::optional<PlainLengthRun> run;
+};
+PlainLengthAndRun plainLengthAndRun(float value, int significantDigits);
+
 // Which values a PlainLengthSpan speaks of: the figures themselves, or the
 // whole parts (truncateFigure) of the figures.
 enum class PlainValues { Figure, WholePart };
