@@ -468,6 +468,19 @@ void FrameRow::settlePending() {
     layoutKnown_ = false;
 }
 
+void FrameRow::noteUnchanged() {
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
+        const FigureLength& length = lengths_[f];
+        Unchanged& unchanged = unchanged_[f];
+        unchanged = {};
+        if (length.source == FigureLength::Source::Band) {
+            unchanged = {length.least, length.beyond, 0, false};
+        } else if (length.source == FigureLength::Source::Exact) {
+            unchanged = {length.sameLeast, length.sameBeyond, length.bits, true};
+        }
+    }
+}
+
 void FrameRow::showChanged(std::span<const float> figures) {
     if (startPending(figures)) return;
     bool changed = !layoutKnown_;
@@ -492,6 +505,7 @@ void FrameRow::showChanged(std::span<const float> figures) {
         if (learnLength(f, value)) changed = true;
     }
     if (changed) settleLayout(figures);
+    noteUnchanged();
 
     // The figures go straight to where they are kept: a copy made here and
     // copied on would be read back in other widths than it was written in,

@@ -194,12 +194,25 @@ private:
         const float magnitude = std::fabs(value);
         return bitsOfFigure(value) == length.bits || (magnitude >= length.sameLeast && magnitude < length.sameBeyond);
     }
+    // Of every figure, lengthUnchanged as it stood after the last row laid
+    // out: one interval of magnitudes a figure, from noteUnchanged.
     bool lengthsUnchanged(std::span<const float> figures) const {
 #pragma GCC unroll 6
-        for (std::size_t f = 0; f < figures.size(); ++f)
-            if (!lengthUnchanged(f, figures[f])) return false;
+        for (std::size_t f = 0; f < figures.size(); ++f) {
+            const Unchanged& unchanged = unchanged_[f];
+            const float magnitude = std::fabs(figures[f]);
+            if (magnitude >= unchanged.least && magnitude < unchanged.beyond) continue;
+            if (!(unchanged.byBits && bitsOfFigure(figures[f]) == unchanged.bits)) return false;
+        }
         return true;
     }
+    // Where lengthUnchanged holds for each figure, as lengths_ stand now.
+    struct Unchanged {
+        float least = 0, beyond = 0;
+        std::uint32_t bits = 0;
+        bool byBits = false;  // the figure of these bits too
+    };
+    void noteUnchanged();
     void showChanged(std::span<const float> figures);
 
     // Rows whose figures all stay in bands that leave the cells in doubt
@@ -295,6 +308,7 @@ private:
     std::vector<std::size_t> figurePieces_;  // the piece of each figure
     std::optional<Heading> heading_;
     std::array<FigureLength, kMostFigures> lengths_{};
+    std::array<Unchanged, kMostFigures> unchanged_{};
     mutable std::array<Layout, kLayouts> layouts_{};
     std::optional<RowCells> layout_;  // the cells of rows of the current ranges
     unsigned layoutNumber_ = 0;       // counts the changes of layout_
