@@ -36,7 +36,7 @@ std::string repaidText(const LoanCase& loan, PlanFormat format) {
 }  // namespace
 
 LoanPlan::LoanPlan(const LoanCase& typed, PlanFormat format)
-    : format_(format), loan_(started(typed)), watch_(loan_),
+    : format_(format), loan_(started(typed)), watch_(loan_), step_(loan_),
       stage_(format == PlanFormat::Table ? Stage::Title : Stage::Heading) {}
 
 bool LoanPlan::appendLine(std::string& out) {
@@ -62,7 +62,7 @@ bool LoanPlan::appendLine(std::string& out) {
     case Stage::Months: {
         const float month = loan_.month;
         const float year = loan_.year;
-        advanceMonth(loan_);
+        step_.advance(loan_);
         ended_ = watch_.endAfterMonth(loan_);
         PlanLine line(format_, out);
         line.figure(month, kMonthWidth);

@@ -1,14 +1,15 @@
 // LoanPlan: the repayment plan of a loan, every month of it, line by line.
 //
-// It runs the schedule's own months (advanceMonth) and its own end
-// (RepaymentWatch, then the 500-month test) on a record of its own, and
-// writes for each month the month and year it belongs to (the record's
-// month and year before the month's step) and the four figures the month
-// stores: balance, month count, amount paid, interest so far. The last line
-// holds the summary's figures, or why the program shows no summary. The
-// table format starts with a line of the figures read and the headings;
-// the CSV formats with the headings. Nothing is kept but the record: a plan
-// of 2^24 months streams through a small buffer.
+// It runs the schedule's own months (MonthStep, its constants taken once,
+// as the schedule takes them) and its own end (RepaymentWatch, then the
+// 500-month test) on a record of its own, and writes for each month the
+// month and year it belongs to (the record's month and year before the
+// month's step) and the four figures the month stores: balance, month
+// count, amount paid, interest so far. The last line holds the summary's
+// figures, or why the program shows no summary. The table format starts
+// with a line of the figures read and the headings; the CSV formats with
+// the headings. Nothing is kept but the record: a plan of 2^24 months
+// streams through a small buffer.
 #pragma once
 
 #include <optional>
@@ -39,6 +40,7 @@ private:
     PlanFormat format_;
     LoanCase loan_;
     RepaymentWatch watch_;
+    MonthStep step_;
     Stage stage_;
     std::optional<ScheduleOutcome> ended_;
 };
