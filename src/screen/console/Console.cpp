@@ -406,8 +406,6 @@ void overwriteCursorCell(std::uint8_t code) {
     drawCell(console.cursor.row, console.cursor.column, code);
 }
 
-bool frameDue() { return device().frameDue(); }
-
 void presentFrame() { presentIfChanged(); }
 
 CursorPosition cursorPosition() { return console.cursor; }

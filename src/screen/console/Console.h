@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/io/ActiveDevice.h"
+
 namespace zins {
 
 inline constexpr int kConsoleRows = 30;
@@ -81,8 +83,9 @@ void overwriteCursorCell(std::uint8_t code);
 
 // For long computations that write the screen only when a frame is shown:
 // whether one is due now (at display rate; it also lets the device handle
-// the host's events), and showing the screen as it stands.
-bool frameDue();
+// the host's events; inline, as they ask every step), and showing the
+// screen as it stands.
+inline bool frameDue() { return device().frameDue(); }
 void presentFrame();
 
 struct CursorPosition {

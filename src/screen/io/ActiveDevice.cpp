@@ -3,18 +3,12 @@
 #include "screen/io/Display.h"
 
 namespace zins {
-namespace {
 
-Device* activeDevice = nullptr;
+Device* active_device_detail::attached = nullptr;
 
-}  // namespace
+void active_device_detail::failWithoutDevice() { failProgram("kein Gerät angeschlossen"); }
 
-void attachDevice(Device* device) { activeDevice = device; }
-
-Device& device() {
-    if (activeDevice == nullptr) failProgram("kein Gerät angeschlossen");
-    return *activeDevice;
-}
+void attachDevice(Device* device) { active_device_detail::attached = device; }
 
 void presentIfChanged() {
     if (const auto frame = takeChangedFrame()) device().present(*frame);

@@ -12,8 +12,18 @@ namespace zins {
 
 // Set by runProgram before start-up (tests and tools attach their own).
 void attachDevice(Device* device);
+
+namespace active_device_detail {
+extern Device* attached;
+[[noreturn]] void failWithoutDevice();
+}  // namespace active_device_detail
+
 // The attached device; ends the program with an error report when none is.
-Device& device();
+// Inline: the long computations ask it whether a frame is due every step.
+inline Device& device() {
+    if (active_device_detail::attached == nullptr) [[unlikely]] active_device_detail::failWithoutDevice();
+    return *active_device_detail::attached;
+}
 
 // Presents the screen if anything changed since it was last presented.
 void presentIfChanged();
