@@ -164,16 +164,15 @@ bool FrameRow::runWorthFinding(const Piece& piece) {
     return piece.kind == Piece::Kind::Figure && piece.significantDigits <= 7;
 }
 
-std::optional<PlainLengthRun> FrameRow::sameLengthRun(std::size_t figure, float value) const {
+PlainLengthAndRun FrameRow::lengthAndRun(std::size_t figure, float value) const {
     const Piece& piece = pieces_[figurePieces_[figure]];
-    if (!runWorthFinding(piece)) return std::nullopt;
-    return plainLengthRun(value, piece.significantDigits);
+    if (!runWorthFinding(piece)) return {exactLength(figure, value), std::nullopt};
+    return plainLengthAndRun(value, piece.significantDigits);
 }
 
-void FrameRow::learnSameLength(std::size_t figure, float value) {
+void FrameRow::learnSameLength(std::size_t figure, const std::optional<PlainLengthRun>& run) {
     FigureLength& length = lengths_[figure];
     length.sameLeast = length.sameBeyond = 0;
-    const std::optional<PlainLengthRun> run = sameLengthRun(figure, value);
     if (!run) return;
     length.sameLeast = run->least;
     length.sameBeyond = run->beyond;
@@ -205,11 +204,11 @@ bool FrameRow::learnLength(std::size_t figure, float value) {
         length.source = FigureLength::Source::Band;
         length.range = length.bandRange;
     } else {
-        const int exact = exactLength(figure, value);
+        const PlainLengthAndRun exact = lengthAndRun(figure, value);
         length.source = FigureLength::Source::Exact;
         length.bits = bitsOfFigure(value);
-        length.range = {exact, exact};
-        learnSameLength(figure, value);
+        length.range = {exact.length, exact.length};
+        learnSameLength(figure, exact.run);
     }
     return length.range != before;
 }
@@ -276,14 +275,14 @@ int FrameRow::settlingLengthOf(std::size_t figure) const {
     return 0;
 }
 
-bool FrameRow::narrowLength(std::size_t figure, float value, int exact) {
+bool FrameRow::narrowLength(std::size_t figure, float value, const PlainLengthAndRun& exact) {
     FigureLength& length = lengths_[figure];
-    if (!length.hasBand || length.settlingLength == 0 || exact < length.settlingLength) return false;
+    if (!length.hasBand || length.settlingLength == 0 || exact.length < length.settlingLength) return false;
     length.source = FigureLength::Source::Exact;
     length.bits = bitsOfFigure(value);
     length.range = {length.settlingLength, length.bandRange.longest};
     length.exactInBand = true;
-    learnSameLength(figure, value);
+    learnSameLength(figure, exact.run);
     return true;
 }
 
@@ -295,16 +294,16 @@ void FrameRow::settleLayout(std::span<const float> figures) {
     for (std::size_t f = figurePieces_.size(); f-- > 0 && layoutOfRanges().inDoubt;) {
         FigureLength& length = lengths_[f];
         if (length.range.shortest == length.range.longest) continue;
-        const int exact = exactLength(f, figures[f]);
+        const PlainLengthAndRun exact = lengthAndRun(f, figures[f]);
         if (length.hasBand && length.range == length.bandRange) {
             length.settlingLength = settlingLengthOf(f);
             if (narrowLength(f, figures[f], exact)) continue;
         }
         length.source = FigureLength::Source::Exact;
         length.bits = bitsOfFigure(figures[f]);
-        length.range = {exact, exact};
+        length.range = {exact.length, exact.length};
         length.exactInBand = length.hasBand;
-        learnSameLength(f, figures[f]);
+        learnSameLength(f, exact.run);
     }
     // Other lengths may still cover the same cells: the rows stay alike.
     const std::optional<RowCells> cells = layoutOfRanges().cells;
@@ -339,6 +338,7 @@ bool FrameRow::startPending(std::span<const float> figures) {
             length.range = length.bandRange;
             length.exactInBand = false;
         }
+        noteUnchanged();
         return false;
     }
     const std::optional<RowCells>& widest = widestOf(ranges);
@@ -356,12 +356,7 @@ int FrameRow::heldLength(std::size_t figure, float value) {
     SameLength& run = pendingRuns_[figure];
     const float magnitude = std::fabs(value);
     if (magnitude >= run.least && magnitude < run.beyond) return run.length;
-    const Piece& piece = pieces_[figurePieces_[figure]];
-    if (!runWorthFinding(piece)) {
-        run = {0, 0, 0};
-        return exactLength(figure, value);
-    }
-    const PlainLengthAndRun both = plainLengthAndRun(value, piece.significantDigits);
+    const PlainLengthAndRun both = lengthAndRun(figure, value);
     run = {both.run ? both.run->least : 0, both.run ? both.run->beyond : 0, both.length};
     return both.length;
 }
@@ -493,11 +488,11 @@ void FrameRow::showChanged(std::span<const float> figures) {
             // Still in the band that left the cells in doubt: long enough
             // for the lengths that settle it, or exact again.
             const LengthRange before = length.range;
-            const int exact = exactLength(f, value);
+            const PlainLengthAndRun exact = lengthAndRun(f, value);
             if (!narrowLength(f, value, exact)) {
                 length.bits = bitsOfFigure(value);
-                length.range = {exact, exact};
-                learnSameLength(f, value);
+                length.range = {exact.length, exact.length};
+                learnSameLength(f, exact.run);
             }
             if (length.range != before) changed = true;
             continue;

@@ -184,29 +184,22 @@ private:
     const Layout& layoutOfRanges() const;
 
     int exactLength(std::size_t figure, float value) const;
+    // Whether the figure's text keeps the length lengths_ know of: in its
+    // band, or the figure of its exact length or in that length's run. From
+    // what noteUnchanged took of lengths_: one interval of magnitudes a figure.
     bool lengthUnchanged(std::size_t figure, float value) const {
-        const FigureLength& length = lengths_[figure];
-        if (length.source == FigureLength::Source::Band) {
-            const float magnitude = std::fabs(value);
-            return magnitude >= length.least && magnitude < length.beyond;
-        }
-        if (length.source != FigureLength::Source::Exact) return false;
+        const Unchanged& unchanged = unchanged_[figure];
         const float magnitude = std::fabs(value);
-        return bitsOfFigure(value) == length.bits || (magnitude >= length.sameLeast && magnitude < length.sameBeyond);
+        return (magnitude >= unchanged.least && magnitude < unchanged.beyond) ||
+               (unchanged.byBits && bitsOfFigure(value) == unchanged.bits);
     }
-    // Of every figure, lengthUnchanged as it stood after the last row laid
-    // out: one interval of magnitudes a figure, from noteUnchanged.
     bool lengthsUnchanged(std::span<const float> figures) const {
 #pragma GCC unroll 6
-        for (std::size_t f = 0; f < figures.size(); ++f) {
-            const Unchanged& unchanged = unchanged_[f];
-            const float magnitude = std::fabs(figures[f]);
-            if (magnitude >= unchanged.least && magnitude < unchanged.beyond) continue;
-            if (!(unchanged.byBits && bitsOfFigure(figures[f]) == unchanged.bits)) return false;
-        }
+        for (std::size_t f = 0; f < figures.size(); ++f)
+            if (!lengthUnchanged(f, figures[f])) return false;
         return true;
     }
-    // Where lengthUnchanged holds for each figure, as lengths_ stand now.
+    // What lengthUnchanged reads, taken anew whenever lengths_ change.
     struct Unchanged {
         float least = 0, beyond = 0;
         std::uint32_t bits = 0;
@@ -274,16 +267,19 @@ private:
     const std::optional<RowCells>& widestOf(const Ranges& ranges);
     // The band's range from settlingLength on, where the figure's text (of
     // exact length) is that long; whether it is.
-    bool narrowLength(std::size_t figure, float value, int exact);
+    bool narrowLength(std::size_t figure, float value, const PlainLengthAndRun& exact);
     // The shortest length from which on the figure's band, with the other
     // ranges as they are, settles the cells; 0 where none does.
     int settlingLengthOf(std::size_t figure) const;
+    // Whether the figure's digits make the run of its length worth finding.
     static bool runWorthFinding(const Piece& piece);
-    // The magnitudes about the value's whose texts have its length, where
-    // the figure's digits make them worth finding.
-    std::optional<PlainLengthRun> sameLengthRun(std::size_t figure, float value) const;
-    // The magnitudes about the value's with the same exact length.
-    void learnSameLength(std::size_t figure, float value);
+    // The exact length of the figure's text and, where worth finding, the
+    // magnitudes about the value's whose texts have that length: one
+    // rounding of its digits for both.
+    PlainLengthAndRun lengthAndRun(std::size_t figure, float value) const;
+    // The magnitudes of that run (within the band, if any) kept with the
+    // figure's exact length.
+    void learnSameLength(std::size_t figure, const std::optional<PlainLengthRun>& run);
     // The length range of the figure anew; whether it changed.
     bool learnLength(std::size_t figure, float value);
     // The cells of the row from the ranges known, made exact where in doubt.

@@ -392,8 +392,7 @@ std::optional<PlainLengthSpan> exponentFormSpan(float magnitude, int exponent, i
 
 // 10^p for p from -45 to 64 (every power a figure's N digits of up to 15
 // need, and the lower ends of the decades: a float's decade E lies from -44
-// to 39) as a 64-bit significand with
-// its top bit set and a binary exponent: 10^p = (significand + a) x
+// to 39) as a 64-bit significand with its top bit set and a binary exponent: 10^p = (significand + a) x
 // 2^exponent with 0 <= a < 1 + 2^-50. Made by steps of x 10 and / 10 on
 // 128 bits, each step cut (never rounded up), then cut to 64 bits, so the
 // table lies below the true powers, by less than one unit of its last bit.
@@ -497,7 +496,6 @@ std::optional<RoundedDigits> quickRoundedDigits(std::uint32_t bits, int signific
     return std::nullopt;
 }
 
-// The length of the plain text with those digits, 0 where they are in doubt.
 // The text's length from its N rounded digits.
 int lengthOfDigits(RoundedDigits rounded, int significantDigits) {
     std::uint64_t digits = rounded.digits;
@@ -506,6 +504,7 @@ int lengthOfDigits(RoundedDigits rounded, int significantDigits) {
     return lengthOf(layoutOf(count, rounded.exponent, significantDigits), count);
 }
 
+// The length of the plain text with the quick digits, 0 where they are in doubt.
 int quickFigureWidth(std::uint32_t bits, int significantDigits) {
     const std::optional<RoundedDigits> rounded = quickRoundedDigits(bits, significantDigits);
     return rounded ? lengthOfDigits(*rounded, significantDigits) : 0;
@@ -621,8 +620,11 @@ PlainLengthAndRun plainLengthAndRun(float value, int significantDigits) {
     // One rounding for both where the length comes from the quick digits,
     // as it does for every figure but whole numbers of up to N digits.
     const float magnitude = std::fabs(value);
-    if (runsAreWorkedOut(magnitude, significantDigits) && wholeFigureLength(bitsOfFigure(value), significantDigits) == 0) {
-        if (const std::optional<RoundedDigits> quick = quickRoundedDigits(bitsOfFigure(magnitude), significantDigits))
+    if (runsAreWorkedOut(magnitude, significantDigits)) {
+        const std::uint32_t bits = bitsOfFigure(magnitude);  // the length is the same for both signs
+        if (const int whole = wholeFigureLength(bits, significantDigits); whole > 0)
+            return {whole, plainLengthRun(magnitude, significantDigits)};
+        if (const std::optional<RoundedDigits> quick = quickRoundedDigits(bits, significantDigits))
             return {lengthOfDigits(*quick, significantDigits), runAbout(magnitude, *quick, significantDigits)};
     }
     return {plainFigureLength(value, significantDigits), plainLengthRun(value, significantDigits)};
