@@ -3,6 +3,8 @@
 # files from any web host:
 #   zins.js, zins.wasm   the program with its browser device
 #   page.js, page.css    the page around it
+#   plan-link.js, plan-link.css, plan-view.js, plan-view.css
+#                        the plan of the last calculation: its CSV and its view
 #   access.js, access.css   the screen as text for screen readers
 #   touch-keys.js, touch-keys.css   the keys on the page for touch screens
 #   manifest.webmanifest, icon.svg, icon-*.png, apple-touch-icon.png, sw.js
@@ -15,6 +17,8 @@ target_link_libraries(zins-web PRIVATE zins_core)
 set(ZINS_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 # The plan of the last calculation, for the link "Plan als CSV" (web/plan-link.js).
 target_sources(zins-web PRIVATE src/app/WebPlan.cpp)
+# The plan view, its lines in any order (web/plan-view.js).
+target_sources(zins-web PRIVATE src/app/WebPlanView.cpp)
 target_link_libraries(zins-web PRIVATE zins_plan)
 set_target_properties(zins-web PROPERTIES OUTPUT_NAME zins SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${ZINS_WEB_SITE}
@@ -50,6 +54,8 @@ set(ZINS_WEB_STATIC_FILES
   ${CMAKE_SOURCE_DIR}/web/page.css
   ${CMAKE_SOURCE_DIR}/web/plan-link.js
   ${CMAKE_SOURCE_DIR}/web/plan-link.css
+  ${CMAKE_SOURCE_DIR}/web/plan-view.js
+  ${CMAKE_SOURCE_DIR}/web/plan-view.css
   ${CMAKE_SOURCE_DIR}/web/access.js
   ${CMAKE_SOURCE_DIR}/web/access.css
   ${CMAKE_SOURCE_DIR}/web/touch-keys.js

@@ -1,8 +1,10 @@
 // The link "Plan als CSV": after a loan or savings summary it offers the plan
 // of that calculation, every month, as the CSV file that zins-plan --csv
-// writes, made by the program's own plan code in WebAssembly (WebPlan.cpp).
-// It stands outside the program's screen, is reached with Tab and taken
-// with Enter, a click or a tap, and is announced when it appears.
+// (German browsers) or --csv=point (the rest) writes, made by the program's
+// own plan code in WebAssembly (WebPlan.cpp); a second link beside it gives
+// the other form, and the button "Plan" opens the plan view (plan-view.js).
+// They stand outside the program's screen, are reached with Tab and taken
+// with Enter, a click or a tap, and are announced when they appear.
 //
 // page.js calls ZinsPlanLink.attach(module) with the program's module
 // object before the program starts.
@@ -18,45 +20,75 @@ var ZinsPlanLink = (function () {
   // run out of memory. zins-plan writes any plan.
   var kMostBytes = 512 * 1024 * 1024;
   var kinds = {
-    1: { file: 'tilgungsplan.csv', about: 'Tilgungsplan der letzten Schuldzins-Berechnung, jeder Monat, als CSV-Datei' },
-    2: { file: 'sparplan.csv', about: 'Sparplan der letzten Habenzins-Berechnung, jeder Monat, als CSV-Datei' },
+    1: { file: 'tilgungsplan', about: 'Tilgungsplan der letzten Schuldzins-Berechnung, jeder Monat, als CSV-Datei',
+         view: 'Tilgungsplan der letzten Schuldzins-Berechnung ansehen und drucken' },
+    2: { file: 'sparplan', about: 'Sparplan der letzten Habenzins-Berechnung, jeder Monat, als CSV-Datei',
+         view: 'Sparplan der letzten Habenzins-Berechnung ansehen und drucken' },
   };
+  // The CSV's two forms: 0 with semicolons and a decimal comma, as German
+  // spreadsheets read it; 1 with commas and a decimal point, as English ones
+  // do. The link "Plan als CSV" gives the browser's language's form, the
+  // second link the other.
+  var forms = {
+    0: { other: 'CSV mit Dezimalkomma', suffix: '-komma', about: ' mit Dezimalkomma und Semikolons, für deutsche Tabellenprogramme' },
+    1: { other: 'CSV mit Dezimalpunkt', suffix: '-punkt', about: ' mit Dezimalpunkt und Kommas, für englische Tabellenprogramme' },
+  };
+  var language = (navigator.languages && navigator.languages[0]) || navigator.language || 'de';
+  var ownForm = /^de\b/i.test(language) ? 0 : 1;
 
   var module = null;
-  var area = null;      // the live region the link appears in
-  var link = null;
-  var about = null;
-  var url = null;       // the finished CSV of the plan offered, once made
-  var making = null;    // the pieces of the CSV being made
-  var madeBytes = 0;
+  var area = null;      // the live region the links appear in
+  var links = [];       // the browser's form first, then the other
+  var viewButton = null;
+  var making = null;    // the link whose CSV is being made
   var offer = 0;        // counts the offers, so that a stale making stops
+  var offeredKind = 0;
+
+  function makeLink(id, form) {
+    var entry = { form: form, link: document.createElement('a'), about: document.createElement('span'),
+                  url: null, pieces: null, madeBytes: 0 };
+    entry.link.id = id;
+    entry.link.href = '#';
+    entry.link.className = 'plan-link';
+    entry.link.textContent = form === ownForm ? 'Plan als CSV' : forms[form].other;
+    entry.about.id = id + '-about';
+    entry.about.className = 'plan-about';
+    entry.link.setAttribute('aria-describedby', entry.about.id);
+    // A click or tap must not leave the focus on the link, or the keys
+    // would stay with it instead of reaching the program.
+    entry.link.addEventListener('pointerdown', function (event) {
+      event.preventDefault();
+    });
+    entry.link.addEventListener('click', function (event) {
+      onClick(entry, event);
+    });
+    return entry;
+  }
 
   function build() {
-    // The live region stays on the page; the link comes into it with each
-    // offer, so that a screen reader announces it.
+    // The live region stays on the page; the links come into it with each
+    // offer, so that a screen reader announces them.
     area = document.createElement('div');
     area.id = 'plan';
     area.setAttribute('role', 'status');
-    link = document.createElement('a');
-    link.id = 'plan-link';
-    link.href = '#';
-    link.textContent = 'Plan als CSV';
-    about = document.createElement('span');
-    about.id = 'plan-about';
-    about.className = 'plan-about';
-    link.setAttribute('aria-describedby', about.id);
-    document.body.appendChild(area);
-
-    // A click or tap must not leave the focus on the link, or the keys
-    // would stay with it instead of reaching the program.
-    link.addEventListener('pointerdown', function (event) {
+    links = [makeLink('plan-link', ownForm), makeLink('plan-link-other', 1 - ownForm)];
+    viewButton = document.createElement('button');
+    viewButton.id = 'plan-view-button';
+    viewButton.type = 'button';
+    viewButton.textContent = 'Plan';
+    viewButton.addEventListener('pointerdown', function (event) {
       event.preventDefault();
     });
-    link.addEventListener('click', onClick);
-    // Enter on the focused link is the link's, not the program's: this
+    viewButton.addEventListener('click', function () {
+      if (offeredKind && typeof ZinsPlanView === 'object') ZinsPlanView.open(ownForm);
+    });
+    document.body.appendChild(area);
+
+    // Enter on a focused link is the link's, not the program's: this
     // listener comes before the program's own.
     window.addEventListener('keydown', function (event) {
-      if (event.target === link && event.key === 'Enter') event.stopImmediatePropagation();
+      if (event.key !== 'Enter') return;
+      if (links.some(function (entry) { return event.target === entry.link; })) event.stopImmediatePropagation();
     }, true);
   }
 
@@ -64,20 +96,26 @@ var ZinsPlanLink = (function () {
     var what = kinds[kind];
     if (!what) return;
     ++offer;
+    offeredKind = kind;
     making = null;
-    if (url) URL.revokeObjectURL(url);
-    url = null;
-    link.href = '#';
-    link.download = what.file;
-    link.removeAttribute('aria-busy');
-    about.textContent = what.about;
-    // A new offer is announced anew: the link leaves the region and comes
-    // back in a task of its own.
-    var shown = link.parentNode === area;
+    links.forEach(function (entry) {
+      if (entry.url) URL.revokeObjectURL(entry.url);
+      entry.url = null;
+      entry.pieces = null;
+      entry.link.href = '#';
+      entry.link.download = what.file + (entry.form === ownForm ? '' : forms[entry.form].suffix) + '.csv';
+      entry.link.removeAttribute('aria-busy');
+      entry.about.textContent = what.about + (entry.form === ownForm ? '' : forms[entry.form].about);
+    });
+    viewButton.setAttribute('aria-label', what.view);
+    // A new offer is announced anew: the links leave the region and come
+    // back in a task of their own.
+    var shown = links[0].link.parentNode === area;
     if (shown) area.replaceChildren();
     var mine = offer;
     setTimeout(function () {
-      if (mine === offer) area.replaceChildren(link, about);
+      if (mine !== offer) return;
+      area.replaceChildren(viewButton, links[0].link, links[0].about, links[1].link, links[1].about);
     }, shown ? 100 : 0);
   }
 
@@ -91,28 +129,32 @@ var ZinsPlanLink = (function () {
     return false;
   }
 
-  function finish() {
-    url = URL.createObjectURL(new Blob(making, { type: 'text/csv;charset=utf-8' }));
+  function finish(entry) {
+    entry.url = URL.createObjectURL(new Blob(entry.pieces, { type: 'text/csv;charset=utf-8' }));
+    entry.pieces = null;
     making = null;
-    link.href = url;
-    link.removeAttribute('aria-busy');
+    entry.link.href = entry.url;
+    entry.link.removeAttribute('aria-busy');
   }
 
-  function onClick(event) {
-    if (url) return;  // the finished file: the link's own download
+  function onClick(entry, event) {
+    var link = entry.link;
+    if (entry.url) return;  // the finished file: the link's own download
+    // One plan is made at a time.
     if (making) {
       event.preventDefault();
       return;
     }
-    making = [];
-    madeBytes = 0;
-    if (module._zins_plan_start() === 0) {
-      making = null;
+    entry.pieces = [];
+    entry.madeBytes = 0;
+    if (module._zins_plan_start(entry.form, 0) === 0) {
+      entry.pieces = null;
       event.preventDefault();
       return;
     }
+    making = entry;
     if (makePieces(kClickMs)) {
-      finish();  // the click goes on to download it
+      finish(entry);  // the click goes on to download it
       return;
     }
     // A long plan: made in turns. Once it is complete the link downloads it;
@@ -121,21 +163,22 @@ var ZinsPlanLink = (function () {
     event.preventDefault();
     link.setAttribute('aria-busy', 'true');
     var mine = offer;
-    var what = about.textContent;
+    var what = entry.about.textContent;
     (function more() {
       if (mine !== offer) return;
-      if (madeBytes > kMostBytes) {
+      if (entry.madeBytes > kMostBytes) {
+        entry.pieces = null;
         making = null;
         link.removeAttribute('aria-busy');
-        about.textContent = what + ': zu groß für den Browser (mehr als 512 MB); zins-plan --csv schreibt ihn';
+        entry.about.textContent = what + ': zu groß für den Browser (mehr als 512 MB); zins-plan --csv schreibt ihn';
         return;
       }
       if (!makePieces(kTurnMs)) {
         setTimeout(more, 0);
         return;
       }
-      finish();
-      about.textContent = what + ', fertig: zum Herunterladen noch einmal wählen';
+      finish(entry);
+      entry.about.textContent = what + ', fertig: zum Herunterladen noch einmal wählen';
       link.click();
     })();
   }
@@ -147,9 +190,10 @@ var ZinsPlanLink = (function () {
       module.onPlanOffered = onOffered;
       module.onPlanPiece = function (bytes) {
         if (!making) return;
-        making.push(bytes);
-        madeBytes += bytes.length;
+        making.pieces.push(bytes);
+        making.madeBytes += bytes.length;
       };
+      if (typeof ZinsPlanView === 'object') ZinsPlanView.attach(programModule);
     },
   };
 })();

@@ -15,6 +15,7 @@
 #include <string>
 #include <variant>
 
+#include "app/WebPlan.h"
 #include "app/plan/LoanPlan.h"
 #include "app/plan/SavingsPlan.h"
 #include "loan/LoanCalculator.h"
@@ -50,6 +51,8 @@ void offerPlans() {
         zins_plan_offer(2);
     });
 }
+
+const std::variant<std::monostate, LoanCase, SavingsCase>& offeredPlan() { return offered; }
 
 }  // namespace zins
 
