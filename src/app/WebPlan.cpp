@@ -4,7 +4,8 @@
 // just before the summary).
 //
 // The page side is web/plan-link.js: Module.onPlanOffered(kind) tells it that
-// a plan can be had (1 loan, 2 savings); it then calls zins_plan_start() and
+// a plan can be had (1 loan, 2 savings); it then calls zins_plan_start(form,
+// rows) and
 // zins_plan_next() until that returns 0, and each call hands it the next
 // piece of the CSV through Module.onPlanPiece(bytes). A plan is made only
 // when it is asked for, piece by piece, so that a long one never holds the
@@ -58,16 +59,22 @@ const std::variant<std::monostate, LoanCase, SavingsCase>& offeredPlan() { retur
 
 extern "C" {
 
-// Starts the CSV of the last summarised calculation: 1 loan, 2 savings, 0
-// none (then zins_plan_next hands nothing).
-EMSCRIPTEN_KEEPALIVE int zins_plan_start() {
+// Starts the CSV of the last summarised calculation: form 0 the German CSV
+// (';' and a decimal comma, as zins-plan --csv), 1 the point CSV (',' and a
+// decimal point, as --csv=point); rows 0 a row a month (a savings pass), 1 a
+// row a calendar year (as --jahre). Other values count as 0, so a call without
+// arguments starts the German monthly CSV. Returns 1 loan, 2 savings, 0 none
+// (then zins_plan_next hands nothing).
+EMSCRIPTEN_KEEPALIVE int zins_plan_start(int form, int rows) {
     making.reset();
+    const zins::PlanFormat format = form == 1 ? zins::PlanFormat::CsvPoint : zins::PlanFormat::Csv;
+    const zins::PlanRows rowKind = rows == 1 ? zins::PlanRows::Years : zins::PlanRows::Months;
     if (const auto* loan = std::get_if<zins::LoanCase>(&offered)) {
-        making.emplace(std::in_place_type<zins::LoanPlan>, *loan, zins::PlanFormat::Csv);
+        making.emplace(std::in_place_type<zins::LoanPlan>, *loan, format, rowKind);
         return 1;
     }
     if (const auto* savings = std::get_if<zins::SavingsCase>(&offered)) {
-        making.emplace(std::in_place_type<zins::SavingsPlan>, *savings, zins::PlanFormat::Csv);
+        making.emplace(std::in_place_type<zins::SavingsPlan>, *savings, format, rowKind);
         return 2;
     }
     return 0;

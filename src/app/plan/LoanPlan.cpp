@@ -35,7 +35,7 @@ std::string repaidText(const LoanCase& loan, PlanFormat format) {
 
 }  // namespace
 
-LoanPlan::LoanPlan(const LoanCase& typed, PlanFormat format)
+LoanPlan::LoanPlan(const LoanCase& typed, PlanFormat format, PlanRows /*rows*/)
     : format_(format), loan_(started(typed)), watch_(loan_), step_(loan_),
       stage_(format == PlanFormat::Table ? Stage::Title : Stage::Heading) {}
 

@@ -24,7 +24,7 @@ namespace zins {
 class LoanPlan {
 public:
     // typed: the five figures as the form reads them, the payment accepted.
-    LoanPlan(const LoanCase& typed, PlanFormat format);
+    LoanPlan(const LoanCase& typed, PlanFormat format, PlanRows rows = PlanRows::Months);
 
     // Appends the next line to out; false, with nothing appended, after the last.
     bool appendLine(std::string& out);

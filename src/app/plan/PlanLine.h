@@ -17,6 +17,12 @@ enum class PlanFormat {
     CsvPoint,  // commas, decimal point
 };
 
+// What a plan's rows are: one a month (a savings pass), or one a calendar year.
+enum class PlanRows {
+    Months,
+    Years,
+};
+
 class PlanLine {
 public:
     // Appends to out.

@@ -26,7 +26,7 @@ SavingsCase started(const SavingsCase& typed) {
 
 }  // namespace
 
-SavingsPlan::SavingsPlan(const SavingsCase& typed, PlanFormat format)
+SavingsPlan::SavingsPlan(const SavingsCase& typed, PlanFormat format, PlanRows /*rows*/)
     : format_(format), savings_(started(typed)),
       stage_(format == PlanFormat::Table ? Stage::Title : Stage::Heading),
       month_(typed.startMonth), year_(typed.startYear) {

@@ -28,7 +28,7 @@ namespace zins {
 class SavingsPlan {
 public:
     // typed: the seven figures as the form reads them.
-    SavingsPlan(const SavingsCase& typed, PlanFormat format);
+    SavingsPlan(const SavingsCase& typed, PlanFormat format, PlanRows rows = PlanRows::Months);
 
     // Appends the next line to out; false, with nothing appended, after the last.
     bool appendLine(std::string& out);
