@@ -3,8 +3,9 @@
 // (German browsers) or --csv=point (the rest) writes, made by the program's
 // own plan code in WebAssembly (WebPlan.cpp); a second link beside it gives
 // the other form, and the button "Plan" opens the plan view (plan-view.js).
-// They stand outside the program's screen, are reached with Tab and taken
-// with Enter, a click or a tap, and are announced when they appear.
+// They stand in the page's control bar, outside the program's screen, are
+// reached with Tab and taken with Enter, a click or a tap, and are announced
+// when they appear.
 //
 // page.js calls ZinsPlanLink.attach(module) with the program's module
 // object before the program starts.
@@ -82,7 +83,8 @@ var ZinsPlanLink = (function () {
     viewButton.addEventListener('click', function () {
       if (offeredKind && typeof ZinsPlanView === 'object') ZinsPlanView.open(ownForm);
     });
-    document.body.appendChild(area);
+    // In the page's control bar, outside the program's screen.
+    document.getElementById('controls').appendChild(area);
 
     // Enter on a focused link is the link's, not the program's: this
     // listener comes before the program's own.
