@@ -145,7 +145,9 @@ var ZinsPlanView = (function () {
       rowHeight: 0,
       headHeight: 0,
       shown: '',         // what the table shows now, so a scroll redraws only on change
-      heading: null,
+      heading: null,     // the yearly plan's, heading the table
+      monthHeading: null,
+      joinMonth: false,
     };
     parts.title.textContent = kTitles[kind];
     dialog.setAttribute('aria-label', kTitles[kind]);
@@ -193,29 +195,46 @@ var ZinsPlanView = (function () {
 
   // The lines that are not months: before the first month the inputs and
   // the headings, after the last the summary, between them what the program
-  // leaves out.
-  function readNotes() {
-    var notes = linesOf(ask(function () { module._zins_view_notes(); }));
-    var before = [];
-    var after = [];
-    var between = [];
-    notes.forEach(function (note) {
+  // leaves out. The yearly plan's headings head the table.
+  function notesOf(rows) {
+    var split = { before: [], after: [], between: [] };
+    linesOf(ask(function () { module._zins_view_notes(rows); })).forEach(function (note) {
       var colon = note.indexOf(':');
       var line = Number(note.slice(0, colon));
       var text = note.slice(colon + 1);
       if (text === '') return;
-      if (line === 0) before.push(text);
-      else if (state.complete && line === state.lines) after.push(text);
-      else between.push(text);
+      if (line === 0) split.before.push(text);
+      else if (state.complete && line === (rows === 1 ? state.years : state.lines)) split.after.push(text);
+      else split.between.push(text);
     });
-    if (before.length === 0) return;
-    state.heading = fieldsOf(before.pop());
-    showRows(parts.inputs, 'Eingaben', before);
+    return split;
+  }
+
+  function readNotes() {
+    var months = notesOf(0);
+    var years = notesOf(1);
+    if (months.before.length === 0 || years.before.length === 0) return;
+    state.monthHeading = fieldsOf(months.before.pop());
+    state.heading = fieldsOf(years.before.pop());
+    // A month's row names its month and year in one cell, under the year's.
+    state.joinMonth = state.monthHeading.length === state.heading.length + 1;
+    if (state.joinMonth) state.heading[0] = state.monthHeading[1] + ' / ' + state.monthHeading[0];
+    // The first line names the plan.
+    if (months.before.length > 0 && fieldsOf(months.before[0]).length === 1) {
+      parts.title.textContent = months.before.shift();
+    }
+    showRows(parts.inputs, 'Eingaben', months.before);
     showHeading();
     if (state.complete) {
-      showRows(parts.summary, 'Zusammenfassung', after);
-      showRows(parts.notes, 'Hinweise', between);
+      showRows(parts.summary, 'Zusammenfassung', months.after);
+      showRows(parts.notes, 'Hinweise', months.between);
     }
+  }
+
+  // A month's fields as its row shows them.
+  function monthCells(fields) {
+    if (!state.joinMonth) return fields;
+    return [fields[0] + '/' + fields[1]].concat(fields.slice(2));
   }
 
   // Rows of text fields as a list: the first field names the row, the rest
@@ -227,6 +246,7 @@ var ZinsPlanView = (function () {
     var list = element('dl');
     rows.forEach(function (row) {
       var fields = fieldsOf(row).filter(function (field) { return field !== ''; });
+      if (fields.length === 1 && fields[0] === title) return;
       if (fields.length % 2 === 1 && fields[0] === title) fields.shift();
       if (fields.length % 2 === 1) {
         list.appendChild(element('dt', 'plan-view-row-name', fields.shift()));
@@ -326,7 +346,6 @@ var ZinsPlanView = (function () {
         var open = state.expanded.indexOf(year) >= 0;
         button.setAttribute('aria-expanded', open ? 'true' : 'false');
         button.textContent = field;
-        button.setAttribute('aria-label', 'Monate von ' + (fields[1] || field) + (open ? ' schließen' : ' öffnen'));
         cell.appendChild(button);
       } else {
         cell = element('td', '', field);
@@ -397,7 +416,7 @@ var ZinsPlanView = (function () {
         var start = module._zins_view_year_start(at.year) + at.month;
         var monthLines = linesOf(ask(function () { module._zins_view_fetch(start, take); }));
         monthLines.forEach(function (line, k) {
-          items.push({ fields: fieldsOf(line), year: at.year, month: at.month + k });
+          items.push({ fields: monthCells(fieldsOf(line)), year: at.year, month: at.month + k });
         });
         i += take;
       }
@@ -517,7 +536,7 @@ var ZinsPlanView = (function () {
   // The chart in words: the figures of the first and the last month.
   function chartText(loan) {
     var ends = endRows();
-    var h = state.heading;
+    var h = state.monthHeading;
     var say = function (row) {
       var parts = [];
       for (var i = 2; i < row.length && i < h.length; ++i) parts.push(h[i] + ' ' + row[i]);
@@ -549,7 +568,7 @@ var ZinsPlanView = (function () {
         var start = module._zins_view_year_start(year);
         var months = linesOf(ask(function () { module._zins_view_fetch(start, monthsOf(year)); }));
         months.forEach(function (month) {
-          body.appendChild(printRow(fieldsOf(month), 'plan-view-month'));
+          body.appendChild(printRow(monthCells(fieldsOf(month)), 'plan-view-month'));
         });
       }
     });

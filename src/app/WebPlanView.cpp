@@ -2,9 +2,9 @@
 // calculation to read line by line, in any order, without the page ever
 // holding the whole of it.
 //
-// One pass runs the plan units (LoanPlan, SavingsPlan) over every line, in
-// turns the page asks for, and keeps only an index: a copy of the plan at
-// every stride-th data line (the stride doubles whenever the copies reach
+// One pass runs the plan units (LoanPlan, SavingsPlan) over every line, a
+// month's and a year's plan side by side, in turns the page asks for, and
+// keeps only an index: a copy of each plan at every stride-th data line (the stride doubles whenever the copies reach
 // their cap, so a plan of 2^24 months keeps at most kMostCheckpoints), the
 // first data line of each calendar year, the lines that are not data (the
 // headings, notes, the summary), and a few thousand samples of the record's
@@ -69,29 +69,94 @@ std::string_view yearField(std::string_view line, char separator) {
     return line.substr(first + 1, end - first - 1);
 }
 
-struct Index {
-    int kind = 0;  // 1 loan, 2 savings
-    char separator = ';';
+// A plan's lines as a stream to index and to read again at any data line.
+struct Stream {
     std::optional<Plan> pass;  // the indexing pass, until complete
     bool complete = false;
-    bool cut = false;          // stopped at kMostLines
     std::uint64_t lines = 0;   // data lines so far
     std::uint64_t stride = 1;
     std::vector<Plan> checkpoints;  // checkpoints[k]: just before data line k * stride
-    std::vector<std::uint32_t> yearStarts;
-    std::string lastYear;
     std::string notes;  // every line that is not data, each prefixed by the data line it precedes
+    std::string scratch;
+    std::optional<Plan> cursor;  // the plan just before data line cursorLine
+    std::uint64_t cursorLine = 0;
+
+    void thinCheckpoints() {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < checkpoints.size(); i += 2) checkpoints[kept++] = checkpoints[i];
+        checkpoints.erase(checkpoints.begin() + static_cast<std::ptrdiff_t>(kept), checkpoints.end());
+        stride *= 2;
+    }
+
+    // The next line of the pass into scratch: true for a data line, false
+    // for the rest; complete once there is none.
+    bool next() {
+        if (checkpoints.size() * stride == lines) {
+            if (checkpoints.size() == kMostCheckpoints) thinCheckpoints();
+            if (lines % stride == 0) checkpoints.push_back(*pass);
+        }
+        scratch.clear();
+        if (!appendLine(*pass, scratch)) {
+            complete = true;
+            pass.reset();
+            return false;
+        }
+        if (isDataLine(scratch)) return true;
+        notes += std::to_string(lines) + ":" + scratch;
+        return false;
+    }
+
+    // Moves the cursor to just before data line `line` (of those indexed).
+    void seek(std::uint64_t line) {
+        if (!cursor || line < cursorLine || line - cursorLine > stride) {
+            const auto k = static_cast<std::size_t>(std::min<std::uint64_t>(line / stride, checkpoints.size() - 1));
+            cursor = checkpoints[k];
+            cursorLine = k * stride;
+        }
+        std::string skipped;
+        while (cursorLine < line) {
+            skipped.clear();
+            if (!appendLine(*cursor, skipped)) return;
+            if (isDataLine(skipped)) ++cursorLine;
+        }
+    }
+
+    // Appends data line cursorLine to out and moves on; false past the end.
+    bool take(std::string& out) {
+        std::string line;
+        do {
+            line.clear();
+            if (!appendLine(*cursor, line)) return false;
+        } while (!isDataLine(line));
+        out += line;
+        ++cursorLine;
+        return true;
+    }
+
+    // Appends data lines [first, first + count) of those indexed.
+    void fetch(std::uint64_t first, std::uint64_t count, std::string& out) {
+        if (first >= lines) return;
+        const std::uint64_t end = std::min(lines, first + count);
+        seek(first);
+        while (cursorLine < end && take(out)) {
+        }
+    }
+};
+
+struct Index {
+    int kind = 0;  // 1 loan, 2 savings
+    char separator = ';';
+    Stream months;  // a line a month (a savings pass)
+    Stream years;   // a line a calendar year, the shares summed over its months
+    bool cut = false;  // stopped at kMostLines
+    std::vector<std::uint32_t> yearStarts;  // the first month line of each year
+    std::string lastYear;
     std::uint64_t sampleStride = 1;
     std::vector<double> samples;  // the figures are floats, the line numbers may exceed 2^24
     std::uint64_t lastSampleLine = 0;
-    std::string scratch;
 };
 
 Index view;
-
-// A cursor for the lines asked for: the plan just before data line `line`.
-std::optional<Plan> cursor;
-std::uint64_t cursorLine = 0;
 
 float sampleFigure(const Plan& plan, int which) {
     if (const auto* loan = std::get_if<zins::LoanPlan>(&plan)) {
@@ -121,68 +186,34 @@ void thinSamples() {
     view.sampleStride *= 2;
 }
 
-void thinCheckpoints() {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < view.checkpoints.size(); i += 2) view.checkpoints[kept++] = view.checkpoints[i];
-    view.checkpoints.erase(view.checkpoints.begin() + static_cast<std::ptrdiff_t>(kept), view.checkpoints.end());
-    view.stride *= 2;
-}
-
-// One line of the pass; false once the plan is complete.
+// One month line of the pass, and the year lines as far as the months have
+// come; false once the months are complete.
 bool indexLine() {
-    Plan& plan = *view.pass;
-    if (view.lines % view.stride == 0 && view.checkpoints.size() * view.stride == view.lines) {
-        if (view.checkpoints.size() == kMostCheckpoints) thinCheckpoints();
-        if (view.lines % view.stride == 0) view.checkpoints.push_back(plan);
-    }
-    view.scratch.clear();
-    if (!appendLine(plan, view.scratch)) return false;
-    const std::string_view line = view.scratch;
-    if (!isDataLine(line)) {
-        view.notes += std::to_string(view.lines) + ":" + view.scratch;
-        return true;
-    }
+    Stream& months = view.months;
+    if (!months.next()) return !months.complete;
+    const std::string_view line = months.scratch;
     const std::string_view year = yearField(line, view.separator);
-    if (view.lines == 0 || year != view.lastYear) {
-        view.yearStarts.push_back(static_cast<std::uint32_t>(view.lines));
+    if (months.lines == 0 || year != view.lastYear) {
+        view.yearStarts.push_back(static_cast<std::uint32_t>(months.lines));
         view.lastYear = year;
+        // The year before is complete: its line follows.
+        while (!view.years.complete && view.years.lines + 1 < view.yearStarts.size()) {
+            if (view.years.next()) ++view.years.lines;
+        }
     }
-    if (view.lines % view.sampleStride == 0) {
+    if (months.lines % view.sampleStride == 0) {
         if (view.samples.size() == kMostSamples * kSampleFigures) thinSamples();
-        if (view.lines % view.sampleStride == 0) addSample(plan, view.lines);
+        if (months.lines % view.sampleStride == 0) addSample(*months.pass, months.lines);
     }
-    ++view.lines;
-    if (view.lines >= kMostLines) {
+    ++months.lines;
+    if (months.lines >= kMostLines) {
         view.cut = true;
+        months.complete = true;
+        months.pass.reset();
+        view.years.complete = true;  // its year would need the months left out
+        view.years.pass.reset();
         return false;
     }
-    return true;
-}
-
-// Moves the cursor to just before data line `line` (at most the lines indexed).
-void seek(std::uint64_t line) {
-    if (!cursor || line < cursorLine || line - cursorLine > view.stride) {
-        const auto k = static_cast<std::size_t>(std::min<std::uint64_t>(line / view.stride, view.checkpoints.size() - 1));
-        cursor = view.checkpoints[k];
-        cursorLine = k * view.stride;
-    }
-    std::string skipped;
-    while (cursorLine < line) {
-        skipped.clear();
-        if (!appendLine(*cursor, skipped)) return;
-        if (isDataLine(skipped)) ++cursorLine;
-    }
-}
-
-// Appends data line cursorLine to out and moves on; false past the end.
-bool takeLine(std::string& out) {
-    std::string line;
-    do {
-        line.clear();
-        if (!appendLine(*cursor, line)) return false;
-    } while (!isDataLine(line));
-    out += line;
-    ++cursorLine;
     return true;
 }
 
@@ -194,15 +225,16 @@ extern "C" {
 // or the point CSV's (form 1): 1 loan, 2 savings, 0 none.
 EMSCRIPTEN_KEEPALIVE int zins_view_open(int form) {
     view = Index{};
-    cursor.reset();
     const zins::PlanFormat format = form == 1 ? zins::PlanFormat::CsvPoint : zins::PlanFormat::Csv;
     view.separator = form == 1 ? ',' : ';';
     const auto& offered = zins::offeredPlan();
     if (const auto* loan = std::get_if<zins::LoanCase>(&offered)) {
-        view.pass.emplace(std::in_place_type<zins::LoanPlan>, *loan, format);
+        view.months.pass.emplace(std::in_place_type<zins::LoanPlan>, *loan, format, zins::PlanRows::Months);
+        view.years.pass.emplace(std::in_place_type<zins::LoanPlan>, *loan, format, zins::PlanRows::Years);
         view.kind = 1;
     } else if (const auto* savings = std::get_if<zins::SavingsCase>(&offered)) {
-        view.pass.emplace(std::in_place_type<zins::SavingsPlan>, *savings, format);
+        view.months.pass.emplace(std::in_place_type<zins::SavingsPlan>, *savings, format, zins::PlanRows::Months);
+        view.years.pass.emplace(std::in_place_type<zins::SavingsPlan>, *savings, format, zins::PlanRows::Years);
         view.kind = 2;
     }
     return view.kind;
@@ -210,71 +242,70 @@ EMSCRIPTEN_KEEPALIVE int zins_view_open(int form) {
 
 // Goes on with the index for about `ms` milliseconds: 1 once complete.
 EMSCRIPTEN_KEEPALIVE int zins_view_index(double ms) {
-    if (view.complete || !view.pass) return 1;
+    if (view.kind == 0) return 1;
+    if (view.months.complete && view.years.complete) return 1;
     const double end = emscripten_get_now() + ms;
     do {
         for (int i = 0; i < 256; ++i) {
-            if (!indexLine()) {
-                view.complete = true;
-                // The last line's figures end the chart.
-                if (view.lines > 0 && view.lastSampleLine + 1 != view.lines) {
-                    seek(view.lines - 1);
-                    std::string last;
-                    takeLine(last);
-                    addSample(*cursor, view.lines - 1);
-                }
-                view.pass.reset();
-                return 1;
+            if (indexLine()) continue;
+            // The last year's line and what follows it.
+            while (!view.years.complete) {
+                if (view.years.next()) ++view.years.lines;
             }
+            // The last month's figures end the chart.
+            const std::uint64_t lines = view.months.lines;
+            if (lines > 0 && view.lastSampleLine + 1 != lines) {
+                std::string last;
+                view.months.seek(lines - 1);
+                view.months.take(last);
+                addSample(*view.months.cursor, lines - 1);
+            }
+            return 1;
         }
     } while (emscripten_get_now() < end);
     return 0;
 }
 
-// The data lines and calendar years indexed so far; 1 if the index stopped
-// at its limit of lines.
-EMSCRIPTEN_KEEPALIVE double zins_view_lines() { return static_cast<double>(view.lines); }
-EMSCRIPTEN_KEEPALIVE double zins_view_years() { return static_cast<double>(view.yearStarts.size()); }
+// The month lines and calendar years indexed so far (the years whose lines
+// are ready); 1 if the index stopped at its limit of lines.
+EMSCRIPTEN_KEEPALIVE double zins_view_lines() { return static_cast<double>(view.months.lines); }
+EMSCRIPTEN_KEEPALIVE double zins_view_years() { return static_cast<double>(view.years.lines); }
 EMSCRIPTEN_KEEPALIVE int zins_view_cut() { return view.cut ? 1 : 0; }
 
-// The first data line of year `year` (counted from 0).
+// The first month line of year `year` (counted from 0).
 EMSCRIPTEN_KEEPALIVE double zins_view_year_start(double year) {
     const auto n = static_cast<std::size_t>(year);
-    return n < view.yearStarts.size() ? view.yearStarts[n] : static_cast<double>(view.lines);
+    return n < view.yearStarts.size() ? view.yearStarts[n] : static_cast<double>(view.months.lines);
 }
 
-// Hands the data lines [first, first + count) of those indexed, one text.
+// Hands the month lines [first, first + count) of those indexed, one text.
 EMSCRIPTEN_KEEPALIVE void zins_view_fetch(double first, double count) {
     std::string out;
-    if (view.lines > 0 && first >= 0 && first < static_cast<double>(view.lines)) {
-        const auto start = static_cast<std::uint64_t>(first);
-        const std::uint64_t end = std::min<std::uint64_t>(view.lines, start + static_cast<std::uint64_t>(count));
-        seek(start);
-        while (cursorLine < end && takeLine(out)) {
-        }
+    if (first >= 0 && count > 0) {
+        view.months.fetch(static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(count), out);
     }
     zins_view_hand_text(out.data(), static_cast<int>(out.size()));
 }
 
-// Hands the last data line of each year in [first, first + count): the
-// year's figures as they stand at its end.
+// Hands the year lines [first, first + count), one text.
 EMSCRIPTEN_KEEPALIVE void zins_view_fetch_years(double first, double count) {
     std::string out;
-    const auto years = view.yearStarts.size();
-    for (auto n = static_cast<std::size_t>(first); n < years && n < first + count; ++n) {
-        const std::uint64_t next = n + 1 < years ? view.yearStarts[n + 1] : view.lines;
-        seek(next - 1);
-        takeLine(out);
+    if (first >= 0 && count > 0) {
+        view.years.fetch(static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(count), out);
     }
     zins_view_hand_text(out.data(), static_cast<int>(out.size()));
 }
 
-// Hands the lines that are not data: each as "LINE:TEXT", LINE the data
-// line it comes before.
-EMSCRIPTEN_KEEPALIVE void zins_view_notes() { zins_view_hand_text(view.notes.data(), static_cast<int>(view.notes.size())); }
+// Hands the lines that are not data, each as "LINE:TEXT", LINE the data
+// line it comes before: of the months (rows 0) or of the years (rows 1).
+EMSCRIPTEN_KEEPALIVE void zins_view_notes(int rows) {
+    const std::string& notes = rows == 1 ? view.years.notes : view.months.notes;
+    zins_view_hand_text(notes.data(), static_cast<int>(notes.size()));
+}
 
-// Hands the chart's samples: for each, the data line, then the balance, the
-// interest so far and the amount paid so far (a loan) or the capital (savings).
+// Hands the chart's samples: for each, the month line, then the balance,
+// the interest so far and the amount paid so far (a loan) or the capital
+// (savings), as the record stores them after that month.
 EMSCRIPTEN_KEEPALIVE void zins_view_samples() {
     zins_view_hand_samples(view.samples.data(), static_cast<int>(view.samples.size()));
 }
