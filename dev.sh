@@ -175,7 +175,8 @@ cross_platform_tests() {
 # What building the page needs (./dev.sh web installs only these; python3
 # serves it), and what its tests add.
 web_packages=(emscripten python3)
-web_test_packages=(chromium)
+# poppler-utils: pdftotext reads back the plan view's print (planview.test.js).
+web_test_packages=(chromium poppler-utils)
 # A Node.js and npm already on PATH serve (some machines have another
 # distribution's, which Debian's npm package would conflict with).
 command -v node >/dev/null || web_test_packages+=(nodejs)

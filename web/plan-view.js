@@ -3,7 +3,8 @@
 // the balance (a savings plan: the capital) and of the interest and the
 // repayment so far, drawn as SVG with a text for screen readers, then the
 // table by years, each year opening to its months. Esc or the close button
-// take it back; the program waits meanwhile, its state untouched.
+// take it back; the program waits meanwhile, its state untouched, and no key
+// reaches it.
 //
 // Every text and figure is the program's own, as the CSV holds it: the view
 // asks WebPlanView.cpp for lines of the plan, made by the plan code in
@@ -106,8 +107,13 @@ var ZinsPlanView = (function () {
     parts.printTable = element('table', 'plan-view-table plan-view-print-table');
     parts.printTable.setAttribute('aria-hidden', 'true');
 
-    dialog.append(head, parts.inputs, parts.summary, parts.status, parts.chart, parts.tableTitle, parts.hint,
-                  parts.scroller, parts.printTable, parts.notes);
+    // The view lies over the whole page, its sheet in the middle. Not the
+    // browser's modal dialog: that would stay out of the printed pages' flow.
+    var sheet = element('div', 'plan-view-sheet');
+    sheet.append(head, parts.inputs, parts.summary, parts.status, parts.chart, parts.tableTitle, parts.hint,
+                 parts.scroller, parts.printTable, parts.notes);
+    dialog.setAttribute('aria-modal', 'true');
+    dialog.appendChild(sheet);
     document.body.appendChild(dialog);
 
     parts.close.addEventListener('click', close);
@@ -125,7 +131,12 @@ var ZinsPlanView = (function () {
     // (the dialog's own), the rest are the view's. This listener comes
     // before the program's own.
     window.addEventListener('keydown', function (event) {
-      if (dialog.open) event.stopImmediatePropagation();
+      if (!dialog.open) return;
+      event.stopImmediatePropagation();
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        close();
+      }
     }, true);
   }
 
@@ -159,7 +170,17 @@ var ZinsPlanView = (function () {
     parts.printTable.replaceChildren();
     parts.scroller.scrollTop = 0;
     indexTurn(kOpenMs);
-    if (!dialog.open) dialog.showModal();
+    if (!dialog.open) {
+      // The rest of the page is out of reach while the view is open.
+      state.inert = [];
+      Array.prototype.forEach.call(document.body.children, function (node) {
+        if (node !== dialog && !node.inert) {
+          node.inert = true;
+          state.inert.push(node);
+        }
+      });
+      dialog.show();
+    }
     parts.close.focus();
     render();
     if (!state.complete) {
@@ -179,6 +200,10 @@ var ZinsPlanView = (function () {
 
   function onClosed() {
     ++opening;  // an unfinished index stops; the next opening starts anew
+    if (state && state.inert) {
+      state.inert.forEach(function (node) { node.inert = false; });
+      state.inert = null;
+    }
     // The keys go to the program again.
     var canvas = document.getElementById('screen');
     if (canvas) canvas.focus();

@@ -1,7 +1,8 @@
 // The link "Plan als CSV" after a summary: it appears outside the screen in
 // a live region, with its description for screen readers, and downloads by a
-// tap or by Enter the same CSV that zins-plan --csv writes for the figures,
-// also when the plan is too long to be made in one go.
+// tap or by Enter the same CSV that zins-plan --csv writes for the figures
+// (--csv=point in a browser of another language than German, the other form
+// beside it), also when the plan is too long to be made in one go.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -22,8 +23,8 @@ after(async () => {
   await server.stop();
 });
 
-function planCsv(kind, figures) {
-  return execFileSync(planPath, ['--csv', kind, ...figures], { maxBuffer: 1 << 30 });
+function planCsv(kind, figures, form = '--csv') {
+  return execFileSync(planPath, [form, kind, ...figures], { maxBuffer: 1 << 30 });
 }
 
 // From the menu through the form to the summary, each screen as zins-replay shows it.
@@ -56,7 +57,7 @@ async function linkInTree(page) {
 
 describe('the plan of a calculation on the page', () => {
   test('after a loan summary: announced, outside the screen, a tap downloads the CSV; the next summary offers its own', async () => {
-    const browser = await launch({ hasTouch: true });
+    const browser = await launch({ hasTouch: true, locale: 'de-DE' });
     try {
       const { page } = browser;
       await page.goto(server.url);
@@ -95,7 +96,7 @@ describe('the plan of a calculation on the page', () => {
   });
 
   test('after a savings summary: Enter on the link downloads the CSV, a long one made in turns', async () => {
-    const browser = await launch();
+    const browser = await launch({ locale: 'de-DE' });
     try {
       const { page } = browser;
       await page.goto(server.url);
@@ -130,4 +131,32 @@ describe('the plan of a calculation on the page', () => {
       await browser.close();
     }
   });
+
+  // The browser's language picks the form of "Plan als CSV"; the other
+  // stands beside it.
+  for (const [locale, own, other, otherName, otherFile] of [
+    ['de-DE', '--csv', '--csv=point', 'CSV mit Dezimalpunkt', 'tilgungsplan-punkt.csv'],
+    ['en-US', '--csv=point', '--csv', 'CSV mit Dezimalkomma', 'tilgungsplan-komma.csv'],
+  ]) {
+    test(`${locale}: "Plan als CSV" is ${own}'s form, "${otherName}" beside it ${other}'s`, async () => {
+      const browser = await launch({ locale });
+      try {
+        const { page } = browser;
+        await page.goto(server.url);
+        const figures = ['10000', '6', '500', '1', '2006'];
+        await toSummary(page, '1', figures);
+        const link = page.getByRole('link', { name: 'Plan als CSV' });
+        await link.waitFor({ state: 'visible', timeout: kLimitMs });
+        const file = await downloaded(page, () => link.click());
+        assert.equal(file.name, 'tilgungsplan.csv');
+        assert.equal(file.bytes.toString(), planCsv('kredit', figures, own).toString());
+        const second = await downloaded(page, () => page.getByRole('link', { name: otherName }).click());
+        assert.equal(second.name, otherFile);
+        assert.equal(second.bytes.toString(), planCsv('kredit', figures, other).toString());
+        assert.deepEqual(browser.problems, []);
+      } finally {
+        await browser.close();
+      }
+    });
+  }
 });
