@@ -1,13 +1,15 @@
 // zins-plan: every month of a loan, or every pass of a savings period, as a
-// table for the terminal or as CSV, from the calculators' own month code.
+// table for the terminal, as CSV or as a workbook, from the calculators' own
+// month code.
 //
-//   zins-plan [--csv | --csv=point] kredit SCHULD ZINSSATZ RATE MONAT JAHR
-//   zins-plan [--csv | --csv=point] sparen KAPITAL ZINSSATZ EINZAHLUNG
+//   zins-plan [--csv | --csv=point | --xlsx FILE] [--jahre] kredit SCHULD ZINSSATZ RATE MONAT JAHR
+//   zins-plan [--csv | --csv=point | --xlsx FILE] [--jahre] sparen KAPITAL ZINSSATZ EINZAHLUNG
 //             ANFANGSMONAT ANFANGSJAHR ENDMONAT ENDJAHR
 //   zins-plan --help | --version
 //
-// Exit status 0 for a plan written and for --help and --version, 1 when the
-// form would not take the figures (a 0, a payment too small) or the output
+// Exit status 0 for a plan written (warnings on stderr for odd months and
+// an end before its start) and for --help and --version, 1 when the form
+// would not take the figures (a 0, a payment too small) or the output
 // cannot be written, 2 for bad arguments.
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +20,9 @@
 #include "app/plan/LoanPlan.h"
 #include "app/plan/PlanRequest.h"
 #include "app/plan/SavingsPlan.h"
+#if defined(ZINS_WITH_XLSX)
+#include "app/plan/PlanWorkbook.h"
+#endif
 
 namespace {
 
@@ -47,6 +52,37 @@ int writePlan(Plan plan) {
     return 0;
 }
 
+template <class Plan>
+int writeWorkbook([[maybe_unused]] Plan plan, [[maybe_unused]] const std::string& file,
+                  [[maybe_unused]] const char* sheet) {
+#if defined(ZINS_WITH_XLSX)
+    zins::PlanWorkbook workbook(file, sheet);
+    std::string lines;
+    bool written = workbook.error().empty();
+    while (written && plan.appendLine(lines)) {
+        if (lines.size() >= kBufferBytes) {
+            written = workbook.addLines(lines);
+            lines.clear();
+        }
+    }
+    written = written && workbook.addLines(lines) && workbook.close();
+    if (!written) {
+        std::fprintf(stderr, "zins-plan: %s: %s\n", file.c_str(), workbook.error().c_str());
+        std::remove(file.c_str());  // no half-written workbook left behind
+        return 1;
+    }
+    return 0;
+#else
+    std::fputs("zins-plan: ohne Unterstützung für Arbeitsmappen gebaut (libxlsxwriter fehlte)\n", stderr);
+    return 1;
+#endif
+}
+
+template <class Plan>
+int write(Plan plan, const zins::PlanRequest& request, const char* sheet) {
+    return request.workbook.empty() ? writePlan(std::move(plan)) : writeWorkbook(std::move(plan), request.workbook, sheet);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,7 +98,9 @@ int main(int argc, char** argv) {
         return refusal->exitStatus;
     }
     const auto& request = std::get<zins::PlanRequest>(read);
+    for (const std::string& warning : request.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     if (const auto* loan = std::get_if<zins::LoanCase>(&request.figures))
-        return writePlan(zins::LoanPlan(*loan, request.format));
-    return writePlan(zins::SavingsPlan(std::get<zins::SavingsCase>(request.figures), request.format));
+        return write(zins::LoanPlan(*loan, request.format, request.rows), request, "Tilgungsplan");
+    return write(zins::SavingsPlan(std::get<zins::SavingsCase>(request.figures), request.format, request.rows), request,
+                 "Sparplan");
 }

@@ -118,6 +118,13 @@ public:
     // over from 13 to 1 (adding 1 to the year). Writes nothing on the screen.
     void advance(LoanCase& loanCase) const;
 
+    // The interest advance adds for the month, before it is rounded into the
+    // stored total: on what remains after the payment, the difference first,
+    // times the rate, divided by 100, then by 12.
+    Wide interestOf(const LoanCase& loanCase) const {
+        return ratePercent_ * (wide(loanCase.balance) - payment_) / 100 / 12;
+    }
+
 private:
     // payment x monthCount, rounded once to a float.
     float paidFor(float monthCount) const;
@@ -135,10 +142,7 @@ private:
 // Inline: the running row reads the figures right after, and a wide load of
 // figures stored one by one in another file stalls until the stores are done.
 inline void MonthStep::advance(LoanCase& loanCase) const {
-    // The interest on what remains after the payment: the difference first,
-    // times the rate, divided by 100, then by 12.
-    const Wide newInterestSoFar =
-        wide(loanCase.interestSoFar) + ratePercent_ * (wide(loanCase.balance) - payment_) / 100 / 12;
+    const Wide newInterestSoFar = wide(loanCase.interestSoFar) + interestOf(loanCase);
     // The balance after the month: the factor times what remains after the payment.
     loanCase.balance = static_cast<float>(factor_ * (wide(loanCase.balance) - payment_));
     loanCase.monthCount = sumOfFigures(loanCase.monthCount, 1);

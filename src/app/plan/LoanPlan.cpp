@@ -1,15 +1,19 @@
 #include "app/plan/LoanPlan.h"
 
+#include "app/plan/PlanMoney.h"
 #include "loan/LoanSummary.h"
+#include "screen/numbers/FigureBits.h"
 #include "screen/numbers/NumberFormat.h"
 
 namespace zins {
 namespace {
 
-// Column widths of the table: month, year, and the four figures (the
-// longest figure text has 15 characters).
+// Column widths of the table: month, year, the four shares and the four
+// stored figures (the longest figure text has 15 characters).
 constexpr int kMonthWidth = 5;
 constexpr int kYearWidth = 6;
+constexpr int kCentsWidth = 14;
+constexpr int kRepaymentWidth = 18;
 constexpr int kBalanceWidth = 15;
 constexpr int kCountWidth = 8;
 constexpr int kPaidWidth = 18;
@@ -35,43 +39,108 @@ std::string repaidText(const LoanCase& loan, PlanFormat format) {
 
 }  // namespace
 
-LoanPlan::LoanPlan(const LoanCase& typed, PlanFormat format, PlanRows /*rows*/)
-    : format_(format), loan_(started(typed)), watch_(loan_), step_(loan_),
-      stage_(format == PlanFormat::Table ? Stage::Title : Stage::Heading) {}
+LoanPlan::LoanPlan(const LoanCase& typed, PlanFormat format, PlanRows rows)
+    : format_(format), rows_(rows), typed_(typed), loan_(started(typed)), paymentCents_(centsOf(wide(typed.payment))),
+      watch_(loan_), step_(loan_), stage_(Stage::Inputs) {}
+
+void LoanPlan::writeInputs(std::string& out) const {
+    const auto a = [&](float value) { return planAmount(value, format_); };
+    if (format_ == PlanFormat::Table) {
+        out += "Tilgungsplan: Schuld " + a(loan_.debt) + " EUR, Zinssatz " + a(loan_.ratePercent) +
+               " %, monatliche Rate " + a(loan_.payment) + " EUR, Beginn " + a(typed_.month) + "/" + a(typed_.year) +
+               "\n";
+        return;
+    }
+    const char s = planSeparator(format_);
+    out += "Tilgungsplan\n";
+    out += std::string("Schuld EUR") + s + a(loan_.debt) + "\n";
+    out += std::string("Zinssatz %") + s + a(loan_.ratePercent) + "\n";
+    out += std::string("Monatliche Rate EUR") + s + a(loan_.payment) + "\n";
+    out += std::string("Beginn Monat") + s + a(typed_.month) + "\n";
+    out += std::string("Beginn Jahr") + s + a(typed_.year) + "\n\n";
+}
+
+void LoanPlan::writeHeading(std::string& out) const {
+    PlanLine line(format_, out);
+    const bool years = rows_ == PlanRows::Years;
+    if (!years) line.text("Monat", kMonthWidth);
+    line.text("Jahr", kYearWidth);
+    line.text(years ? "Raten EUR" : "Rate EUR", kCentsWidth);
+    line.text(years ? "Zinsanteile EUR" : "Zinsanteil EUR", kCentsWidth);
+    line.text(years ? "Tilgungsanteile EUR" : "Tilgungsanteil EUR", kRepaymentWidth);
+    line.text("Restschuld EUR", kCentsWidth);
+    line.text("Schuld EUR", kBalanceWidth);
+    line.text("Monate", kCountWidth);
+    line.text("Tilgungsbetrag EUR", kPaidWidth);
+    line.text("Zinsen EUR", kInterestWidth);
+    line.end();
+}
+
+LoanPlan::Shares LoanPlan::runMonth() {
+    Shares month;
+    // The interest in cents as its running sum is rounded: the month's own
+    // rounding may be a cent off, but the months add up to their sum.
+    const Wide interestBefore = centsOf(interestSum_);
+    interestSum_ += step_.interestOf(loan_);
+    month.interest = centsOf(interestSum_) - interestBefore;
+    step_.advance(loan_);
+    ended_ = watch_.endAfterMonth(loan_);
+    // Once the balance is at or below 0, the summary takes the whole euros of
+    // what the last payment overshot off the payments: the last payment is
+    // what is left of that total.
+    month.payment = ended_ && !(loan_.balance > 0) && !isNaN(wide(loan_.balance))
+                        ? centsOf(repaidInTotal(loan_)) - total_.payment
+                        : paymentCents_;
+    month.repayment = month.payment - month.interest;
+    total_.payment += month.payment;
+    total_.interest += month.interest;
+    total_.repayment += month.repayment;
+    return month;
+}
+
+void LoanPlan::writeRow(std::string& out, float month, float year, const Shares& shares) const {
+    const float balance = loan_.balance;
+    const Wide left = balance > 0 ? wide(balance) : isNaN(wide(balance)) ? wide(balance) : Wide(0);
+    PlanLine line(format_, out);
+    if (rows_ == PlanRows::Months) line.figure(month, kMonthWidth);
+    line.figure(year, kYearWidth);
+    line.cents(shares.payment, kCentsWidth);
+    line.cents(shares.interest, kCentsWidth);
+    line.cents(shares.repayment, kRepaymentWidth);
+    line.cents(centsOf(left), kCentsWidth);
+    line.figure(loan_.balance, kBalanceWidth);
+    line.figure(loan_.monthCount, kCountWidth);
+    line.figure(loan_.paidSoFar, kPaidWidth);
+    line.figure(loan_.interestSoFar, kInterestWidth);
+    line.end();
+}
 
 bool LoanPlan::appendLine(std::string& out) {
     switch (stage_) {
-    case Stage::Title:
-        out += "Tilgungsplan: Schuld " + planFigure(loan_.debt, format_) + " EUR, Zinssatz " +
-               planFigure(loan_.ratePercent, format_) + " %, monatliche Rate " + planFigure(loan_.payment, format_) +
-               " EUR, Beginn " + planFigure(loan_.month, format_) + "/" + planFigure(loan_.year, format_) + "\n";
+    case Stage::Inputs:
+        writeInputs(out);
         stage_ = Stage::Heading;
         return true;
-    case Stage::Heading: {
-        PlanLine line(format_, out);
-        line.text("Monat", kMonthWidth);
-        line.text("Jahr", kYearWidth);
-        line.text("Schuld EUR", kBalanceWidth);
-        line.text("Monate", kCountWidth);
-        line.text("Tilgungsbetrag EUR", kPaidWidth);
-        line.text("Zinsen EUR", kInterestWidth);
-        line.end();
+    case Stage::Heading:
+        writeHeading(out);
         stage_ = Stage::Months;
         return true;
-    }
     case Stage::Months: {
         const float month = loan_.month;
         const float year = loan_.year;
-        step_.advance(loan_);
-        ended_ = watch_.endAfterMonth(loan_);
-        PlanLine line(format_, out);
-        line.figure(month, kMonthWidth);
-        line.figure(year, kYearWidth);
-        line.figure(loan_.balance, kBalanceWidth);
-        line.figure(loan_.monthCount, kCountWidth);
-        line.figure(loan_.paidSoFar, kPaidWidth);
-        line.figure(loan_.interestSoFar, kInterestWidth);
-        line.end();
+        if (rows_ == PlanRows::Months) {
+            writeRow(out, month, year, runMonth());
+        } else {
+            // The months up to the last one labelled with this year.
+            Shares sum;
+            do {
+                const Shares shares = runMonth();
+                sum.payment += shares.payment;
+                sum.interest += shares.interest;
+                sum.repayment += shares.repayment;
+            } while (!ended_ && bitsOfFigure(loan_.year) == bitsOfFigure(year));
+            writeRow(out, month, year, sum);
+        }
         if (ended_) stage_ = Stage::Summary;
         return true;
     }
@@ -87,6 +156,9 @@ bool LoanPlan::appendLine(std::string& out) {
 
 void LoanPlan::writeSummary(std::string& out) const {
     const bool table = format_ == PlanFormat::Table;
+    const char s = planSeparator(format_);
+    const char mark = format_ == PlanFormat::Csv ? ',' : '.';
+    out += "\n";
     const char* why = nullptr;
     if (*ended_ == ScheduleOutcome::NeverRepaid) {
         why = table ? "die Schuld wird nie getilgt." : "nie getilgt";
@@ -96,24 +168,34 @@ void LoanPlan::writeSummary(std::string& out) const {
     } else if (loan_.monthCount > kLongestSummarisedMonths) {
         why = table ? "die Rückzahlung dauert länger als 500 Monate." : "mehr als 500 Monate";
     }
+    const auto a = [&](float value) { return planAmount(value, format_); };
     if (why) {
         out += table ? std::string("Keine Zusammenfassung: ") + why + "\n"
-                     : std::string("Keine Zusammenfassung") + (format_ == PlanFormat::Csv ? ';' : ',') + why + "\n";
-        return;
+                     : std::string("Keine Zusammenfassung") + s + why + "\n";
+    } else if (table) {
+        const LoanDuration duration = loanDuration(loan_);
+        out += "Um " + a(loan_.debt) + " EUR Schulden zu tilgen, müssen Sie in " + a(duration.wholeYears) +
+               " Jahren und " + a(duration.remainingMonths) + " Monaten " + repaidText(loan_, format_) +
+               " EUR zurückzahlen. Zahlungsende ist am 1." + a(loan_.month) + "." + a(loan_.year) + ".\n";
+    } else {
+        const LoanDuration duration = loanDuration(loan_);
+        // Labels in ASCII, so that a spreadsheet reads them in any encoding.
+        out += "Zusammenfassung\n";
+        out += std::string("Gesamtbetrag EUR") + s + repaidText(loan_, format_) + "\n";
+        out += std::string("Laufzeit Jahre") + s + a(duration.wholeYears) + "\n";
+        out += std::string("Laufzeit Monate") + s + a(duration.remainingMonths) + "\n";
+        out += std::string("Zahlungsende Monat") + s + a(loan_.month) + "\n";
+        out += std::string("Zahlungsende Jahr") + s + a(loan_.year) + "\n";
     }
-    const LoanDuration duration = loanDuration(loan_);
-    const auto f = [&](float value) { return planFigure(value, format_); };
+    const auto c = [&](Wide cents) { return centsText(cents, mark); };
     if (table) {
-        out += "Um " + f(loan_.debt) + " EUR Schulden zu tilgen, müssen Sie in " + f(duration.wholeYears) +
-               " Jahren und " + f(duration.remainingMonths) + " Monaten " + repaidText(loan_, format_) +
-               " EUR zurückzahlen. Zahlungsende ist am 1." + f(loan_.month) + "." + f(loan_.year) + ".\n";
+        out += "Summe der Raten " + c(total_.payment) + " EUR, der Zinsanteile " + c(total_.interest) +
+               " EUR, der Tilgungsanteile " + c(total_.repayment) + " EUR.\n";
         return;
     }
-    const std::string s = format_ == PlanFormat::Csv ? ";" : ",";
-    // Labels in ASCII, so that a spreadsheet reads them in any encoding.
-    out += "Zusammenfassung" + s + "Schulden EUR" + s + f(loan_.debt) + s + "Jahre" + s + f(duration.wholeYears) + s +
-           "Monate" + s + f(duration.remainingMonths) + s + "Gesamtbetrag EUR" + s + repaidText(loan_, format_) + s +
-           "Zahlungsende Monat" + s + f(loan_.month) + s + "Jahr" + s + f(loan_.year) + "\n";
+    out += std::string("Summe Raten EUR") + s + c(total_.payment) + "\n";
+    out += std::string("Summe Zinsanteile EUR") + s + c(total_.interest) + "\n";
+    out += std::string("Summe Tilgungsanteile EUR") + s + c(total_.repayment) + "\n";
 }
 
 }  // namespace zins

@@ -1,5 +1,6 @@
 #include "app/plan/PlanLine.h"
 
+#include "app/plan/PlanMoney.h"
 #include "app/plan/ShortestFigure.h"
 
 namespace zins {
@@ -22,6 +23,13 @@ void PlanLine::figure(float value, int width) {
     out_.append(digits, length);
 }
 
+void PlanLine::cents(Wide value, int width) {
+    std::string text;
+    appendCents(value, decimalMark(), text);
+    separate(text.size(), width);
+    out_ += text;
+}
+
 void PlanLine::text(std::string_view text, int width) {
     std::size_t characters = 0;
     for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
@@ -33,6 +41,21 @@ void PlanLine::end() { out_ += '\n'; }
 
 std::string planFigure(float value, PlanFormat format) {
     return shortestFigure(value, format == PlanFormat::Csv ? ',' : '.');
+}
+
+std::string planAmount(float value, PlanFormat format) {
+    return plainFigure(value, format == PlanFormat::Csv ? ',' : '.');
+}
+
+char planSeparator(PlanFormat format) { return format == PlanFormat::CsvPoint ? ',' : ';'; }
+
+bool isCentsHeading(std::string_view heading) {
+    for (const char* cents : {"Rate EUR", "Zinsanteil EUR", "Tilgungsanteil EUR", "Restschuld EUR", "Raten EUR",
+                              "Zinsanteile EUR", "Tilgungsanteile EUR", "Einzahlung EUR", "Zinsgutschrift EUR",
+                              "Guthaben EUR", "Einzahlungen EUR", "Zinsgutschriften EUR"}) {
+        if (heading == cents) return true;
+    }
+    return false;
 }
 
 }  // namespace zins

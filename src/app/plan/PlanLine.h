@@ -3,11 +3,14 @@
 // apart (a wider field pushes the rest of its line right); the CSV formats
 // join the fields with their separator, the decimal mark of each figure
 // going with it: ';' and ',' for German spreadsheets, ',' and '.' otherwise.
-// Figures are written as ShortestFigure writes them.
+// Stored figures are written as ShortestFigure writes them, amounts in cents
+// as PlanMoney does.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "screen/numbers/NumberTypes.h"
 
 namespace zins {
 
@@ -29,6 +32,8 @@ public:
     PlanLine(PlanFormat format, std::string& out) : format_(format), out_(out) {}
 
     void figure(float value, int width);
+    // A count of cents, written with two decimals (PlanMoney).
+    void cents(Wide value, int width);
     void text(std::string_view text, int width);
     // Ends the line with a line feed.
     void end();
@@ -43,7 +48,19 @@ private:
     bool first_ = true;
 };
 
-// The text of a figure as the plan writes it, with the format's decimal mark.
+// The text of a stored figure as the plan writes it, with the format's decimal mark.
 std::string planFigure(float value, PlanFormat format);
+
+// A typed or summary figure as the plan writes it: its shortest digits,
+// never in exponent form, with the format's decimal mark.
+std::string planAmount(float value, PlanFormat format);
+
+// The format's field separator: ';' for the German CSV, ',' for the other,
+// ';' for the table (which has none) too.
+char planSeparator(PlanFormat format);
+
+// Whether a data column holds an amount in cents (the user's columns), by
+// its heading: the workbook formats them as money.
+bool isCentsHeading(std::string_view heading);
 
 }  // namespace zins

@@ -1,19 +1,23 @@
 #include "app/plan/PlanRequest.h"
 
 #include <array>
+#include <cmath>
+#include <optional>
 #include <string_view>
+#include <tuple>
 
 #include "app/plan/ShortestFigure.h"
 #include "loan/LoanInput.h"
+#include "savings/SavingsMonth.h"
 #include "screen/NumberEntry.h"
 #include "screen/numbers/NumberParse.h"
 
 namespace zins {
 
 const char* const kPlanUsage =
-    "Aufruf: zins-plan [--csv | --csv=point] kredit SCHULD ZINSSATZ RATE MONAT JAHR\n"
-    "       zins-plan [--csv | --csv=point] sparen KAPITAL ZINSSATZ EINZAHLUNG ANFANGSMONAT ANFANGSJAHR ENDMONAT "
-    "ENDJAHR\n"
+    "Aufruf: zins-plan [--csv | --csv=point | --xlsx DATEI] [--jahre] kredit SCHULD ZINSSATZ RATE MONAT JAHR\n"
+    "       zins-plan [--csv | --csv=point | --xlsx DATEI] [--jahre] sparen KAPITAL ZINSSATZ EINZAHLUNG\n"
+    "                 ANFANGSMONAT ANFANGSJAHR ENDMONAT ENDJAHR\n"
     "       zins-plan --help | --version\n";
 
 namespace {
@@ -21,18 +25,23 @@ namespace {
 constexpr const char* kHelp =
     "\n"
     "Schreibt jeden Monat einer Schuldzins-Berechnung (kredit) oder jeden\n"
-    "Durchgang einer Habenzins-Berechnung (sparen) als Tabelle, mit den Zahlen,\n"
-    "die das Programm speichert, und zuletzt eine Zeile mit den Zahlen der\n"
-    "Zusammenfassung (mehr in: man zins-plan).\n"
+    "Durchgang einer Habenzins-Berechnung (sparen) als Tabelle: zuerst die\n"
+    "eingegebenen Zahlen, dann je Monat Rate, Zinsanteil, Tilgungsanteil und\n"
+    "Restschuld in Cent (beim Sparen Einzahlung, Zinsgutschrift, Guthaben) und\n"
+    "die Zahlen, die das Programm speichert, zuletzt die Zusammenfassung mit den\n"
+    "Summen (mehr in: man zins-plan).\n"
     "\n"
-    "Die Zahlen werden gelesen wie im Formular: \"5,25\" ist 5, ein Text ohne\n"
-    "Zahl ist 0; eine 0 bricht ab wie im Programm (nicht bei der Einzahlung), eine\n"
-    "zu kleine Rate wird abgelehnt (Exit-Status 1). Jede Zahl steht mit so wenigen\n"
+    "Die Zahlen werden gelesen wie im Formular, mit dem Punkt als Dezimalzeichen\n"
+    "(ein Komma wird abgelehnt, Exit-Status 2); ein Text ohne Zahl ist 0; eine 0\n"
+    "bricht ab wie im Programm (nicht bei der Einzahlung), eine zu kleine Rate\n"
+    "wird abgelehnt (Exit-Status 1). Jede gespeicherte Zahl steht mit so wenigen\n"
     "Ziffern da, wie nötig sind, um genau denselben 32-Bit-Wert zurückzulesen.\n"
     "\n"
     "  (ohne)       Tabelle für das Terminal\n"
     "  --csv        CSV mit Semikolon und Dezimalkomma (deutsche Tabellenkalkulation)\n"
     "  --csv=point  CSV mit Komma und Dezimalpunkt\n"
+    "  --xlsx DATEI Arbeitsmappe (Excel-Format) in DATEI schreiben\n"
+    "  --jahre      eine Zeile je Kalenderjahr statt je Monat\n"
     "  --help       diese Hilfe zeigen\n"
     "  --version    die Version zeigen\n"
     "\n"
@@ -71,6 +80,13 @@ std::variant<std::array<float, N>, PlanRefusal> readFigures(const std::array<Fig
     }
     std::array<float, N> figures{};
     for (std::size_t i = 0; i < N; ++i) {
+        if (texts[i].find(',') != std::string::npos) {
+            std::string point = texts[i];
+            for (char& c : point) if (c == ',') c = '.';
+            return badArguments(std::string(names[i].name) + " \"" + texts[i] +
+                                "\": das Dezimalzeichen ist der Punkt, z. B. " + point +
+                                " (das Formular läse beim Komma nur die Zahl davor)");
+        }
         figures[i] = figureOf(texts[i]);
         if (figures[i] == 0 && names[i].zeroCancels) {
             return PlanRefusal{1, std::string("zins-plan: ") + names[i].name + " \"" + texts[i] +
@@ -80,20 +96,40 @@ std::variant<std::array<float, N>, PlanRefusal> readFigures(const std::array<Fig
     return figures;
 }
 
+// A month the calendar does not know (not a whole 1 to 12): what the
+// program does with it, as a warning; nothing for a good month.
+std::optional<std::string> oddMonth(const char* name, const std::string& text, float month, const char* what) {
+    if (month >= 1 && month <= 12 && month == std::trunc(month)) return std::nullopt;
+    return std::string("zins-plan: Warnung: ") + name + " \"" + text + "\" ist kein ganzer Monat von 1 bis 12; " + what;
+}
+
 }  // namespace
 
 PlanArguments readPlanArguments(const std::vector<std::string>& arguments) {
     PlanFormat format = PlanFormat::Table;
+    PlanRows rows = PlanRows::Months;
+    std::string workbook;
     std::vector<std::string> words;
     for (const std::string& argument : arguments) {
         if (argument == "--help") return PlanInformation{std::string(kPlanUsage) + kHelp};
         if (argument == "--version") return PlanInformation{"zins-plan " ZINS_VERSION "\n"};
     }
-    for (const std::string& argument : arguments) {
+    bool formatGiven = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool isFormat = argument == "--csv" || argument == "--csv=point" || argument == "--xlsx";
+        if (isFormat && formatGiven) return badArguments("nur eine Ausgabeform: --csv, --csv=point oder --xlsx");
+        formatGiven = formatGiven || isFormat;
         if (argument == "--csv") {
             format = PlanFormat::Csv;
         } else if (argument == "--csv=point") {
             format = PlanFormat::CsvPoint;
+        } else if (argument == "--xlsx") {
+            if (i + 1 == arguments.size() || arguments[i + 1].empty()) return badArguments("--xlsx braucht einen Dateinamen");
+            workbook = arguments[++i];
+            format = PlanFormat::CsvPoint;  // the rows the workbook is made from
+        } else if (argument == "--jahre") {
+            rows = PlanRows::Years;
         } else if (argument.rfind("--", 0) == 0) {
             return badArguments("unbekannte Option " + argument);
         } else {
@@ -118,7 +154,16 @@ PlanArguments readPlanArguments(const std::vector<std::string>& arguments) {
             return PlanRefusal{1, "zins-plan: monatliche Rate zu klein, Schuld wächst: die Rate muss mehr als " +
                                       shortestFigure(loan.firstInterest) + " EUR sein"};
         }
-        return PlanRequest{format, loan};
+        PlanRequest request{format, rows, workbook, {}, loan};
+        if (auto warning = oddMonth("MONAT", texts[3], loan.month,
+                                    loan.month < 1 && loan.month == std::trunc(loan.month)
+                                        ? "das Programm zählt von dort aus hoch und beginnt ein neues Jahr erst "
+                                          "nach dem Monat 12."
+                                        : "das Programm zählt von dort aus weiter und beginnt nie ein neues Jahr "
+                                          "(auch im Zahlungsende nicht).")) {
+            request.warnings.push_back(*warning);
+        }
+        return request;
     }
     if (kind == "sparen") {
         auto read = readFigures(kSavingsFigures, texts, "sparen");
@@ -132,7 +177,21 @@ PlanArguments readPlanArguments(const std::vector<std::string>& arguments) {
         savings.startYear = f[4];
         savings.endMonth = f[5];
         savings.endYear = f[6];
-        return PlanRequest{format, savings};
+        PlanRequest request{format, rows, workbook, {}, savings};
+        const std::string period = shortestFigure(periodMonths(savings));
+        const std::string counted = "das Programm rechnet mit ihm weiter: die Laufzeit wird " + period + " Monate.";
+        for (const auto& [name, text, month] : {std::tuple{"ANFANGSMONAT", texts[3], savings.startMonth},
+                                                std::tuple{"ENDMONAT", texts[5], savings.endMonth}}) {
+            if (auto warning = oddMonth(name, text, month, counted.c_str())) request.warnings.push_back(*warning);
+        }
+        if (savings.endYear < savings.startYear ||
+            (savings.endYear == savings.startYear && savings.endMonth < savings.startMonth)) {
+            request.warnings.push_back("zins-plan: Warnung: das Ende " + texts[5] + "/" + texts[6] +
+                                       " liegt vor dem Anfang " + texts[3] + "/" + texts[4] +
+                                       "; das Programm rechnet eine Laufzeit von " + period +
+                                       " Monaten: ohne einen Durchgang, und so steht sie in der Zusammenfassung.");
+        }
+        return request;
     }
     return badArguments("unbekannte Berechnung " + kind + " (kredit oder sparen)");
 }

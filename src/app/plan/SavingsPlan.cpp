@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/plan/PlanMoney.h"
 #include "loan/RepaymentSchedule.h"
 #include "savings/SavingsGrowth.h"
 #include "savings/SavingsSummary.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int kMonthWidth = 5;
 constexpr int kYearWidth = 6;
+constexpr int kCentsWidth = 14;
+constexpr int kInterestWidth = 20;
 constexpr int kCapitalWidth = 15;
 constexpr int kPeriodWidth = 15;
 
@@ -26,10 +29,10 @@ SavingsCase started(const SavingsCase& typed) {
 
 }  // namespace
 
-SavingsPlan::SavingsPlan(const SavingsCase& typed, PlanFormat format, PlanRows /*rows*/)
-    : format_(format), savings_(started(typed)),
-      stage_(format == PlanFormat::Table ? Stage::Title : Stage::Heading),
-      month_(typed.startMonth), year_(typed.startYear) {
+SavingsPlan::SavingsPlan(const SavingsCase& typed, PlanFormat format, PlanRows rows)
+    : format_(format), rows_(rows), savings_(started(typed)), depositCents_(centsOf(wide(typed.deposit))),
+      capitalCents_(centsOf(wide(typed.initialCapital))), stage_(Stage::Inputs), month_(typed.startMonth),
+      year_(typed.startYear) {
     const float total = savings_.totalMonths;
     if (total >= 1) {
         endless_ = std::isinf(total);
@@ -49,44 +52,103 @@ bool SavingsPlan::atLeastTwoLeft() const {
     return static_cast<std::uint64_t>(passCount_) - passesRun_ >= 2;
 }
 
-void SavingsPlan::writeRow(std::string& out, float month, float year) const {
+void SavingsPlan::writeInputs(std::string& out) const {
+    const auto a = [&](float value) { return planAmount(value, format_); };
+    const SavingsCase& t = savings_;
+    if (format_ == PlanFormat::Table) {
+        out += "Sparplan: Anfangskapital " + a(t.initialCapital) + " EUR, Zinssatz " + a(t.ratePercent) +
+               " %, monatliche Einzahlung " + a(t.deposit) + " EUR, " + a(t.startMonth) + "/" + a(t.startYear) +
+               " bis " + a(t.endMonth) + "/" + a(t.endYear) + "\n";
+        return;
+    }
+    const char s = planSeparator(format_);
+    out += "Sparplan\n";
+    out += std::string("Anfangskapital EUR") + s + a(t.initialCapital) + "\n";
+    out += std::string("Zinssatz %") + s + a(t.ratePercent) + "\n";
+    out += std::string("Monatliche Einzahlung EUR") + s + a(t.deposit) + "\n";
+    out += std::string("Beginn Monat") + s + a(t.startMonth) + "\n";
+    out += std::string("Beginn Jahr") + s + a(t.startYear) + "\n";
+    out += std::string("Ende Monat") + s + a(t.endMonth) + "\n";
+    out += std::string("Ende Jahr") + s + a(t.endYear) + "\n\n";
+}
+
+void SavingsPlan::writeHeading(std::string& out) const {
+    const bool years = rows_ == PlanRows::Years;
     PlanLine line(format_, out);
-    line.figure(month, kMonthWidth);
-    line.figure(year, kYearWidth);
-    line.figure(savings_.capital, kCapitalWidth);
+    if (!years) line.text("Monat", kMonthWidth);
+    line.text("Jahr", kYearWidth);
+    line.text(years ? "Einzahlungen EUR" : "Einzahlung EUR", kCentsWidth);
+    line.text(years ? "Zinsgutschriften EUR" : "Zinsgutschrift EUR", kInterestWidth);
+    line.text("Guthaben EUR", kCentsWidth);
+    line.text("Kapital EUR", kCapitalWidth);
+    line.text("Laufzeit Monate", kPeriodWidth);
+    line.end();
+}
+
+void SavingsPlan::writeRow(std::string& out, const Amounts& amounts) const {
+    PlanLine line(format_, out);
+    if (rows_ == PlanRows::Months) line.figure(amounts.month, kMonthWidth);
+    line.figure(amounts.year, kYearWidth);
+    line.cents(amounts.deposit, kCentsWidth);
+    line.cents(amounts.interest, kInterestWidth);
+    line.cents(amounts.capital, kCentsWidth);
+    line.figure(amounts.storedCapital, kCapitalWidth);
     line.figure(savings_.totalMonths, kPeriodWidth);
     line.end();
 }
 
+void SavingsPlan::row(std::string& out, float month, float year, bool deposited) {
+    Amounts amounts;
+    amounts.month = month;
+    amounts.year = year;
+    amounts.storedCapital = savings_.capital;
+    amounts.capital = centsOf(wide(savings_.capital));
+    amounts.deposit = deposited ? depositCents_ : Wide(0);
+    amounts.interest = amounts.capital - capitalCents_ - amounts.deposit;
+    capitalCents_ = amounts.capital;
+    depositsTotal_ += amounts.deposit;
+    interestTotal_ += amounts.interest;
+    if (rows_ == PlanRows::Months) {
+        writeRow(out, amounts);
+        return;
+    }
+    if (yearOpen_ && bitsOfFigure(yearSum_.year) != bitsOfFigure(year)) endYear(out);
+    if (!yearOpen_) {
+        yearSum_ = amounts;
+        yearOpen_ = true;
+        return;
+    }
+    yearSum_.deposit += amounts.deposit;
+    yearSum_.interest += amounts.interest;
+    yearSum_.capital = amounts.capital;
+    yearSum_.storedCapital = amounts.storedCapital;
+}
+
+void SavingsPlan::endYear(std::string& out) {
+    if (!yearOpen_) return;
+    writeRow(out, yearSum_);
+    yearOpen_ = false;
+}
+
 bool SavingsPlan::appendLine(std::string& out) {
     switch (stage_) {
-    case Stage::Title: {
-        const auto f = [&](float value) { return planFigure(value, format_); };
-        out += "Sparplan: Anfangskapital " + f(savings_.initialCapital) + " EUR, Zinssatz " + f(savings_.ratePercent) +
-               " %, monatliche Einzahlung " + f(savings_.deposit) + " EUR, " + f(savings_.startMonth) + "/" +
-               f(savings_.startYear) + " bis " + f(savings_.endMonth) + "/" + f(savings_.endYear) + "\n";
+    case Stage::Inputs:
+        writeInputs(out);
         stage_ = Stage::Heading;
         return true;
-    }
-    case Stage::Heading: {
-        PlanLine line(format_, out);
-        line.text("Monat", kMonthWidth);
-        line.text("Jahr", kYearWidth);
-        line.text("Kapital EUR", kCapitalWidth);
-        line.text("Laufzeit Monate", kPeriodWidth);
-        line.end();
+    case Stage::Heading:
+        writeHeading(out);
         stage_ = Stage::Start;
         return true;
-    }
     case Stage::Start:
-        writeRow(out, month_, year_);
+        row(out, month_, year_, false);
         stage_ = passesLeft() ? Stage::Passes : Stage::Summary;
         return true;
     case Stage::Passes: {
         growOneMonth(savings_);
         ++passesRun_;
         nextCalendarMonth(month_, year_);
-        writeRow(out, month_, year_);
+        row(out, month_, year_, true);
         // The program's tests after a pass, in its order.
         const std::uint32_t now = bitsOfFigure(savings_.capital);
         stage_ = passesLeft() ? Stage::Passes : Stage::Summary;
@@ -102,6 +164,7 @@ bool SavingsPlan::appendLine(std::string& out) {
         return true;
     }
     case Stage::LeftOut: {
+        endYear(out);
         const bool table = format_ == PlanFormat::Table;
         const std::string s = format_ == PlanFormat::Csv ? ";" : ",";
         if (settled_) {
@@ -122,7 +185,7 @@ bool SavingsPlan::appendLine(std::string& out) {
     }
     case Stage::LastPass:
         growOneMonth(savings_);
-        writeRow(out, savings_.endMonth, savings_.endYear);
+        row(out, savings_.endMonth, savings_.endYear, true);
         stage_ = Stage::Summary;
         return true;
     case Stage::Summary:
@@ -136,22 +199,32 @@ bool SavingsPlan::appendLine(std::string& out) {
 }
 
 void SavingsPlan::writeSummary(std::string& out) {
+    endYear(out);
+    out += "\n";
     workOutSavingsAmounts(savings_);
     const SavingsCase& s = savings_;
-    const auto f = [&](float value) { return planFigure(value, format_); };
+    const auto f = [&](float value) { return planAmount(value, format_); };
+    const char mark = format_ == PlanFormat::Csv ? ',' : '.';
+    const auto c = [&](Wide cents) { return centsText(cents, mark); };
     const float wholeCapital = truncateFigure(s.capital);
     if (format_ == PlanFormat::Table) {
         out += "Das Anfangskapital von " + f(s.initialCapital) + " EUR ist mit einer monatlichen Sparrate von " +
                f(s.deposit) + " EUR in " + f(s.fullYears) + " Jahren und " + f(s.extraMonths) + " Monaten auf " +
                f(wholeCapital) + " EUR angewachsen. Sie haben davon " + f(s.ownContribution) +
                " EUR an Eigenleistung eingebracht. " + f(s.interestEarned) + " EUR sind Zins und Zinseszins.\n";
+        out += "Summe der Einzahlungen " + c(depositsTotal_) + " EUR, der Zinsgutschriften " + c(interestTotal_) +
+               " EUR.\n";
         return;
     }
-    const std::string c = format_ == PlanFormat::Csv ? ";" : ",";
-    out += "Zusammenfassung" + c + "Anfangskapital EUR" + c + f(s.initialCapital) + c + "Sparrate EUR" + c +
-           f(s.deposit) + c + "Jahre" + c + f(s.fullYears) + c + "Monate" + c + f(s.extraMonths) + c +
-           "Endkapital EUR" + c + f(wholeCapital) + c + "Eigenleistung EUR" + c + f(s.ownContribution) + c +
-           "Zinsen EUR" + c + f(s.interestEarned) + "\n";
+    const char t = planSeparator(format_);
+    out += "Zusammenfassung\n";
+    out += std::string("Laufzeit Jahre") + t + f(s.fullYears) + "\n";
+    out += std::string("Laufzeit Monate") + t + f(s.extraMonths) + "\n";
+    out += std::string("Endkapital EUR") + t + f(wholeCapital) + "\n";
+    out += std::string("Eigenleistung EUR") + t + f(s.ownContribution) + "\n";
+    out += std::string("Zinsen EUR") + t + f(s.interestEarned) + "\n";
+    out += std::string("Summe Einzahlungen EUR") + t + c(depositsTotal_) + "\n";
+    out += std::string("Summe Zinsgutschriften EUR") + t + c(interestTotal_) + "\n";
 }
 
 }  // namespace zins
