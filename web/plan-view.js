@@ -120,7 +120,6 @@ var ZinsPlanView = (function () {
     parts.print.addEventListener('click', function () {
       window.print();
     });
-    dialog.addEventListener('close', onClosed);
     parts.scroller.addEventListener('scroll', scheduleRender, { passive: true });
     window.addEventListener('resize', scheduleRender);
     parts.tbody.addEventListener('click', function (event) {
@@ -195,7 +194,9 @@ var ZinsPlanView = (function () {
   }
 
   function close() {
-    if (dialog && dialog.open) dialog.close();
+    if (!dialog || !dialog.open) return;
+    dialog.close();
+    onClosed();
   }
 
   function onClosed() {

@@ -48,9 +48,27 @@ constexpr std::size_t kSampleFigures = 4;
 // More lines than this are not indexed: the view says where it stops.
 constexpr std::uint64_t kMostLines = std::uint64_t{1} << 28;
 
-bool appendLine(Plan& plan, std::string& out) {
-    return std::visit([&](auto& p) { return p.appendLine(out); }, plan);
-}
+// A plan read one line at a time: a plan may append several lines at once
+// (a block of inputs, the summary), the rest waits here.
+struct Reader {
+    Plan plan;
+    std::string pending;
+    std::size_t at = 0;
+
+    // Sets out to the next line with its line end; false after the last.
+    bool line(std::string& out) {
+        while (at == pending.size()) {
+            pending.clear();
+            at = 0;
+            if (!std::visit([&](auto& p) { return p.appendLine(pending); }, plan)) return false;
+        }
+        std::size_t end = pending.find('\n', at);
+        end = end == std::string::npos ? pending.size() : end + 1;
+        out.assign(pending, at, end - at);
+        at = end;
+        return true;
+    }
+};
 
 // A data line starts with a figure (a digit, a sign, or inf and nan);
 // headings, notes and the summary start with a capital letter, and a blank
@@ -71,14 +89,14 @@ std::string_view yearField(std::string_view line, char separator) {
 
 // A plan's lines as a stream to index and to read again at any data line.
 struct Stream {
-    std::optional<Plan> pass;  // the indexing pass, until complete
+    std::optional<Reader> pass;  // the indexing pass, until complete
     bool complete = false;
     std::uint64_t lines = 0;   // data lines so far
     std::uint64_t stride = 1;
-    std::vector<Plan> checkpoints;  // checkpoints[k]: just before data line k * stride
+    std::vector<Reader> checkpoints;  // checkpoints[k]: just before data line k * stride
     std::string notes;  // every line that is not data, each prefixed by the data line it precedes
     std::string scratch;
-    std::optional<Plan> cursor;  // the plan just before data line cursorLine
+    std::optional<Reader> cursor;  // the plan just before data line cursorLine
     std::uint64_t cursorLine = 0;
 
     void thinCheckpoints() {
@@ -95,8 +113,7 @@ struct Stream {
             if (checkpoints.size() == kMostCheckpoints) thinCheckpoints();
             if (lines % stride == 0) checkpoints.push_back(*pass);
         }
-        scratch.clear();
-        if (!appendLine(*pass, scratch)) {
+        if (!pass->line(scratch)) {
             complete = true;
             pass.reset();
             return false;
@@ -115,8 +132,7 @@ struct Stream {
         }
         std::string skipped;
         while (cursorLine < line) {
-            skipped.clear();
-            if (!appendLine(*cursor, skipped)) return;
+            if (!cursor->line(skipped)) return;
             if (isDataLine(skipped)) ++cursorLine;
         }
     }
@@ -125,8 +141,7 @@ struct Stream {
     bool take(std::string& out) {
         std::string line;
         do {
-            line.clear();
-            if (!appendLine(*cursor, line)) return false;
+            if (!cursor->line(line)) return false;
         } while (!isDataLine(line));
         out += line;
         ++cursorLine;
@@ -203,7 +218,7 @@ bool indexLine() {
     }
     if (months.lines % view.sampleStride == 0) {
         if (view.samples.size() == kMostSamples * kSampleFigures) thinSamples();
-        if (months.lines % view.sampleStride == 0) addSample(*months.pass, months.lines);
+        if (months.lines % view.sampleStride == 0) addSample(months.pass->plan, months.lines);
     }
     ++months.lines;
     if (months.lines >= kMostLines) {
@@ -229,12 +244,12 @@ EMSCRIPTEN_KEEPALIVE int zins_view_open(int form) {
     view.separator = form == 1 ? ',' : ';';
     const auto& offered = zins::offeredPlan();
     if (const auto* loan = std::get_if<zins::LoanCase>(&offered)) {
-        view.months.pass.emplace(std::in_place_type<zins::LoanPlan>, *loan, format, zins::PlanRows::Months);
-        view.years.pass.emplace(std::in_place_type<zins::LoanPlan>, *loan, format, zins::PlanRows::Years);
+        view.months.pass.emplace(Reader{zins::LoanPlan(*loan, format, zins::PlanRows::Months), {}, 0});
+        view.years.pass.emplace(Reader{zins::LoanPlan(*loan, format, zins::PlanRows::Years), {}, 0});
         view.kind = 1;
     } else if (const auto* savings = std::get_if<zins::SavingsCase>(&offered)) {
-        view.months.pass.emplace(std::in_place_type<zins::SavingsPlan>, *savings, format, zins::PlanRows::Months);
-        view.years.pass.emplace(std::in_place_type<zins::SavingsPlan>, *savings, format, zins::PlanRows::Years);
+        view.months.pass.emplace(Reader{zins::SavingsPlan(*savings, format, zins::PlanRows::Months), {}, 0});
+        view.years.pass.emplace(Reader{zins::SavingsPlan(*savings, format, zins::PlanRows::Years), {}, 0});
         view.kind = 2;
     }
     return view.kind;
@@ -258,7 +273,7 @@ EMSCRIPTEN_KEEPALIVE int zins_view_index(double ms) {
                 std::string last;
                 view.months.seek(lines - 1);
                 view.months.take(last);
-                addSample(*view.months.cursor, lines - 1);
+                addSample(view.months.cursor->plan, lines - 1);
             }
             return 1;
         }
