@@ -3,7 +3,7 @@
 // asserted: the page in build-web/site/ and zins-replay in build/ (./dev.sh
 // test builds both, and installs playwright-core in tests/web/).
 //
-//   node tools/bench/web_bench.mjs [first-frame|size|long-loan|idle-cpu]...
+//   node tools/bench/web_bench.mjs [first-frame|size|long-loan|idle-cpu|plan-view]...
 //   ZINS_BENCH_STARTS=N   browser starts for idle-cpu (default 3)
 //
 // first-frame  navigation start to the first drawn menu frame: the first
@@ -13,6 +13,11 @@
 //              month): from its last RETURN to the menu again, and meanwhile
 //              the longest pause between painted frames and the longest
 //              answer to a mouse move
+// plan-view    the plan view of a savings plan of 2^24 passes (1000 EUR at
+//              0.001 %, 100 EUR a month, 1/2000 to 5/1400101): from the
+//              press of "Plan" to the first painted frame with its rows,
+//              until the whole plan is indexed, and the frames of jumps
+//              through its 1.4 million years
 // idle-cpu     CPU of the browser's processes and the page's timer wake-ups,
 //              10 s each: while the menu blinks (before any sound, after the
 //              exit question's tones, and with the page hidden) and while
@@ -288,8 +293,62 @@ async function idleCpu(server) {
   });
 }
 
+async function planView(server) {
+  const browser = await launch({ locale: 'de-DE' });
+  try {
+    const { page } = browser;
+    await page.goto(server.url);
+    const journey = new Journey(page);
+    await journey.start();
+    const figures = ['1000', '0.001', '100', '1', '2000', '5', '1400101'];
+    await journey.step('2', 'the savings form');
+    for (const [index, figure] of figures.entries()) await journey.step(`${figure}{Enter}`, `figure ${index + 1}`);
+    await page.locator('#plan-view-button').waitFor({ state: 'visible' });
+    const opens = [];
+    const indexed = [];
+    const jumps = [];
+    for (let run = 0; run < 5; ++run) {
+      const opened = await page.evaluate(() => new Promise((resolve) => {
+        const start = performance.now();
+        document.getElementById('plan-view-button').click();
+        // The frame that shows the rows: painted once the next one starts.
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve({
+          ms: performance.now() - start,
+          rows: document.querySelectorAll('#plan-view tbody tr').length,
+          start,
+        })));
+      }));
+      if (opened.rows === 0) throw new Error('the view showed no rows');
+      opens.push(opened.ms);
+      await page.waitForFunction(() => document.querySelector('.plan-view-status').textContent === '', null,
+                                 { timeout: 300000, polling: 50 });
+      indexed.push(await page.evaluate((start) => performance.now() - start, opened.start));
+      // Jumps to 20 places in the table, each timed from the scroll to the
+      // frame after the one that shows it.
+      jumps.push(...await page.evaluate(async () => {
+        const scroller = document.querySelector('.plan-view-scroll');
+        const frames = [];
+        for (let i = 1; i <= 20; ++i) {
+          const start = performance.now();
+          scroller.scrollTop = (scroller.scrollHeight - scroller.clientHeight) * i / 20;
+          await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+          frames.push(performance.now() - start);
+        }
+        return frames;
+      }));
+      await page.keyboard.press('Escape');
+    }
+    const show = (values) => `median ${median(values).toFixed(0)} ms (${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)} ms)`;
+    console.log(`plan view of 2^24 passes, "Plan" to its first frame with rows: ${show(opens)}, ${opens.length} openings`);
+    console.log(`plan view of 2^24 passes, indexed whole (chart drawn):        ${show(indexed)}`);
+    console.log(`plan view of 2^24 passes, a jump in the table to its frame:   ${show(jumps)}, ${jumps.length} jumps`);
+  } finally {
+    await browser.close();
+  }
+}
+
 const wanted = process.argv.slice(2);
-const all = ['first-frame', 'size', 'long-loan', 'idle-cpu'];
+const all = ['first-frame', 'size', 'long-loan', 'idle-cpu', 'plan-view'];
 const server = await startServer();
 try {
   for (const what of wanted.length ? wanted : all) {
@@ -297,6 +356,7 @@ try {
     else if (what === 'size') size();
     else if (what === 'long-loan') await longLoan(server);
     else if (what === 'idle-cpu') await idleCpu(server);
+    else if (what === 'plan-view') await planView(server);
     else throw new Error(`unknown measurement ${what}; known: ${all.join(' ')}`);
   }
 } finally {
