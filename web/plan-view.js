@@ -88,7 +88,7 @@ var ZinsPlanView = (function () {
     parts.tableTitle = element('h3', '', 'Plan nach Jahren');
     parts.tableTitle.id = 'plan-view-table-title';
     parts.hint = element('p', 'plan-view-hint',
-                         'Ein Jahr öffnet sich mit seinem Knopf zu seinen Monaten. Die Zeilen jedes Jahres zeigen die Werte an seinem Ende.');
+                         'Ein Jahr öffnet sich mit seinem Knopf zu seinen Monaten. Die Zeile eines Jahres zeigt die Summen seiner Monate und die Werte an seinem Ende.');
     parts.scroller = element('div', 'plan-view-scroll');
     parts.scroller.tabIndex = 0;
     parts.scroller.setAttribute('role', 'region');
