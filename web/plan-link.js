@@ -109,7 +109,7 @@ var ZinsPlanLink = (function () {
       entry.link.removeAttribute('aria-busy');
       entry.about.textContent = what.about + (entry.form === ownForm ? '' : forms[entry.form].about);
     });
-    viewButton.setAttribute('aria-label', what.view);
+    viewButton.title = what.view;  // its description; the name stays the text shown
     // A new offer is announced anew: the links leave the region and come
     // back in a task of their own.
     var shown = links[0].link.parentNode === area;

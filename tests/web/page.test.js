@@ -251,7 +251,7 @@ describe('installing, and without a network', () => {
   test('the site holds the page\'s files alone, under its content security policy, with its icons in their sizes', async () => {
     assert.deepEqual(fs.readdirSync(webDir).sort(), [
       'access.css', 'access.js', 'apple-touch-icon.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'icon.svg',
-      'index.html', 'manifest.webmanifest', 'page.css', 'page.js', 'plan-link.css', 'plan-link.js', 'sw.js',
+      'index.html', 'manifest.webmanifest', 'page.css', 'page.js', 'plan-link.css', 'plan-link.js', 'plan-view.css', 'plan-view.js', 'sw.js',
       'touch-keys.css', 'touch-keys.js', 'zins.js', 'zins.wasm',
     ]);
     const browser = await launch();
