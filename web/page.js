@@ -135,7 +135,7 @@
     if (onPlanOffered) onPlanOffered(kind);
   };
   host.onLoanWithoutSummary = function (why) {
-    note('loan', why);
+    note('loan', why, { alert: true });
   };
   if (typeof ZinsTouchKeys === 'object') ZinsTouchKeys.attach(host);
   if (window.zinsAccess) window.zinsAccess.attach(host);

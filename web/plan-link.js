@@ -63,11 +63,15 @@ var ZinsPlanLink = (function () {
 
   function onOffered(kind) {
     var what = kinds[kind];
-    if (!what) return;
     ++offer;
     making = null;
     if (url) URL.revokeObjectURL(url);
     url = null;
+    // Kind 0: a calculation without a plan; the last one's is withdrawn.
+    if (!what) {
+      area.replaceChildren();
+      return;
+    }
     link.href = '#';
     link.download = what.file;
     link.removeAttribute('aria-busy');
