@@ -96,7 +96,6 @@ var ZinsPlanLink = (function () {
 
   function onOffered(kind) {
     var what = kinds[kind];
-    if (!what) return;
     ++offer;
     offeredKind = kind;
     making = null;
@@ -104,6 +103,15 @@ var ZinsPlanLink = (function () {
       if (entry.url) URL.revokeObjectURL(entry.url);
       entry.url = null;
       entry.pieces = null;
+    });
+    // Kind 0: a calculation without a plan; the last one's is withdrawn.
+    if (!what) {
+      offeredKind = 0;
+      if (typeof ZinsPlanView === 'object') ZinsPlanView.close();
+      area.replaceChildren();
+      return;
+    }
+    links.forEach(function (entry) {
       entry.link.href = '#';
       entry.link.download = what.file + (entry.form === ownForm ? '' : forms[entry.form].suffix) + '.csv';
       entry.link.removeAttribute('aria-busy');
