@@ -29,29 +29,32 @@ var ZinsPlanLink = (function () {
   // The CSV's two forms: 0 with semicolons and a decimal comma, as German
   // spreadsheets read it; 1 with commas and a decimal point, as English ones
   // do. The link "Plan als CSV" gives the browser's language's form, the
-  // second link the other.
+  // second link the other; the plan view has both again in its head, for
+  // pages where the bar has room for the button "Plan" alone (kCompact).
   var forms = {
-    0: { other: 'CSV mit Dezimalkomma', suffix: '-komma', about: ' mit Dezimalkomma und Semikolons, für deutsche Tabellenprogramme' },
-    1: { other: 'CSV mit Dezimalpunkt', suffix: '-punkt', about: ' mit Dezimalpunkt und Kommas, für englische Tabellenprogramme' },
+    0: { other: 'CSV (Komma)', suffix: '-komma', about: ' mit Dezimalkomma und Semikolons, für deutsche Tabellenprogramme' },
+    1: { other: 'CSV (Punkt)', suffix: '-punkt', about: ' mit Dezimalpunkt und Kommas, für englische Tabellenprogramme' },
   };
+  // Where the bar has little room (a phone, a small window).
+  var kCompact = '(max-width: 560px), (max-height: 480px)';
   var language = (navigator.languages && navigator.languages[0]) || navigator.language || 'de';
   var ownForm = /^de\b/i.test(language) ? 0 : 1;
 
   var module = null;
   var area = null;      // the live region the links appear in
-  var links = [];       // the browser's form first, then the other
+  var links = [];       // in the bar: the browser's form, then the other; then the view's two
   var viewButton = null;
   var making = null;    // the link whose CSV is being made
   var offer = 0;        // counts the offers, so that a stale making stops
   var offeredKind = 0;
 
-  function makeLink(id, form) {
+  function makeLink(id, form, text) {
     var entry = { form: form, link: document.createElement('a'), about: document.createElement('span'),
                   url: null, pieces: null, madeBytes: 0 };
     entry.link.id = id;
     entry.link.href = '#';
     entry.link.className = 'plan-link';
-    entry.link.textContent = form === ownForm ? 'Plan als CSV' : forms[form].other;
+    entry.link.textContent = text;
     entry.about.id = id + '-about';
     entry.about.className = 'plan-about';
     entry.link.setAttribute('aria-describedby', entry.about.id);
@@ -72,7 +75,8 @@ var ZinsPlanLink = (function () {
     area = document.createElement('div');
     area.id = 'plan';
     area.setAttribute('role', 'status');
-    links = [makeLink('plan-link', ownForm), makeLink('plan-link-other', 1 - ownForm)];
+    links = [makeLink('plan-link', ownForm, 'Plan als CSV'), makeLink('plan-link-other', 1 - ownForm, forms[1 - ownForm].other),
+             makeLink('plan-view-csv', ownForm, 'Als CSV'), makeLink('plan-view-csv-other', 1 - ownForm, forms[1 - ownForm].other)];
     viewButton = document.createElement('button');
     viewButton.id = 'plan-view-button';
     viewButton.type = 'button';
@@ -81,10 +85,14 @@ var ZinsPlanLink = (function () {
       event.preventDefault();
     });
     viewButton.addEventListener('click', function () {
-      if (offeredKind && typeof ZinsPlanView === 'object') ZinsPlanView.open(ownForm);
+      if (!offeredKind || typeof ZinsPlanView !== 'object') return;
+      ZinsPlanView.open(ownForm, [links[2].link, links[2].about, links[3].link, links[3].about]);
     });
     // In the page's control bar, outside the program's screen.
     document.getElementById('controls').appendChild(area);
+    window.matchMedia(kCompact).addEventListener('change', function () {
+      if (offeredKind && area.firstChild) showControls();
+    });
 
     // Enter on a focused link is the link's, not the program's: this
     // listener comes before the program's own.
@@ -124,9 +132,15 @@ var ZinsPlanLink = (function () {
     if (shown) area.replaceChildren();
     var mine = offer;
     setTimeout(function () {
-      if (mine !== offer) return;
-      area.replaceChildren(viewButton, links[0].link, links[0].about, links[1].link, links[1].about);
+      if (mine === offer) showControls();
     }, shown ? 100 : 0);
+  }
+
+  // The bar holds the button "Plan" and the CSV's links, or where it has
+  // little room the button alone.
+  function showControls() {
+    if (window.matchMedia(kCompact).matches) area.replaceChildren(viewButton);
+    else area.replaceChildren(viewButton, links[0].link, links[0].about, links[1].link, links[1].about);
   }
 
   // Makes pieces until the plan is complete or the time is spent; true

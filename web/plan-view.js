@@ -14,7 +14,8 @@
 // yearly table (and the months of a short plan) with the headings on every
 // page.
 //
-// plan-link.js calls ZinsPlanView.open(form) (0 German CSV text, 1 point);
+// plan-link.js calls ZinsPlanView.open(form, downloads) (0 German CSV text,
+// 1 point; the CSV's links for the view's head);
 // page.js attaches it through ZinsPlanLink before the program starts.
 'use strict';
 
@@ -77,7 +78,8 @@ var ZinsPlanView = (function () {
     parts.close.title = 'Schließen (Esc)';
     parts.print = element('button', 'plan-view-print', 'Drucken');
     parts.print.type = 'button';
-    head.append(parts.title, parts.print, parts.close);
+    parts.downloads = element('div', 'plan-view-downloads');
+    head.append(parts.title, parts.downloads, parts.print, parts.close);
 
     parts.inputs = element('section', 'plan-view-inputs');
     parts.summary = element('section', 'plan-view-summary');
@@ -139,9 +141,11 @@ var ZinsPlanView = (function () {
     }, true);
   }
 
-  // Opens the view of the plan offered last, its texts in the form given.
-  function open(form) {
+  // Opens the view of the plan offered last, its texts in the form given;
+  // downloads: the CSV's links for its head.
+  function open(form, downloads) {
     if (!dialog) build();
+    parts.downloads.replaceChildren.apply(parts.downloads, downloads || []);
     var kind = module._zins_view_open(form);
     if (!kind) return false;
     var mine = ++opening;

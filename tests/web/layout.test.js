@@ -92,7 +92,7 @@ describe('nothing over the screen', { concurrency: 3 }, () => {
         const journey = new Journey(page);
         await journey.start();
         for (const keys of kLoan) await journey.step(keys, `the loan after ${keys}`);
-        await page.getByRole('link', { name: 'Plan als CSV' }).waitFor({ timeout: kLimitMs });
+        await page.getByRole('button', { name: 'Plan', exact: true }).waitFor({ timeout: kLimitMs });
         await page.evaluate((notes) => {
           for (const [name, text] of Object.entries(notes)) window.zinsPage.note(name, text);
         }, kNotes);

@@ -73,6 +73,8 @@ export async function launch(options = {}) {
            '--autoplay-policy=user-gesture-required'],
     viewport: { width: 800, height: 600 },
     deviceScaleFactor: 1,
+    // The page's language, whatever the machine's: the plan's CSV follows it.
+    locale: 'de-DE',
     ...options,
   });
   const page = context.pages()[0] || await context.newPage();
