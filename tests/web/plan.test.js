@@ -135,8 +135,8 @@ describe('the plan of a calculation on the page', () => {
   // The browser's language picks the form of "Plan als CSV"; the other
   // stands beside it.
   for (const [locale, own, other, otherName, otherFile] of [
-    ['de-DE', '--csv', '--csv=point', 'CSV mit Dezimalpunkt', 'tilgungsplan-punkt.csv'],
-    ['en-US', '--csv=point', '--csv', 'CSV mit Dezimalkomma', 'tilgungsplan-komma.csv'],
+    ['de-DE', '--csv', '--csv=point', 'CSV (Punkt)', 'tilgungsplan-punkt.csv'],
+    ['en-US', '--csv=point', '--csv', 'CSV (Komma)', 'tilgungsplan-komma.csv'],
   ]) {
     test(`${locale}: "Plan als CSV" is ${own}'s form, "${otherName}" beside it ${other}'s`, async () => {
       const browser = await launch({ locale });
