@@ -61,6 +61,11 @@
     canvas.setAttribute('aria-describedby', 'zins-keys');
     canvas.focus({ preventScroll: true });
 
+    // A click or tap leaves the focus with the program, so that the keys
+    // typed next reach it.
+    copyButton.addEventListener('pointerdown', function (event) {
+      event.preventDefault();
+    });
     copyButton.addEventListener('click', copyText);
   }
 
@@ -243,6 +248,7 @@
     var fallback = function () {
       var field = element('textarea', { class: 'zins-hidden', 'aria-hidden': 'true' });
       field.value = text;
+      var focused = document.activeElement;
       document.body.append(field);
       field.select();
       var copied = false;
@@ -252,7 +258,7 @@
         copied = false;
       }
       field.remove();
-      copyButton.focus();
+      if (focused && focused.focus) focused.focus({ preventScroll: true });
       if (copied) done(); else announce(alertRegion, ['Der Text ließ sich nicht kopieren.']);
     };
     if (navigator.clipboard && navigator.clipboard.writeText) {
@@ -289,7 +295,13 @@
     var text = event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n');
     var lines = text.replace(/\n$/, '').split('\n');
     if (lines.length > kMostPastedLines || text.length > kMostPastedCharacters) {
-      if (window.zinsPage) window.zinsPage.note('paste', 'Nicht eingefügt: mehr als zwei Zeilen.', { alert: true });
+      if (window.zinsPage) {
+        window.zinsPage.note('paste', 'Nicht eingefügt: mehr als zwei Zeilen.', { alert: true });
+        // The notice goes with the next key.
+        window.addEventListener('keydown', function () {
+          window.zinsPage.note('paste', null);
+        }, { once: true, capture: true });
+      }
       return;
     }
     if (window.zinsPage) window.zinsPage.note('paste', null);

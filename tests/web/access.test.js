@@ -342,6 +342,11 @@ describe('the screen as text', () => {
       await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
       const done = [];
       await walk(page, ['1'], done);
+      // A click on the button copies and leaves the keys with the program.
+      await page.evaluate(() => navigator.clipboard.writeText('unchanged'));
+      await page.getByRole('button', { name: 'Text kopieren' }).click();
+      await page.waitForFunction(async () => (await navigator.clipboard.readText()) !== 'unchanged', null, { timeout: kLimitMs });
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
       await page.evaluate(() => navigator.clipboard.writeText('unchanged'));
       await page.keyboard.press('Control+C');
       await page.waitForFunction(async () => (await navigator.clipboard.readText()) !== 'unchanged', null, { timeout: kLimitMs });
@@ -372,6 +377,7 @@ describe('the screen as text', () => {
         region === 'alert' && text === 'Nicht eingefügt: mehr als zwei Zeilen.')));
       await walk(page, ['{Enter}'], done);
       assert.notDeepEqual(rows, await mirrorRows(page));
+      assert.equal(await page.locator('#note-paste').count(), 0, 'the notice goes with the next key');
       assert.deepEqual(browser.problems, []);
     } finally {
       await browser.close();
