@@ -421,7 +421,14 @@ var ZinsPlanView = (function () {
     fetchRows(first, count).forEach(function (item, i) {
       rows.push(makeRow(item.fields, item.year, item.month, first + i));
     });
+    // A year's button that had the focus keeps it while its row stays in view.
+    var focused = document.activeElement;
+    var focusedYear = focused && parts.tbody.contains(focused) ? focused.dataset.year : null;
     parts.tbody.replaceChildren.apply(parts.tbody, rows);
+    if (focusedYear !== null) {
+      var again = parts.tbody.querySelector('button[data-year="' + focusedYear + '"]');
+      (again || parts.scroller).focus({ preventScroll: true });
+    }
   }
 
   // The fields of rows [first, first + count): runs of years and of months

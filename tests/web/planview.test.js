@@ -149,7 +149,7 @@ describe('the plan view', () => {
     }
   });
 
-  test('on a 375 px phone the view fits the width, its text at least 14 px, the table scrolling in its box', async () => {
+  test('on a 375 px phone the view fits the width, its text at least 14 px, the table scrolling in its box; both CSV forms in its head', async () => {
     const browser = await launch({ locale: 'de-DE', viewport: { width: 375, height: 667 }, hasTouch: true, isMobile: true,
                                    deviceScaleFactor: 2 });
     try {
@@ -167,6 +167,14 @@ describe('the plan view', () => {
       assert.ok(fit.right <= 375 && fit.scrollWidth <= 375, JSON.stringify(fit));
       assert.ok(fit.viewScrollWidth <= fit.viewWidth, JSON.stringify(fit));
       assert.ok(fit.smallest >= 14, JSON.stringify(fit));
+      // The bar has room for the button "Plan" alone here: the view has both forms of the CSV.
+      assert.equal(await page.locator('#controls a').count(), 0);
+      for (const [name, form] of [['Als CSV', '--csv'], ['CSV (Punkt)', '--csv=point']]) {
+        const [download] = await Promise.all([page.waitForEvent('download', { timeout: kLimitMs }),
+                                              page.getByRole('link', { name, exact: true }).tap()]);
+        assert.equal(fs.readFileSync(await download.path()).toString(),
+                     execFileSync(planPath, [form, 'kredit', ...kLoan]).toString(), name);
+      }
       assert.deepEqual(browser.problems, []);
     } finally {
       await browser.close();

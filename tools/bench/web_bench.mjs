@@ -14,8 +14,9 @@
 //              the longest pause between painted frames and the longest
 //              answer to a mouse move
 // plan-view    the plan view of a savings plan of 2^24 passes (1000 EUR at
-//              0.001 %, 100 EUR a month, 1/2000 to 5/1400101): from the
-//              press of "Plan" to the first painted frame with its rows,
+//              0.001 %, 100 EUR a month, 1/2000 to 5/1400101) and of a loan
+//              of 2^24 months (3.4E+38 EUR at -0.001 %, 1 EUR a month): from
+//              the press of "Plan" to the first painted frame with its rows,
 //              until the whole plan is indexed, and the frames of jumps
 //              through its 1.4 million years
 // idle-cpu     CPU of the browser's processes and the page's timer wake-ups,
@@ -294,20 +295,27 @@ async function idleCpu(server) {
 }
 
 async function planView(server) {
+  await planViewOf(server, 'savings plan of 2^24 passes', '2', ['1000', '0.001', '100', '1', '2000', '5', '1400101']);
+  await planViewOf(server, 'loan of 2^24 months', '1', ['3.4E+38', '-0.001', '1', '1', '2006']);
+}
+
+async function planViewOf(server, what, menuKey, figures) {
   const browser = await launch({ locale: 'de-DE' });
   try {
     const { page } = browser;
     await page.goto(server.url);
     const journey = new Journey(page);
     await journey.start();
-    const figures = ['1000', '0.001', '100', '1', '2000', '5', '1400101'];
-    await journey.step('2', 'the savings form');
-    for (const [index, figure] of figures.entries()) await journey.step(`${figure}{Enter}`, `figure ${index + 1}`);
-    await page.locator('#plan-view-button').waitFor({ state: 'visible' });
+    await journey.step(menuKey, 'the form');
+    for (const [index, figure] of figures.slice(0, -1).entries()) await journey.step(`${figure}{Enter}`, `figure ${index + 1}`);
+    // The last figure starts the whole calculation: its end is not waited for on the canvas.
+    await page.keyboard.type(figures.at(-1));
+    await page.keyboard.press('Enter');
+    await page.locator('#plan-view-button').waitFor({ state: 'visible', timeout: 600000 });
     const opens = [];
     const indexed = [];
     const jumps = [];
-    for (let run = 0; run < 5; ++run) {
+    for (let run = 0; run < 3; ++run) {
       const opened = await page.evaluate(() => new Promise((resolve) => {
         const start = performance.now();
         document.getElementById('plan-view-button').click();
@@ -339,9 +347,9 @@ async function planView(server) {
       await page.keyboard.press('Escape');
     }
     const show = (values) => `median ${median(values).toFixed(0)} ms (${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)} ms)`;
-    console.log(`plan view of 2^24 passes, "Plan" to its first frame with rows: ${show(opens)}, ${opens.length} openings`);
-    console.log(`plan view of 2^24 passes, indexed whole (chart drawn):        ${show(indexed)}`);
-    console.log(`plan view of 2^24 passes, a jump in the table to its frame:   ${show(jumps)}, ${jumps.length} jumps`);
+    console.log(`plan view of a ${what}, "Plan" to its first frame with rows: ${show(opens)}, ${opens.length} openings`);
+    console.log(`plan view of a ${what}, indexed whole (chart drawn):        ${show(indexed)}`);
+    console.log(`plan view of a ${what}, a jump in the table to its frame:   ${show(jumps)}, ${jumps.length} jumps`);
   } finally {
     await browser.close();
   }
