@@ -25,6 +25,8 @@ program_packages=(g++ cmake ninja-build libsdl2-dev libpng-dev)
 packages=(
   "${program_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
+  # zins-plan --xlsx writes its workbooks through libxlsxwriter; the tests read them back
+  libxlsxwriter-dev python3-openpyxl
   # the end-to-end tests: an X server, keys, screenshots, a window manager,
   # the NumLock switched by another program, the clipboard read
   xvfb xauth xdotool imagemagick x11-xkb-utils x11-utils openbox python3 python3-xlib numlockx xclip

@@ -53,7 +53,7 @@ TEST(PlanCommandLine, HelpVersionAndRefusals) {
         const char* errStart;  // "": stderr is empty
     };
     const std::string version = "zins-plan " ZINS_VERSION "\n";
-    const char* const usage = "Aufruf: zins-plan [--csv | --csv=point] kredit SCHULD";
+    const char* const usage = "Aufruf: zins-plan [--csv | --csv=point | --xlsx DATEI] [--jahre] kredit SCHULD";
     const Case cases[] = {
         {"--help", 0, usage, ""},
         {"kredit 1 --help", 0, usage, ""},
@@ -72,7 +72,28 @@ TEST(PlanCommandLine, HelpVersionAndRefusals) {
         // A figure read as 0 ends the calculation, as in the form.
         {"kredit 10000 0 500 1 2006", 1, "", "zins-plan: ZINSSATZ \"0\" ist 0: damit bricht das Programm die Berechnung ab\n"},
         {"kredit 10000 6 500 Januar 2006", 1, "", "zins-plan: MONAT \"Januar\" ist 0"},
-        {"sparen 0,5 3 50 1 2006 1 2007", 1, "", "zins-plan: KAPITAL \"0,5\" ist 0"},
+        {"sparen Null 3 50 1 2006 1 2007", 1, "", "zins-plan: KAPITAL \"Null\" ist 0"},
+        // A decimal comma, which the form would read as the number before it.
+        {"kredit 10000 5,25 500 1 2006", 2, "",
+         "zins-plan: ZINSSATZ \"5,25\": das Dezimalzeichen ist der Punkt, z. B. 5.25 (das Formular läse beim Komma nur "
+         "die Zahl davor)\nAufruf:"},
+        {"sparen 0,5 3 50 1 2006 1 2007", 2, "", "zins-plan: KAPITAL \"0,5\": das Dezimalzeichen ist der Punkt, z. B. 0.5"},
+        {"--xlsx", 2, "", "zins-plan: --xlsx braucht einen Dateinamen\nAufruf:"},
+        {"--csv --xlsx p.xlsx kredit 10000 6 500 1 2006", 2, "", "zins-plan: nur eine Ausgabeform"},
+        {"--xlsx /nonexistent/p.xlsx kredit 10000 6 500 1 2006", 1, "", "zins-plan: /nonexistent/p.xlsx: die Arbeitsmappe lässt sich nicht anlegen: No such file or directory\n"},
+        // Odd months and an end before its start: a warning, and the plan as the program makes it.
+        {"--csv kredit 10000 6 500 13 2006", 0, "Tilgungsplan\n",
+         "zins-plan: Warnung: MONAT \"13\" ist kein ganzer Monat von 1 bis 12; das Programm zählt von dort aus weiter "
+         "und beginnt nie ein neues Jahr (auch im Zahlungsende nicht).\n"},
+        {"--csv kredit 10000 6 500 -2 2006", 0, "Tilgungsplan\n", "zins-plan: Warnung: MONAT \"-2\" ist kein ganzer Monat"},
+        {"--csv kredit 10000 6 500 1.5 2006", 0, "Tilgungsplan\n", "zins-plan: Warnung: MONAT \"1.5\""},
+        {"--csv sparen 1000 3 50 1.5 2006 13 2007", 0, "Sparplan\n",
+         "zins-plan: Warnung: ANFANGSMONAT \"1.5\" ist kein ganzer Monat von 1 bis 12; das Programm rechnet mit ihm "
+         "weiter: die Laufzeit wird 23.5 Monate.\nzins-plan: Warnung: ENDMONAT \"13\""},
+        {"--csv sparen 1000 3 50 11 2010 3 2006", 0, "Sparplan\n",
+         "zins-plan: Warnung: das Ende 3/2006 liegt vor dem Anfang 11/2010; das Programm rechnet eine Laufzeit von -56 "
+         "Monaten: ohne einen Durchgang, und so steht sie in der Zusammenfassung.\n"},
+        {"--csv sparen 1000 3 50 1 2006 12 2006", 0, "Sparplan\n", ""},
         {"sparen 1000 3 '' 1 2006 1 2007", 0, "Sparplan: Anfangskapital 1000 EUR, Zinssatz 3 %, monatliche Einzahlung 0 EUR", ""},
     };
     for (const Case& c : cases) {
@@ -94,7 +115,7 @@ std::string textOf(Plan plan) {
 }
 
 // The process writes what the plan units write, with the figures read as the
-// form reads them ("5,25" is 5); a long plan passes the buffer many times.
+// form reads them ("5x" is 5); a long plan passes the buffer many times.
 TEST(PlanCommandLine, WritesThePlan) {
     LoanCase loan;
     loan.debt = 10000;
@@ -102,7 +123,9 @@ TEST(PlanCommandLine, WritesThePlan) {
     loan.payment = 200;
     loan.month = 2;
     loan.year = 2006;
-    EXPECT_EQ(runPlan("--csv kredit 10000 5,25 200 2 2006").out, textOf(LoanPlan(loan, PlanFormat::Csv)));
+    EXPECT_EQ(runPlan("--csv kredit 10000 5x 200 2 2006").out, textOf(LoanPlan(loan, PlanFormat::Csv)));
+    EXPECT_EQ(runPlan("--jahre --csv kredit 10000 5 200 2 2006").out,
+              textOf(LoanPlan(loan, PlanFormat::Csv, PlanRows::Years)));
     EXPECT_EQ(runPlan("kredit 10000 5 200 2 2006 --csv=point").out, textOf(LoanPlan(loan, PlanFormat::CsvPoint)));
     EXPECT_EQ(runPlan("kredit 1E4 5 200 2 2006").out, textOf(LoanPlan(loan, PlanFormat::Table)));
 
@@ -119,6 +142,66 @@ TEST(PlanCommandLine, WritesThePlan) {
 
     SavingsCase savings{1000, 3.75f, 50, 3, 2006, 11, 2010};
     EXPECT_EQ(runPlan("--csv sparen 1000 3.75 50 3 2006 11 2010").out, textOf(SavingsPlan(savings, PlanFormat::Csv)));
+}
+
+// The workbook read back (python3-openpyxl) holds the point CSV's numbers as
+// numbers and its texts as texts, cell for cell; the heading row frozen, the
+// shares in the euro format, the stored figures in the general one.
+TEST(PlanCommandLine, WorkbookHoldsTheCsvsFigures) {
+    if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") != 0) GTEST_SKIP() << "no python3-openpyxl";
+    const std::string stem = ::testing::TempDir() + "zins-plan-book-" + std::to_string(getpid());
+    const std::string script = stem + ".py";
+    {
+        std::ofstream file(script);
+        file << R"(import csv, sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+sheet = book.active
+rows = list(sheet.iter_rows())
+lines = list(csv.reader(open(sys.argv[2], newline='')))
+assert len(rows) == len(lines), (len(rows), len(lines))
+heading = next(i for i, line in enumerate(lines) if line and line[0] in ('Monat', 'Jahr'))
+end = next(i for i in range(heading + 1, len(lines)) if not lines[i])
+assert sheet.freeze_panes == 'A%d' % (heading + 2), sheet.freeze_panes
+for r, (cells, line) in enumerate(zip(rows, lines)):
+    values = [c.value for c in cells][:len(line)]
+    for c, (cell, field) in enumerate(zip(cells, line)):
+        try:
+            number = float(field)
+            finite = number - number == 0
+        except ValueError:
+            finite = False
+        if finite:
+            assert isinstance(cell.value, (int, float)) and cell.value == number, (r, c, cell.value, field)
+            if heading < r < end:
+                money = 'EUR' in lines[heading][c] and lines[heading][c] not in (
+                    'Schuld EUR', 'Tilgungsbetrag EUR', 'Zinsen EUR', 'Kapital EUR')
+                assert ('0.00' in cell.number_format) == money, (r, c, cell.number_format)
+        else:
+            assert (cell.value or '') == field, (r, c, cell.value, field)
+print('ok', len(rows))
+)";
+    }
+    for (const std::string& plan : {std::string("kredit 10000 6 500 1 2006"), std::string("kredit 200000 4.5 1234.56 7 2020"),
+                                     std::string("kredit 3E+8 3 2E+7 1 2006"), std::string("--jahre kredit 9900 5 41.5 1 2006"),
+                                     std::string("sparen 1000 3.75 50 3 2006 11 2010"),
+                                     std::string("sparen 1000 -2400 50 1 2000 6 2083")}) {
+        SCOPED_TRACE(plan);
+        ASSERT_EQ(runPlan("--csv=point " + plan, stem + ".csv").status, 0);
+        const PlanRun book = runPlan("--xlsx " + stem + ".xlsx " + plan);
+        ASSERT_EQ(book.status, 0) << book.err;
+        EXPECT_EQ(book.out, "");
+        const PlanRun check = [&] {
+            PlanRun r;
+            const std::string command = "/usr/bin/python3 " + script + " " + stem + ".xlsx " + stem + ".csv >" + stem +
+                                        ".check 2>&1";
+            const int status = std::system(command.c_str());
+            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            r.out = fileText(stem + ".check");
+            return r;
+        }();
+        EXPECT_EQ(check.status, 0) << check.out;
+        EXPECT_TRUE(startsWith(check.out, "ok ")) << check.out;
+    }
 }
 
 // A plan that cannot be written is no success.

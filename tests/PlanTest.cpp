@@ -165,11 +165,44 @@ std::vector<float> figuresOf(const std::string& line, PlanFormat format) {
     return figures;
 }
 
-// The summary line's fields after its label, as label -> text.
-std::vector<std::string> summaryFields(const std::string& line, PlanFormat format) {
-    std::vector<std::string> fields = fieldsOf(line, format == PlanFormat::Csv ? ';' : ',');
-    EXPECT_EQ(fields.at(0), "Zusammenfassung") << line;
-    return fields;
+// A CSV plan in its blocks: the figures read, the heading and the rows, the
+// summary; each block apart from the next by an empty line.
+struct PlanBlocks {
+    std::vector<std::string> inputs;
+    std::string heading;
+    std::vector<std::string> rows;     // the data rows, "Ausgelassen" lines among them
+    std::vector<std::string> summary;
+};
+
+PlanBlocks blocksOf(const std::vector<std::string>& lines) {
+    PlanBlocks blocks;
+    std::size_t at = 0;
+    for (; at < lines.size() && !lines[at].empty(); ++at) blocks.inputs.push_back(lines[at]);
+    EXPECT_LT(at + 2, lines.size());
+    if (at + 2 >= lines.size()) return blocks;
+    blocks.heading = lines[++at];
+    for (++at; at < lines.size() && !lines[at].empty(); ++at) blocks.rows.push_back(lines[at]);
+    for (++at; at < lines.size(); ++at) blocks.summary.push_back(lines[at]);
+    return blocks;
+}
+
+// The value beside a label in the inputs or the summary; fails the test
+// when the label is missing.
+std::string valueOf(const std::vector<std::string>& block, const std::string& label, PlanFormat format) {
+    const char separator = format == PlanFormat::Csv ? ';' : ',';
+    for (const std::string& line : block) {
+        if (line.rfind(label + separator, 0) == 0) return line.substr(label.size() + 1);
+    }
+    ADD_FAILURE() << "no " << label;
+    return "";
+}
+
+// A field of two decimals as whole cents (finite amounts below 10^16 EUR).
+long long centsOf(const std::string& field) {
+    std::string digits;
+    for (const char c : field) if (c != ',' && c != '.') digits += c;
+    EXPECT_TRUE(field.size() >= 4 && (field[field.size() - 3] == ',' || field[field.size() - 3] == '.')) << field;
+    return std::stoll(digits);
 }
 
 bool sameFigure(float a, float b) { return bitsOfFigure(a) == bitsOfFigure(b) || (std::isnan(a) && std::isnan(b)); }
@@ -215,11 +248,13 @@ TEST_F(LoanPlanTest, EveryRowIsTheProgramsMonthAndTheEndIsItsEnd) {
             const ScheduleOutcome outcome = tabulateRepayment(program);
             EXPECT_EQ(outcome, c.outcome);
 
-            const std::vector<std::string> lines = linesOf(LoanPlan(typed, format));
-            ASSERT_GE(lines.size(), 3u);
-            EXPECT_EQ(lines.front(), format == PlanFormat::Csv ? "Monat;Jahr;Schuld EUR;Monate;Tilgungsbetrag EUR;Zinsen EUR"
-                                                               : "Monat,Jahr,Schuld EUR,Monate,Tilgungsbetrag EUR,Zinsen EUR");
-            ASSERT_EQ(static_cast<float>(lines.size() - 2), program.monthCount);
+            const PlanBlocks plan = blocksOf(linesOf(LoanPlan(typed, format)));
+            EXPECT_EQ(plan.heading, format == PlanFormat::Csv
+                                        ? "Monat;Jahr;Rate EUR;Zinsanteil EUR;Tilgungsanteil EUR;Restschuld EUR;"
+                                          "Schuld EUR;Monate;Tilgungsbetrag EUR;Zinsen EUR"
+                                        : "Monat,Jahr,Rate EUR,Zinsanteil EUR,Tilgungsanteil EUR,Restschuld EUR,"
+                                          "Schuld EUR,Monate,Tilgungsbetrag EUR,Zinsen EUR");
+            ASSERT_EQ(static_cast<float>(plan.rows.size()), program.monthCount);
 
             // Month by month beside the program's own months: the running row
             // the program writes after each month (rows 16 and 17, with what
@@ -229,97 +264,154 @@ TEST_F(LoanPlanTest, EveryRowIsTheProgramsMonthAndTheEndIsItsEnd) {
             std::vector<std::string> shown;
             std::vector<LoanCase> months;
             clearScreen();
-            for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+            for (std::size_t i = 0; i < plan.rows.size(); ++i) {
                 months.push_back(month);  // its month and year label the row
                 tabulateMonth(month);
                 shown.push_back(consoleRowText(16) + "\n" + consoleRowText(17));
             }
             clearScreen();
-            for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
-                const std::vector<float> row = figuresOf(lines[i], format);
-                ASSERT_EQ(row.size(), 6u) << lines[i];
-                const LoanCase& before = months[i - 1];
-                EXPECT_TRUE(sameFigure(row[0], before.month) && sameFigure(row[1], before.year)) << lines[i];
+            for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+                const std::vector<float> row = figuresOf(plan.rows[i], format);
+                ASSERT_EQ(row.size(), 10u) << plan.rows[i];
+                const LoanCase& before = months[i];
+                EXPECT_TRUE(sameFigure(row[0], before.month) && sameFigure(row[1], before.year)) << plan.rows[i];
                 LoanCase planned = before;
-                planned.balance = row[2];
-                planned.monthCount = row[3];
-                planned.paidSoFar = row[4];
-                planned.interestSoFar = row[5];
+                planned.balance = row[6];
+                planned.monthCount = row[7];
+                planned.paidSoFar = row[8];
+                planned.interestSoFar = row[9];
                 printMonthRow(planned);
-                ASSERT_EQ(consoleRowText(16) + "\n" + consoleRowText(17), shown[i - 1]) << "month " << i << ": " << lines[i];
+                ASSERT_EQ(consoleRowText(16) + "\n" + consoleRowText(17), shown[i]) << "month " << i << ": " << plan.rows[i];
             }
             // Their figures exactly, at the end.
-            const std::vector<float> lastRow = figuresOf(lines[lines.size() - 2], format);
-            EXPECT_TRUE(sameFigure(lastRow[2], month.balance) && sameFigure(lastRow[3], month.monthCount) &&
-                        sameFigure(lastRow[4], month.paidSoFar) && sameFigure(lastRow[5], month.interestSoFar))
-                << lines[lines.size() - 2];
+            const std::vector<float> lastRow = figuresOf(plan.rows.back(), format);
+            EXPECT_TRUE(sameFigure(lastRow[6], month.balance) && sameFigure(lastRow[7], month.monthCount) &&
+                        sameFigure(lastRow[8], month.paidSoFar) && sameFigure(lastRow[9], month.interestSoFar))
+                << plan.rows.back();
             EXPECT_TRUE(sameFigure(month.balance, program.balance) && month.month == program.month &&
                         month.year == program.year);
 
-            const std::string& last = lines.back();
+            ASSERT_FALSE(plan.summary.empty());
             if (outcome == ScheduleOutcome::SummaryFollows) {
-                EXPECT_EQ(last.rfind("Zusammenfassung", 0), 0u) << last;
+                EXPECT_EQ(plan.summary.front(), "Zusammenfassung");
             } else {
-                EXPECT_EQ(last.rfind("Keine Zusammenfassung", 0), 0u) << last;
+                EXPECT_EQ(plan.summary.front().rfind("Keine Zusammenfassung", 0), 0u) << plan.summary.front();
             }
         }
     }
 }
 
-// The amount repaid as the summary line writes it (the summary's 15 digits).
+// The amount repaid as the summary writes it (the summary's 15 digits).
 Wide repaidOf(std::string text) {
     for (char& c : text) if (c == ',') c = '.';
     return textToNumber(text);
 }
 
-// The summary line against the summary the program shows after the same keys.
-TEST(LoanPlan, LastLineHoldsTheSummarysFigures) {
+// The summary against the summary the program shows after the same keys.
+TEST(LoanPlan, SummaryHoldsTheSummarysFigures) {
     for (const LoanPlanCase& c : kLoans) {
         SCOPED_TRACE(c.name);
         const ReplayResult run = replay(testing::calculatorKeys('1', c.figures));
-        const std::vector<std::string> lines = linesOf(LoanPlan(typedLoan(c.figures), PlanFormat::Csv));
+        const PlanBlocks plan = blocksOf(linesOf(LoanPlan(typedLoan(c.figures), PlanFormat::Csv)));
         if (c.outcome != ScheduleOutcome::SummaryFollows) {
             EXPECT_TRUE(testing::showsMenu(run)) << testing::screenText(run);
-            EXPECT_EQ(lines.back().rfind("Keine Zusammenfassung;", 0), 0u) << lines.back();
+            EXPECT_EQ(plan.summary.at(0).rfind("Keine Zusammenfassung;", 0), 0u) << plan.summary.at(0);
             continue;
         }
-        const std::vector<std::string> s = summaryFields(lines.back(), PlanFormat::Csv);
-        ASSERT_EQ(s.size(), 13u) << lines.back();
-        EXPECT_EQ(s[1] + s[3] + s[5] + s[7] + s[9] + s[11], "Schulden EURJahreMonateGesamtbetrag EURZahlungsende MonatJahr");
-        const auto f = [&](std::size_t i) { return readFigure(s[i], ',').value_or(-1); };
+        const auto f = [&](const std::vector<std::string>& block, const char* label) {
+            return readFigure(valueOf(block, label, PlanFormat::Csv), ',').value_or(-1);
+        };
         const std::vector<std::string> expected = {
-            "     Um" + formatPlain(f(2), 7) + "EUR Schulden zu tilgen, müssen Sie in" + formatPlain(f(4), 7) +
-                "Jahren und " + formatPlain(f(6), 7) + "Monaten",
-            "    " + formatPlain(repaidOf(s[8]), 15) + "EUR zurückzahlen.",
-            "     Zahlungsende ist am 1." + formatPlain(f(10), 7) + "." + formatPlain(f(12), 7) + ".",
+            "     Um" + formatPlain(f(plan.inputs, "Schuld EUR"), 7) + "EUR Schulden zu tilgen, müssen Sie in" +
+                formatPlain(f(plan.summary, "Laufzeit Jahre"), 7) + "Jahren und " +
+                formatPlain(f(plan.summary, "Laufzeit Monate"), 7) + "Monaten",
+            "    " + formatPlain(repaidOf(valueOf(plan.summary, "Gesamtbetrag EUR", PlanFormat::Csv)), 15) +
+                "EUR zurückzahlen.",
+            "     Zahlungsende ist am 1." + formatPlain(f(plan.summary, "Zahlungsende Monat"), 7) + "." +
+                formatPlain(f(plan.summary, "Zahlungsende Jahr"), 7) + ".",
         };
         EXPECT_EQ(testing::rowsOf(run, 18, 20), expected) << testing::screenText(run);
     }
 }
 
-// The worked examples' figures, read off the plan's rows as the screen shows them.
+// The shares in cents: each payment is its interest and repayment; the
+// payments add up to the summary's amount repaid and the interest shares to
+// the sum of the months' interest, both to the cent; the last payment leaves
+// the balance at 0, and the repayments add up to the debt and what the last
+// payment overshot beyond the whole euros the summary takes off.
+TEST(LoanPlan, SharesAddUpToTheSummary) {
+    for (const LoanPlanCase& c : kLoans) {
+        SCOPED_TRACE(c.name);
+        const LoanCase typed = typedLoan(c.figures);
+        const PlanBlocks plan = blocksOf(linesOf(LoanPlan(typed, PlanFormat::CsvPoint)));
+        long long payments = 0, interest = 0, repayments = 0;
+        Wide monthsInterest = 0;
+        LoanCase month = typed;
+        startRepayment(month);
+        const MonthStep step(month);
+        for (const std::string& line : plan.rows) {
+            const std::vector<std::string> f = fieldsOf(line, ',');
+            ASSERT_EQ(f.size(), 10u) << line;
+            EXPECT_EQ(centsOf(f[2]), centsOf(f[3]) + centsOf(f[4])) << line;
+            payments += centsOf(f[2]);
+            interest += centsOf(f[3]);
+            repayments += centsOf(f[4]);
+            monthsInterest += step.interestOf(month);
+            step.advance(month);
+            EXPECT_EQ(centsOf(f[5]), month.balance > 0 ? std::llround(month.balance * 100.0) : 0) << line;
+        }
+        EXPECT_EQ(centsOf(valueOf(plan.summary, "Summe Raten EUR", PlanFormat::CsvPoint)), payments);
+        EXPECT_EQ(centsOf(valueOf(plan.summary, "Summe Zinsanteile EUR", PlanFormat::CsvPoint)), interest);
+        EXPECT_EQ(centsOf(valueOf(plan.summary, "Summe Tilgungsanteile EUR", PlanFormat::CsvPoint)), repayments);
+        EXPECT_EQ(interest, std::llround(static_cast<double>(monthsInterest * 100)));
+        if (c.outcome != ScheduleOutcome::SummaryFollows) {
+            // Every month the payment as typed.
+            EXPECT_EQ(payments, static_cast<long long>(plan.rows.size()) * std::llround(typed.payment * 100.0));
+            continue;
+        }
+        const Wide repaid = repaidOf(valueOf(plan.summary, "Gesamtbetrag EUR", PlanFormat::CsvPoint));
+        EXPECT_EQ(payments, std::llround(static_cast<double>(repaid * 100)));
+        EXPECT_EQ(fieldsOf(plan.rows.back(), ',').at(5), "0.00");
+        // The balances are floats: each month's rounding of the balance (half
+        // its last place at most) and of the cents add to the difference.
+        const double overshoot = std::trunc(month.balance) - month.balance;
+        const double months = static_cast<double>(plan.rows.size());
+        EXPECT_NEAR(static_cast<double>(repayments), (typed.debt + overshoot) * 100,
+                    1.0 + months * (0.5 + std::ldexp(typed.debt, -24) * 100));
+    }
+}
+
+// The worked examples as a user sees them.
 TEST(LoanPlan, WorkedExamples) {
-    const std::vector<std::string> lines = linesOf(LoanPlan(typedLoan({"10000", "6", "500", "1", "2006"}), PlanFormat::Csv));
-    ASSERT_EQ(lines.size(), 24u);
-    const auto shown = [&](std::size_t month) {
-        const std::vector<float> row = figuresOf(lines[month], PlanFormat::Csv);
-        std::string text;
-        for (const float figure : {row[0], row[1], truncateFigure(row[2]), row[3], row[4], truncateFigure(row[5])})
-            text += shortestFigure(figure) + " ";
-        return text;
-    };
-    EXPECT_EQ(shown(1), "1 2006 9547 1 500 47 ");
-    EXPECT_EQ(shown(21), "9 2007 6 21 10500 506 ");
-    EXPECT_EQ(shown(22), "10 2007 -495 22 11000 504 ");
-    EXPECT_EQ(lines[23], "Zusammenfassung;Schulden EUR;10000;Jahre;1;Monate;10;Gesamtbetrag EUR;10505;"
-                         "Zahlungsende Monat;11;Jahr;2007");
-    const std::vector<std::string> table = linesOf(LoanPlan(typedLoan({"10000", "6", "500", "1", "2006"}), PlanFormat::Table));
-    ASSERT_EQ(table.size(), 25u);
+    const LoanCase typed = typedLoan({"10000", "6", "500", "1", "2006"});
+    const std::vector<std::string> lines = linesOf(LoanPlan(typed, PlanFormat::Csv));
+    const PlanBlocks plan = blocksOf(lines);
+    EXPECT_EQ(plan.inputs, (std::vector<std::string>{"Tilgungsplan", "Schuld EUR;10000", "Zinssatz %;6",
+                                                     "Monatliche Rate EUR;500", "Beginn Monat;1", "Beginn Jahr;2006"}));
+    ASSERT_EQ(plan.rows.size(), 22u);
+    EXPECT_EQ(plan.rows[0], "1;2006;500,00;47,50;452,50;9547,50;9547,5;1;500;47,5");
+    EXPECT_EQ(plan.rows[20], "9;2007;500,00;0,04;499,96;6,99;6,985192;21;10500;506,9851");
+    EXPECT_EQ(plan.rows[21], "10;2007;5,00;-2,47;7,47;0,00;-495,4799;22;11000;504,52002");
+    EXPECT_EQ(plan.summary, (std::vector<std::string>{
+                                "Zusammenfassung", "Gesamtbetrag EUR;10505", "Laufzeit Jahre;1", "Laufzeit Monate;10",
+                                "Zahlungsende Monat;11", "Zahlungsende Jahr;2007", "Summe Raten EUR;10505,00",
+                                "Summe Zinsanteile EUR;504,52", "Summe Tilgungsanteile EUR;10000,48"}));
+    const std::vector<std::string> table = linesOf(LoanPlan(typed, PlanFormat::Table));
+    ASSERT_EQ(table.size(), 27u);
     EXPECT_EQ(table[0], "Tilgungsplan: Schuld 10000 EUR, Zinssatz 6 %, monatliche Rate 500 EUR, Beginn 1/2006");
-    EXPECT_EQ(table[1], "Monat    Jahr       Schuld EUR    Monate  Tilgungsbetrag EUR       Zinsen EUR");
-    EXPECT_EQ(table[2], "    1    2006           9547.5         1                 500             47.5");
-    EXPECT_EQ(table[24], "Um 10000 EUR Schulden zu tilgen, müssen Sie in 1 Jahren und 10 Monaten 10505 EUR "
+    EXPECT_EQ(table[1], "Monat    Jahr        Rate EUR  Zinsanteil EUR  Tilgungsanteil EUR  Restschuld EUR       Schuld EUR"
+                        "    Monate  Tilgungsbetrag EUR       Zinsen EUR");
+    EXPECT_EQ(table[2], "    1    2006          500.00           47.50              452.50         9547.50           9547.5"
+                        "         1                 500             47.5");
+    EXPECT_EQ(table[24], "");
+    EXPECT_EQ(table[25], "Um 10000 EUR Schulden zu tilgen, müssen Sie in 1 Jahren und 10 Monaten 10505 EUR "
                          "zurückzahlen. Zahlungsende ist am 1.11.2007.");
+    EXPECT_EQ(table[26], "Summe der Raten 10505.00 EUR, der Zinsanteile 504.52 EUR, der Tilgungsanteile 10000.48 EUR.");
+    // A figure a user reads as money never in exponent form.
+    const PlanBlocks large = blocksOf(linesOf(LoanPlan(typedLoan({"200000", "4", "1000", "1", "2006"}), PlanFormat::Csv)));
+    EXPECT_EQ(large.inputs.at(1), "Schuld EUR;200000");
+    EXPECT_EQ(large.rows.back(), "5;2033;141,00;-2,86;143,86;0,00;-859,9498;329;329000;128140,03");
+    EXPECT_EQ(valueOf(large.summary, "Gesamtbetrag EUR", PlanFormat::Csv), "328141");
 }
 
 // --- Savings -----------------------------------------------------------------
@@ -362,6 +454,9 @@ const SavingsPlanCase kSavings[] = {
     {"becomes NaN", {1, -kInf, -kInf, 1, 2000, 6, 2083}, false},
     {"alternates without end", {1000, -2400, 50, 1, 2000, 1, 1e30f}, false},
     {"settles without end", {1000, -10, 50, 1, 2000, 1, kInf}, false},
+    // Alternating from the first pass, with one pair left at the end: too
+    // few passes to leave any out.
+    {"alternates, the last pair run", {-8.1245E+37f, -2400, 1, 12, 2022, 3, 2023}, true},
 };
 
 class SavingsPlanTest : public testing::ScreenFixture {};
@@ -375,26 +470,26 @@ TEST_F(SavingsPlanTest, EveryRowIsAPassAndTheEndIsTheProgramsEnd) {
             growSavings(program);
             const std::string programLine = consoleRowText(16);
 
-            const std::vector<std::string> lines = linesOf(SavingsPlan(c.figures, format));
-            ASSERT_GE(lines.size(), 3u);
+            const PlanBlocks plan = blocksOf(linesOf(SavingsPlan(c.figures, format)));
             std::vector<float> capitals;
             bool leftOut = false;
-            for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
-                if (lines[i].rfind("Ausgelassen", 0) == 0) {
+            for (const std::string& line : plan.rows) {
+                if (line.rfind("Ausgelassen", 0) == 0) {
                     leftOut = true;
                     continue;
                 }
-                const std::vector<float> row = figuresOf(lines[i], format);
-                ASSERT_EQ(row.size(), 4u) << lines[i];
-                EXPECT_TRUE(sameFigure(row[3], program.totalMonths)) << lines[i];
-                capitals.push_back(row[2]);
+                const std::vector<std::string> fields = fieldsOf(line, format == PlanFormat::Csv ? ';' : ',');
+                ASSERT_EQ(fields.size(), 7u) << line;
+                const std::vector<float> row = figuresOf(line, format);
+                EXPECT_TRUE(sameFigure(row[6], program.totalMonths)) << line;
+                capitals.push_back(row[5]);
             }
             EXPECT_EQ(leftOut, !c.everyPassRuns);
             // The plan's last capital is the one the program ends on, and the
             // running line written for each of its passes in turn leaves the
             // program's line (the digits of longer lines stand beside shorter).
             ASSERT_FALSE(capitals.empty());
-            EXPECT_TRUE(sameFigure(capitals.back(), program.capital)) << lines[lines.size() - 2];
+            EXPECT_TRUE(sameFigure(capitals.back(), program.capital)) << plan.rows.back();
             clearScreen();
             for (std::size_t i = 1; i < capitals.size(); ++i) {
                 moveCursor(16, 10);
@@ -422,26 +517,119 @@ TEST_F(SavingsPlanTest, EveryRowIsAPassAndTheEndIsTheProgramsEnd) {
 
 TEST(SavingsPlan, WorkedExampleAndSummary) {
     const SavingsCase typed = {1000, 3.75f, 50, 3, 2006, 11, 2010};
-    const std::vector<std::string> lines = linesOf(SavingsPlan(typed, PlanFormat::Csv));
-    ASSERT_EQ(lines.size(), 59u);
-    EXPECT_EQ(lines[0], "Monat;Jahr;Kapital EUR;Laufzeit Monate");
-    EXPECT_EQ(lines[1], "3;2006;1003,125;56");
-    EXPECT_EQ(lines[2], "4;2006;1056,416;56");
-    EXPECT_EQ(lines[57].substr(0, 12), "11;2010;4258");
-    EXPECT_EQ(lines[58], "Zusammenfassung;Anfangskapital EUR;1000;Sparrate EUR;50;Jahre;4;Monate;8;"
-                         "Endkapital EUR;4258;Eigenleistung EUR;3800;Zinsen EUR;458");
+    const PlanBlocks plan = blocksOf(linesOf(SavingsPlan(typed, PlanFormat::Csv)));
+    EXPECT_EQ(plan.inputs, (std::vector<std::string>{"Sparplan", "Anfangskapital EUR;1000", "Zinssatz %;3,75",
+                                                     "Monatliche Einzahlung EUR;50", "Beginn Monat;3",
+                                                     "Beginn Jahr;2006", "Ende Monat;11", "Ende Jahr;2010"}));
+    EXPECT_EQ(plan.heading, "Monat;Jahr;Einzahlung EUR;Zinsgutschrift EUR;Guthaben EUR;Kapital EUR;Laufzeit Monate");
+    ASSERT_EQ(plan.rows.size(), 57u);
+    EXPECT_EQ(plan.rows[0], "3;2006;0,00;3,13;1003,13;1003,125;56");
+    EXPECT_EQ(plan.rows[1], "4;2006;50,00;3,29;1056,42;1056,416;56");
+    EXPECT_EQ(plan.rows[56], "11;2010;50,00;13,27;4258,93;4258,928;56");
+    EXPECT_EQ(plan.summary, (std::vector<std::string>{"Zusammenfassung", "Laufzeit Jahre;4", "Laufzeit Monate;8",
+                                                      "Endkapital EUR;4258", "Eigenleistung EUR;3800", "Zinsen EUR;458",
+                                                      "Summe Einzahlungen EUR;2800,00",
+                                                      "Summe Zinsgutschriften EUR;458,93"}));
     const ReplayResult run = replay(testing::calculatorKeys('2', {"1000", "3.75", "50", "3", "2006", "11", "2010"}));
-    const std::vector<std::string> s = summaryFields(lines[58], PlanFormat::Csv);
-    const auto f = [&](std::size_t i) { return readFigure(s.at(i), ',').value_or(-1); };
+    const auto f = [&](const std::vector<std::string>& block, const char* label) {
+        return readFigure(valueOf(block, label, PlanFormat::Csv), ',').value_or(-1);
+    };
     EXPECT_EQ(testing::rowsOf(run, 18, 21),
               (std::vector<std::string>{
-                  "    Das Anfangskapital von " + formatPlain(f(2), 7) + "EUR ist mit einer monatlichen Sparrate",
-                  "    von " + formatPlain(f(4), 7) + "EUR in " + formatPlain(f(6), 7) + "Jahren und " +
-                      formatPlain(f(8), 7) + "Monaten auf " + formatPlain(f(10), 15) + "EUR angewachsen.",
-                  "    Sie haben davon " + formatPlain(f(12), 7) + "EUR an Eigenleistung eingebracht.",
-                  "    " + formatPlain(f(14), 7) + "EUR sind Zins und Zinseszins.",
+                  "    Das Anfangskapital von " + formatPlain(f(plan.inputs, "Anfangskapital EUR"), 7) +
+                      "EUR ist mit einer monatlichen Sparrate",
+                  "    von " + formatPlain(f(plan.inputs, "Monatliche Einzahlung EUR"), 7) + "EUR in " +
+                      formatPlain(f(plan.summary, "Laufzeit Jahre"), 7) + "Jahren und " +
+                      formatPlain(f(plan.summary, "Laufzeit Monate"), 7) + "Monaten auf " +
+                      formatPlain(f(plan.summary, "Endkapital EUR"), 15) + "EUR angewachsen.",
+                  "    Sie haben davon " + formatPlain(f(plan.summary, "Eigenleistung EUR"), 7) +
+                      "EUR an Eigenleistung eingebracht.",
+                  "    " + formatPlain(f(plan.summary, "Zinsen EUR"), 7) + "EUR sind Zins und Zinseszins.",
               }))
         << testing::screenText(run);
+}
+
+// Each row's capital in cents is the row before's with the deposit and the
+// interest credited; the deposits and the interest add up to the sums, and
+// beside the summary: the deposits and the initial capital are the own
+// contribution, the interest less the summary's is the final capital's cents
+// (the summary takes whole euros), for whole periods without passes left out.
+TEST(SavingsPlan, SharesAddUpToTheSummary) {
+    for (const SavingsPlanCase& c : kSavings) {
+        SCOPED_TRACE(c.name);
+        if (!c.everyPassRuns || c.figures.totalMonths != 0) continue;
+        const PlanBlocks plan = blocksOf(linesOf(SavingsPlan(c.figures, PlanFormat::CsvPoint)));
+        if (std::fabs(c.figures.initialCapital) > 1e12f) continue;  // beyond whole cents
+        long long capital = std::llround(c.figures.initialCapital * 100.0), deposits = 0, interest = 0;
+        for (const std::string& line : plan.rows) {
+            const std::vector<std::string> f = fieldsOf(line, ',');
+            ASSERT_EQ(f.size(), 7u) << line;
+            EXPECT_EQ(centsOf(f[4]), capital + centsOf(f[2]) + centsOf(f[3])) << line;
+            EXPECT_EQ(centsOf(f[4]), std::llround(readFigure(f[5]).value_or(0) * 100.0)) << line;
+            capital = centsOf(f[4]);
+            deposits += centsOf(f[2]);
+            interest += centsOf(f[3]);
+        }
+        const auto v = [&](const char* label) { return valueOf(plan.summary, label, PlanFormat::CsvPoint); };
+        EXPECT_EQ(centsOf(v("Summe Einzahlungen EUR")), deposits);
+        EXPECT_EQ(centsOf(v("Summe Zinsgutschriften EUR")), interest);
+        const float months = std::trunc(readFigure(fieldsOf(plan.rows.back(), ',').at(6)).value_or(0));
+        if (months == readFigure(fieldsOf(plan.rows.back(), ',').at(6)).value_or(0) && months >= 0) {
+            EXPECT_EQ(deposits + std::llround(c.figures.initialCapital * 100.0),
+                      std::llround(readFigure(v("Eigenleistung EUR")).value_or(0) * 100.0));
+            EXPECT_EQ(interest - std::llround(readFigure(v("Zinsen EUR")).value_or(0) * 100.0), capital % 100);
+        }
+    }
+}
+
+// A year's row sums the shares of its months and shows the last month's
+// figures; loans and savings, every year.
+TEST(Plans, YearlyRowsAreTheSumsOfTheirMonths) {
+    const auto check = [](const std::vector<std::string>& monthLines, const std::vector<std::string>& yearLines,
+                          std::size_t shares, std::size_t figures) {
+        const PlanBlocks months = blocksOf(monthLines);
+        const PlanBlocks years = blocksOf(yearLines);
+        for (const std::string& line : months.rows) {
+            if (line.find("inf") != std::string::npos || line.find("nan") != std::string::npos) return;  // no cents
+            for (const std::string& field : fieldsOf(line, ',')) {
+                if (field.size() > 18) return;  // beyond what the test sums in whole numbers
+            }
+        }
+        EXPECT_EQ(months.summary, years.summary);
+        std::size_t at = 0;
+        for (const std::string& yearLine : years.rows) {
+            if (yearLine.rfind("Ausgelassen", 0) == 0) {
+                EXPECT_EQ(months.rows.at(at++), yearLine);
+                continue;
+            }
+            const std::vector<std::string> year = fieldsOf(yearLine, ',');
+            ASSERT_EQ(year.size(), 1 + shares + figures) << yearLine;
+            std::vector<long long> sums(shares, 0);
+            std::vector<std::string> last;
+            for (; at < months.rows.size() && months.rows[at].rfind("Ausgelassen", 0) != 0; ++at) {
+                const std::vector<std::string> month = fieldsOf(months.rows[at], ',');
+                if (month.at(1) != year[0]) break;
+                for (std::size_t i = 0; i + 1 < shares; ++i) sums[i] += centsOf(month.at(2 + i));
+                last = month;
+            }
+            ASSERT_FALSE(last.empty()) << yearLine;
+            for (std::size_t i = 0; i + 1 < shares; ++i) EXPECT_EQ(centsOf(year[1 + i]), sums[i]) << yearLine;
+            // The balance or capital left, and the stored figures, as at the last month.
+            for (std::size_t i = shares; i < shares + figures + 1; ++i) EXPECT_EQ(year[i], last.at(i + 1)) << yearLine;
+        }
+        EXPECT_EQ(at, months.rows.size());
+    };
+    for (const LoanPlanCase& c : kLoans) {
+        SCOPED_TRACE(c.name);
+        const LoanCase typed = typedLoan(c.figures);
+        check(linesOf(LoanPlan(typed, PlanFormat::CsvPoint)), linesOf(LoanPlan(typed, PlanFormat::CsvPoint, PlanRows::Years)), 4, 4);
+    }
+    for (const SavingsPlanCase& c : kSavings) {
+        SCOPED_TRACE(c.name);
+        if (!(c.figures.endYear < 3000)) continue;  // endless: no end to compare
+        check(linesOf(SavingsPlan(c.figures, PlanFormat::CsvPoint)),
+              linesOf(SavingsPlan(c.figures, PlanFormat::CsvPoint, PlanRows::Years)), 3, 2);
+    }
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ int writeWorkbook([[maybe_unused]] Plan plan, [[maybe_unused]] const std::string
     written = written && workbook.addLines(lines) && workbook.close();
     if (!written) {
         std::fprintf(stderr, "zins-plan: %s: %s\n", file.c_str(), workbook.error().c_str());
-        std::remove(file.c_str());  // no half-written workbook left behind
+        if (workbook.created()) std::remove(file.c_str());  // no half-written workbook left behind
         return 1;
     }
     return 0;

@@ -20,6 +20,7 @@ import sys
 import tempfile
 
 MANUAL_PAGES = ["share/man/man1/zins.1.gz", "share/man/de/man1/zins.1.gz", "share/man/man1/zins-plan.1.gz",
+                "share/man/de/man1/zins-plan.1.gz",
                 "bin/zins-plan"]
 LINTIAN_OVERRIDE = "share/lintian/overrides/zins"
 

@@ -12,8 +12,8 @@ Wide centsOf(Wide euros) {
     const Wide hundreds = euros * 100;  // exact for every float amount
     Wide whole = truncated(hundreds);
     const Wide fraction = hundreds - whole;  // exact: the bits below the point
-    if (fraction >= Wide(0.5f)) whole += 1;
-    if (fraction <= Wide(-0.5f)) whole -= 1;
+    if (fraction >= wide(0.5f)) whole += 1;
+    if (fraction <= wide(-0.5f)) whole -= 1;
     return whole == 0 ? Wide(0) : whole;
 }
 

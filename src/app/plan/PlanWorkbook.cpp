@@ -3,6 +3,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -50,6 +53,15 @@ struct PlanWorkbook::Book {
 };
 
 PlanWorkbook::PlanWorkbook(const std::string& file, const char* sheet) : book_(new Book) {
+    // The library would say on stderr itself why it cannot write the file,
+    // at its end: so the file is tried first.
+    if (std::FILE* probe = std::fopen(file.c_str(), "wb")) {
+        std::fclose(probe);
+        created_ = true;
+    } else {
+        error_ = std::string("die Arbeitsmappe lässt sich nicht anlegen: ") + std::strerror(errno);
+        return;
+    }
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     book_->workbook = workbook_new_opt(file.c_str(), &options);

@@ -31,6 +31,8 @@ public:
     bool close();
 
     const std::string& error() const { return error_; }
+    // Whether the file was made (and is to be removed after a failure).
+    bool created() const { return created_; }
 
 private:
     bool addLine(const std::string& line);
@@ -38,6 +40,7 @@ private:
     struct Book;
     Book* book_;
     std::string error_;
+    bool created_ = false;
 };
 
 }  // namespace zins

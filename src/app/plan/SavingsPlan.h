@@ -77,7 +77,7 @@ private:
     Wide capitalCents_;        // the capital of the row before, in cents
     Wide depositsTotal_ = 0;
     Wide interestTotal_ = 0;
-    bool yearOpen_ = false;    // PlanRows::Years: year_ sums the rows since
+    bool yearOpen_ = false;    // PlanRows::Years: yearSum_ holds the year's rows so far
     Amounts yearSum_;
     Stage stage_;
     float month_;  // the label of the next line
