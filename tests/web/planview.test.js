@@ -99,17 +99,23 @@ async function openEveryYear(page) {
 }
 
 describe('the plan view', () => {
-  for (const [locale, options] of [['de-DE', ['--csv']], ['en-US', ['--csv=point']]]) {
-    test(`${locale}: the table holds the CSV's years, each opened to its months, in the browser's form`, async () => {
+  for (const [locale, options, kind, menuKey, figures, title] of [
+    ['de-DE', ['--csv'], 'kredit', '1', kLoan, 'Tilgungsplan'],
+    ['en-US', ['--csv=point'], 'kredit', '1', kLoan, 'Tilgungsplan'],
+    ['de-DE', ['--csv'], 'sparen', '2', kSavings, 'Sparplan'],
+    // The capital stays from the second pass: the rest is left out, with a note.
+    ['de-DE', ['--csv'], 'sparen', '2', ['1000', '1E-10', '0', '1', '2006', '1', '2010'], 'Sparplan'],
+  ]) {
+    test(`${locale}, ${kind}: the table holds the CSV's years, each opened to its months, in the browser's form`, async () => {
       const browser = await launch({ locale });
       try {
         const { page } = browser;
         await page.goto(server.url);
-        await toSummary(page, '1', kLoan);
+        await toSummary(page, menuKey, figures);
         await openView(page);
-        assert.ok((await page.locator('#plan-view-title').textContent()).startsWith('Tilgungsplan'));
-        const years = planRows([...options, '--jahre'], 'kredit', kLoan);
-        const months = planRows(options, 'kredit', kLoan);
+        assert.equal(await page.locator('#plan-view-title').textContent(), title);
+        const years = planRows([...options, '--jahre'], kind, figures);
+        const months = planRows(options, kind, figures);
         assert.equal(await openEveryYear(page), years.length);
         // A year's row, then its months, each month naming month and year in its first cell.
         const expected = [];
