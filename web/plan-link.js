@@ -86,7 +86,7 @@ var ZinsPlanLink = (function () {
     });
     viewButton.addEventListener('click', function () {
       if (!offeredKind || typeof ZinsPlanView !== 'object') return;
-      ZinsPlanView.open(ownForm, [links[2].link, links[2].about, links[3].link, links[3].about]);
+      ZinsPlanView.open(ownForm, [links[2].link, links[2].about, links[3].link, links[3].about], offer);
     });
     // In the page's control bar, outside the program's screen.
     document.getElementById('controls').appendChild(area);

@@ -124,6 +124,10 @@ var ZinsPlanView = (function () {
     });
     parts.scroller.addEventListener('scroll', scheduleRender, { passive: true });
     window.addEventListener('resize', scheduleRender);
+    // Printed before the index is complete: what there is so far.
+    window.addEventListener('beforeprint', function () {
+      if (dialog.open && state && state.heading && !state.complete) buildPrintTable();
+    });
     parts.tbody.addEventListener('click', function (event) {
       var button = event.target.closest && event.target.closest('button[data-year]');
       if (button) toggleYear(Number(button.dataset.year));
@@ -142,14 +146,21 @@ var ZinsPlanView = (function () {
   }
 
   // Opens the view of the plan offered last, its texts in the form given;
-  // downloads: the CSV's links for its head.
-  function open(form, downloads) {
+  // downloads: the CSV's links for its head; offerId: which offer it is, so
+  // that the same plan opened again goes on where it was.
+  function open(form, downloads, offerId) {
     if (!dialog) build();
     parts.downloads.replaceChildren.apply(parts.downloads, downloads || []);
+    if (state && state.offerId === offerId && state.form === form && offerId !== undefined) {
+      show(++opening);
+      return true;
+    }
     var kind = module._zins_view_open(form);
     if (!kind) return false;
-    var mine = ++opening;
     state = {
+      offerId: offerId,
+      form: form,
+      statusAt: 0,       // when the status line last said how far the index is
       kind: kind,
       separator: form === 1 ? ',' : ';',
       complete: false,
@@ -164,7 +175,6 @@ var ZinsPlanView = (function () {
       joinMonth: false,
     };
     parts.title.textContent = kTitles[kind];
-    dialog.setAttribute('aria-label', kTitles[kind]);
     parts.status.textContent = 'Der Plan wird gelesen …';
     parts.inputs.replaceChildren();
     parts.summary.replaceChildren();
@@ -172,7 +182,14 @@ var ZinsPlanView = (function () {
     parts.chart.replaceChildren();
     parts.printTable.replaceChildren();
     parts.scroller.scrollTop = 0;
+    var mine = ++opening;
     indexTurn(kOpenMs);
+    show(mine);
+    return true;
+  }
+
+  // Shows the view and goes on with the index in turns.
+  function show(mine) {
     if (!dialog.open) {
       // The rest of the page is out of reach while the view is open.
       state.inert = [];
@@ -194,7 +211,6 @@ var ZinsPlanView = (function () {
         if (!state.complete) setTimeout(more, 0);
       })();
     }
-    return true;
   }
 
   function close() {
@@ -204,7 +220,7 @@ var ZinsPlanView = (function () {
   }
 
   function onClosed() {
-    ++opening;  // an unfinished index stops; the next opening starts anew
+    ++opening;  // an unfinished index waits for the next opening
     if (state && state.inert) {
       state.inert.forEach(function (node) { node.inert = false; });
       state.inert = null;
@@ -219,8 +235,15 @@ var ZinsPlanView = (function () {
     state.lines = module._zins_view_lines();
     state.years = module._zins_view_years();
     if (!state.heading) readNotes();
-    if (state.complete) finish();
-    else parts.status.textContent = 'Der Plan wird gelesen: ' + state.lines + ' Zeilen bisher …';
+    if (state.complete) {
+      finish();
+      return;
+    }
+    // Every few seconds only: the status line is read out on each change.
+    var now = performance.now();
+    if (now - state.statusAt < 3000) return;
+    state.statusAt = now;
+    parts.status.textContent = 'Der Plan wird gelesen: ' + state.lines + ' Zeilen bisher …';
   }
 
   // The lines that are not months: before the first month the inputs and
@@ -610,9 +633,10 @@ var ZinsPlanView = (function () {
       }
     });
     parts.printTable.replaceChildren(head, body);
-    if (years < state.years) {
+    if (years < state.years || !state.complete) {
       var note = element('caption', 'plan-view-print-note',
-                         'Gedruckt sind die ersten ' + years + ' von ' + state.years + ' Jahren.');
+                         state.complete ? 'Gedruckt sind die ersten ' + years + ' von ' + state.years + ' Jahren.'
+                                        : 'Gedruckt sind die ersten ' + years + ' Jahre; der Plan wird noch gelesen.');
       parts.printTable.prepend(note);
     }
   }

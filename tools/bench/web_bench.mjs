@@ -294,6 +294,16 @@ async function idleCpu(server) {
   });
 }
 
+// Counts the page's plan offers: each brings the button "Plan" into the bar anew.
+function countOffers() {
+  window.zinsPlanOffers = 0;
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      for (const node of change.addedNodes) if (node.id === 'plan-view-button') ++window.zinsPlanOffers;
+    }
+  }).observe(document, { childList: true, subtree: true });
+}
+
 async function planView(server) {
   await planViewOf(server, 'savings plan of 2^24 passes', '2', ['1000', '0.001', '100', '1', '2000', '5', '1400101']);
   await planViewOf(server, 'loan of 2^24 months', '1', ['3.4E+38', '-0.001', '1', '1', '2006']);
@@ -303,20 +313,29 @@ async function planViewOf(server, what, menuKey, figures) {
   const browser = await launch({ locale: 'de-DE' });
   try {
     const { page } = browser;
+    await page.addInitScript(countOffers);
     await page.goto(server.url);
     const journey = new Journey(page);
     await journey.start();
-    await journey.step(menuKey, 'the form');
-    for (const [index, figure] of figures.slice(0, -1).entries()) await journey.step(`${figure}{Enter}`, `figure ${index + 1}`);
-    // The last figure starts the whole calculation: its end is not waited for on the canvas.
-    await page.keyboard.type(figures.at(-1));
-    await page.keyboard.press('Enter');
-    await page.locator('#plan-view-button').waitFor({ state: 'visible', timeout: 600000 });
     const opens = [];
+    const reopens = [];
     const indexed = [];
     const jumps = [];
+    // The plan's first opening after each calculation indexes it anew; the
+    // next one goes on with the index made.
     for (let run = 0; run < 3; ++run) {
-      const opened = await page.evaluate(() => new Promise((resolve) => {
+      if (run > 0) {
+        await page.keyboard.press('x');
+        await page.keyboard.press('x');
+      }
+      await journey.step(menuKey, 'the form');
+      for (const [index, figure] of figures.slice(0, -1).entries()) await journey.step(`${figure}{Enter}`, `figure ${index + 1}`);
+      // The last figure starts the whole calculation: its end is not waited for on the canvas.
+      await page.keyboard.type(figures.at(-1));
+      await page.keyboard.press('Enter');
+      journey.steps.push(`${figures.at(-1)}{Enter}`);
+      await page.waitForFunction((n) => window.zinsPlanOffers >= n, run + 1, { timeout: 600000, polling: 100 });
+      const openOnce = () => page.evaluate(() => new Promise((resolve) => {
         const start = performance.now();
         document.getElementById('plan-view-button').click();
         // The frame that shows the rows: painted once the next one starts.
@@ -326,10 +345,11 @@ async function planViewOf(server, what, menuKey, figures) {
           start,
         })));
       }));
+      const opened = await openOnce();
       if (opened.rows === 0) throw new Error('the view showed no rows');
       opens.push(opened.ms);
       await page.waitForFunction(() => document.querySelector('.plan-view-status').textContent === '', null,
-                                 { timeout: 300000, polling: 50 });
+                                 { timeout: 600000, polling: 50 });
       indexed.push(await page.evaluate((start) => performance.now() - start, opened.start));
       // Jumps to 20 places in the table, each timed from the scroll to the
       // frame after the one that shows it.
@@ -345,9 +365,12 @@ async function planViewOf(server, what, menuKey, figures) {
         return frames;
       }));
       await page.keyboard.press('Escape');
+      reopens.push((await openOnce()).ms);
+      await page.keyboard.press('Escape');
     }
     const show = (values) => `median ${median(values).toFixed(0)} ms (${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)} ms)`;
-    console.log(`plan view of a ${what}, "Plan" to its first frame with rows: ${show(opens)}, ${opens.length} openings`);
+    console.log(`plan view of a ${what}, "Plan" to its first frame with rows: ${show(opens)}, ${opens.length} calculations`);
+    console.log(`plan view of a ${what}, opened again:                        ${show(reopens)}`);
     console.log(`plan view of a ${what}, indexed whole (chart drawn):        ${show(indexed)}`);
     console.log(`plan view of a ${what}, a jump in the table to its frame:   ${show(jumps)}, ${jumps.length} jumps`);
   } finally {
