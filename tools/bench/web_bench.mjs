@@ -305,11 +305,12 @@ function countOffers() {
 }
 
 async function planView(server) {
-  await planViewOf(server, 'savings plan of 2^24 passes', '2', ['1000', '0.001', '100', '1', '2000', '5', '1400101']);
-  await planViewOf(server, 'loan of 2^24 months', '1', ['3.4E+38', '-0.001', '1', '1', '2006']);
+  await planViewOf(server, 'savings plan of 2^24 passes', '2', ['1000', '0.001', '100', '1', '2000', '5', '1400101'], true);
+  // More than 500 months: the program goes back to the menu, the page offers the plan.
+  await planViewOf(server, 'loan of 2^24 months', '1', ['3.4E+38', '-0.001', '1', '1', '2006'], false);
 }
 
-async function planViewOf(server, what, menuKey, figures) {
+async function planViewOf(server, what, menuKey, figures, summary) {
   const browser = await launch({ locale: 'de-DE' });
   try {
     const { page } = browser;
@@ -324,9 +325,9 @@ async function planViewOf(server, what, menuKey, figures) {
     // The plan's first opening after each calculation indexes it anew; the
     // next one goes on with the index made.
     for (let run = 0; run < 3; ++run) {
-      if (run > 0) {
-        await page.keyboard.press('x');
-        await page.keyboard.press('x');
+      if (run > 0 && summary) {
+        await journey.step('x', "the summary's footer");
+        await journey.step('x', 'the menu');
       }
       await journey.step(menuKey, 'the form');
       for (const [index, figure] of figures.slice(0, -1).entries()) await journey.step(`${figure}{Enter}`, `figure ${index + 1}`);
