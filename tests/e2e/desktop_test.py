@@ -322,6 +322,9 @@ PANEL_SCREENS = [
     ((1366, 768), 1),    # 736; 960 does not
     ((2560, 1440), 2),   # 1408; 1440 + frame does not
     ((3840, 2160), 4),   # 2128; 1920 + frame fits, 2400 does not
+    # 988: 960 with the frame zins guesses before it is mapped (32 pixels in
+    # all) would not fit, with openbox's real frame (25) it does.
+    ((1920, 1020), 2),
 ]
 
 
