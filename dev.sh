@@ -188,8 +188,6 @@ build_web() {  # extra cmake arguments for a first configure
   cmake --build --preset web
 }
 
-# Python's http.server on the loopback address, serving build-web/site/ alone;
-# a port in use or not a port ends in one line.
 # The port of ./dev.sh web, checked before anything is installed or built:
 # a number from 1 to 65535 (at most five digits, so that the shell's
 # arithmetic never sees a larger one).
@@ -214,6 +212,8 @@ with socket.socket() as probe:
 ' "$((10#$1))"
 }
 
+# Python's http.server on the loopback address, serving build-web/site/ alone;
+# a port taken since the check ends in one line.
 serve_web() {  # port
   local port="$((10#$1))"
   exec python3 -c '

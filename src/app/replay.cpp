@@ -114,7 +114,14 @@ std::optional<std::string> readKeysFile(const std::string& path, std::string& pr
     const std::string what = standardInput ? "die Standardeingabe" : "die Tastendatei " + path;
     int fd = STDIN_FILENO;
     if (!standardInput) {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = O_RDONLY;
+#ifdef O_CLOEXEC
+        flags |= O_CLOEXEC;
+#endif
+#ifdef O_BINARY
+        flags |= O_BINARY;  // Windows: the bytes as they are, no line end translated
+#endif
+        fd = ::open(path.c_str(), flags);
         if (fd < 0) {
             problem = what + " lässt sich nicht öffnen: " + zins::systemReason(errno);
             return std::nullopt;

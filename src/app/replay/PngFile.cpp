@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "app/replay/SystemReason.h"
@@ -65,7 +66,10 @@ void ignoreWarning(png_structp, png_const_charp) {}
 }  // namespace
 
 bool writePng(const std::string& path, const Frame& frame, std::string& problem) {
-    PngWrite write;
+    // On the heap: the callbacks change it between setjmp and longjmp, which
+    // an automatic variable would not survive with a defined value.
+    const auto state = std::make_unique<PngWrite>();
+    PngWrite& write = *state;
     write.file = std::fopen(path.c_str(), "wb");
     if (write.file == nullptr) {
         problem = "kann " + path + " nicht schreiben: " + systemReason(errno);

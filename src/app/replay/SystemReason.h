@@ -14,7 +14,10 @@ namespace zins {
 inline std::string systemReason(int error) {
     switch (error) {
     case ENOSPC:
-    case EDQUOT: return "kein Platz mehr auf dem Datenträger";
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return "kein Platz mehr auf dem Datenträger";
     case EACCES:
     case EPERM: return "keine Berechtigung";
     case ENOENT: return "nicht gefunden";
