@@ -11,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -69,8 +68,37 @@ std::string fileText(const std::filesystem::path& path) {
     return text.str();
 }
 
+// A line of roff as plain text: quotes, font changes (\fB \fI \fR \fP) and
+// the zero-width \& dropped, \- as -, a named character \(xx as _.
+std::string plainText(const std::string& line) {
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') continue;
+        if (c != '\\' || i + 1 == line.size()) {
+            text += c;
+            continue;
+        }
+        const char next = line[i + 1];
+        if (next == 'f') {
+            i += 2;  // \fX
+        } else if (next == '-') {
+            text += '-';
+            ++i;
+        } else if (next == '(') {
+            text += '_';
+            i += 3;  // \(xx
+        } else if (next == '&') {
+            ++i;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 // A page as plain text, section by section: the macros' names dropped and
-// their arguments kept, font changes and escapes removed.
+// their arguments kept.
 std::map<std::string, std::string> sectionsOf(const std::string& page) {
     std::map<std::string, std::string> sections;
     std::string current = "";
@@ -78,20 +106,53 @@ std::map<std::string, std::string> sectionsOf(const std::string& page) {
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with(".\\\"")) continue;  // a comment
         if (line.starts_with(".SH ")) {
-            current = std::regex_replace(line.substr(4), std::regex("\""), "");
+            current = plainText(line.substr(4));
             continue;
         }
         if (line.starts_with(".")) {
             const auto blank = line.find(' ');
             line = blank == std::string::npos ? "" : line.substr(blank + 1);
-            line = std::regex_replace(line, std::regex("\""), "");
         }
-        line = std::regex_replace(line, std::regex(R"(\\f[BIRP])"), "");
-        line = std::regex_replace(line, std::regex(R"(\\-)"), "-");
-        line = std::regex_replace(line, std::regex(R"(\\\(..|\\&)"), "_");
-        sections[current] += line + " ";
+        sections[current] += plainText(line) + " ";
     }
     return sections;
+}
+
+// The number at text[at], skipping blanks before it, when a blank or a comma
+// follows it; at moves past it.
+std::optional<int> numberAt(const std::string& text, std::size_t& at) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    const std::size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    if (at == start || at - start > 4 || at == text.size() || (text[at] != ' ' && text[at] != ',')) {
+        return std::nullopt;
+    }
+    return std::stoi(text.substr(start, at - start));
+}
+
+// The statuses that start the clauses of an EXIT STATUS section: "0 when
+// ...; 1 when ...; 2 for ...".
+std::set<int> clauseStatuses(const std::string& section) {
+    std::set<int> statuses;
+    if (section.empty()) return statuses;
+    for (std::size_t at = 0; at != std::string::npos; at = section.find(';', at)) {
+        if (at > 0 || section[0] == ';') ++at;
+        if (const auto status = numberAt(section, at)) statuses.insert(*status);
+    }
+    return statuses;
+}
+
+// The status a sentence names ("... exits with status 2"), if any.
+std::optional<int> statusNamed(const std::string& sentence) {
+    for (const char* word : {"status ", "Status "}) {
+        for (std::size_t at = sentence.find(word); at != std::string::npos; at = sentence.find(word, at)) {
+            at += std::string(word).size();
+            std::size_t end = at;
+            while (end < sentence.size() && sentence[end] >= '0' && sentence[end] <= '9') ++end;
+            if (end > at && end - at <= 4) return std::stoi(sentence.substr(at, end - at));
+        }
+    }
+    return std::nullopt;
 }
 
 int statusOf(const std::string& program, const std::string& command) {
@@ -129,26 +190,19 @@ TEST(ManualPages, ExitStatusesAreThoseTheProgramGives) {
         const auto exitSection = sections.count("EXIT STATUS") ? sections.find("EXIT STATUS")
                                                                : sections.find("EXIT-STATUS");
         ASSERT_NE(exitSection, sections.end()) << name << ": no EXIT STATUS section";
-        // Its statuses start its clauses: "0 when ...; 1 when ...; 2 for ...".
-        std::set<int> documented;
-        const std::regex clauseStart(R"((?:^|;)\s*(\d+)(?=[ ,]))");
-        for (std::sregex_iterator it(exitSection->second.begin(), exitSection->second.end(), clauseStart), end;
-             it != end; ++it) {
-            documented.insert(std::stoi((*it)[1]));
-        }
+        const std::set<int> documented = clauseStatuses(exitSection->second);
         std::set<int> given;
         for (const StatusCase& c : cases) given.insert(c.status);
         EXPECT_EQ(documented, given) << name << ": the EXIT STATUS section says\n" << exitSection->second;
 
         // Elsewhere: "... exits with status 2." in a sentence about a case.
-        const std::regex mention(R"([Ss]tatus (\d+))");
         for (const auto& [section, text] : sections) {
             if (section == exitSection->first) continue;
             std::istringstream sentences(text);
             for (std::string sentence; std::getline(sentences, sentence, '.');) {
-                std::smatch match;
-                if (!std::regex_search(sentence, match, mention)) continue;
-                const int status = std::stoi(match[1]);
+                const std::optional<int> named = statusNamed(sentence);
+                if (!named) continue;
+                const int status = *named;
                 EXPECT_TRUE(given.count(status)) << name << ", " << section << ": status " << status
                                                  << " is none of the program's: " << sentence;
                 for (const StatusCase& c : cases) {
