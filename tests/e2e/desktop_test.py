@@ -8,7 +8,7 @@ the window must show, pixel for pixel, what build/zins-replay --png shows for
 the same keys typed headless.
 
   desktop_test.py --build-dir BUILD CASE...
-  cases: window, german-keys, fullscreen, close, close-during-schedule, screen-saver,
+  cases: window, german-keys, panel, fullscreen, close, close-during-schedule, screen-saver,
          numlock, copy-text
 
 Every wait polls for its condition under a time limit; a failure says which
