@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/replay/SystemReason.h"
+#include "app/SystemReason.h"
 #include "screen/console/Console.h"
 #include "screen/device/sdl/SdlDevice.h"
 #include "shell/StartUp.h"

@@ -36,7 +36,7 @@
 
 #include "app/replay/PngFile.h"
 #include "app/replay/Replay.h"
-#include "app/replay/SystemReason.h"
+#include "app/SystemReason.h"
 #include "screen/io/Display.h"
 
 namespace {

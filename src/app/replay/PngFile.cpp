@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/replay/SystemReason.h"
+#include "app/SystemReason.h"
 
 namespace zins {
 
