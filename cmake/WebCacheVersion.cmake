@@ -1,15 +1,17 @@
 cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
 # Writes DIR/sw.js from TEMPLATE: @ZINS_WEB_FILES@ becomes the list FILES
-# (the site's files) as JavaScript strings and @ZINS_WEB_VERSION@ a hash of
-# those files, so that every change of them gives a new cache name. Any other
+# (the site's files, and './' for index.html) as JavaScript pairs of name
+# and SHA-256, and @ZINS_WEB_VERSION@ a hash of those files, so that every
+# change of them gives a new cache name. Any other
 # file in DIR (left by an older build) is removed: the site holds the page's
 # files and nothing else.
 set(hashes "")
-set(names "'./'")
+file(SHA256 ${DIR}/index.html hash)
+set(names "['./', '${hash}']")
 foreach(name IN LISTS FILES)
   file(SHA256 ${DIR}/${name} hash)
   string(APPEND hashes "${name} ${hash}\n")
-  string(APPEND names ", '${name}'")
+  string(APPEND names ",\n  ['${name}', '${hash}']")
 endforeach()
 string(SHA256 ZINS_WEB_VERSION "${hashes}")
 string(SUBSTRING ${ZINS_WEB_VERSION} 0 16 ZINS_WEB_VERSION)

@@ -3,7 +3,9 @@
 // pixels, as the program hands them over whenever it looks for a key), a
 // live region that announces what changed there, the canvas as the one
 // focusable element of the program with a German label and a description
-// of its keys, and the button "Text kopieren".
+// of its keys, and the button "Text kopieren"; and the browser's copy and
+// paste with the program focused: copy takes the screen as text, paste
+// types the text as keys.
 //
 // The program's text comes as lines "<kind><row>[,<first>,<last>]:<text>"
 // (src/screen/device/web/WebDevice.h): kind r a console row, t a text drawn
@@ -44,9 +46,14 @@
     mirror = element('section', { id: 'zins-screen-text', class: 'zins-hidden', 'aria-label': 'Bildschirmtext' });
     statusRegion = element('div', { id: 'zins-status', class: 'zins-hidden', role: 'status' });
     alertRegion = element('div', { id: 'zins-alert', class: 'zins-hidden', role: 'alert' });
-    copyButton = element('button', { id: 'zins-copy', type: 'button' }, 'Text kopieren');
-    box.append(description, copyButton, mirror, statusRegion, alertRegion);
+    copyButton = element('button', { id: 'zins-copy', class: 'control', type: 'button', title: 'Text kopieren',
+                                     'aria-label': 'Text kopieren' });
+    copyButton.innerHTML = '<svg viewBox="0 0 20 20" width="20" height="20" aria-hidden="true">' +
+      '<rect x="6.5" y="6.5" width="10" height="11" rx="1" fill="none" stroke="currentColor" stroke-width="1.5"/>' +
+      '<path d="M4 13.5H3.5v-10a1 1 0 0 1 1-1h8v1" fill="none" stroke="currentColor" stroke-width="1.5"/></svg>';
+    box.append(description, mirror, statusRegion, alertRegion);
     canvas.after(box);
+    document.getElementById('controls').prepend(copyButton);
 
     canvas.setAttribute('tabindex', '0');
     canvas.setAttribute('role', 'application');
@@ -54,6 +61,11 @@
     canvas.setAttribute('aria-describedby', 'zins-keys');
     canvas.focus({ preventScroll: true });
 
+    // A click or tap leaves the focus with the program, so that the keys
+    // typed next reach it.
+    copyButton.addEventListener('pointerdown', function (event) {
+      event.preventDefault();
+    });
     copyButton.addEventListener('click', copyText);
   }
 
@@ -83,6 +95,23 @@
 
   function spoken(text) {
     return text.replace(/\s+/g, ' ').trim();
+  }
+
+  // What a screen reader is told of a line: its words without the frame's
+  // decoration (arrows and rules of >, <, -, =, the bullets, the blinking
+  // prompt's mark), the RETURN sign said as the key's name.
+  var kReturnSign = /^[<◄‹]?─*┘$/;
+  var kRule = /^(?:[-=<>─]{2,}|[-=─]+[>►]|[<◄][-=─]+|[*?¿])$/;
+  function announced(text) {
+    var words = [];
+    spoken(text).split(' ').forEach(function (word) {
+      if (kReturnSign.test(word)) {
+        if (words[words.length - 1] !== 'RETURN') words.push('Eingabetaste');
+      } else if (!kRule.test(word)) {
+        words.push(word);
+      }
+    });
+    return words.join(' ');
   }
 
   function lineNode(line) {
@@ -145,10 +174,14 @@
       .map(function (line) { return line.text; }).join();
     var title = lines.filter(function (line) { return line.pixel && line.row === 1; })
       .map(function (line) { return line.text; }).join();
-    var newScreen = !before || title !== titleBefore;
+    // Leaving a question drawn over the screen (the exit question) brings
+    // the screen under it back: it is told anew.
+    var pixelAlert = function (line) { return line.pixel && line.alert; };
+    var questionLeft = before && before.some(pixelAlert) && !lines.some(pixelAlert);
+    var newScreen = !before || title !== titleBefore || questionLeft;
     lines.forEach(function (line) {
       var previous = old[line.key];
-      if (previous && previous.text === line.text && previous.alert === line.alert) return;
+      if (!questionLeft && previous && previous.text === line.text && previous.alert === line.alert) return;
       var whole = spoken(line.text);
       if (whole === '' || kPromptMarks.test(whole)) return;
       if (line.alert && !(previous && previous.alert && alertPart(previous) === alertPart(line))) {
@@ -158,10 +191,17 @@
       var part = newScreen || line.pixel || !previous ? whole : changedPart(previous.text, line.text);
       if (part !== '') said.push(part);
     });
+    // A question drawn over the screen comes alone: the key that brought
+    // it (RETURN in the menu, echoed there as 0) is not news.
+    var questionCame = lines.some(function (line) {
+      return pixelAlert(line) && !(old[line.key] && old[line.key].text === line.text && old[line.key].alert);
+    });
+    if (questionCame) said = [];
     return { said: said, alerts: alerts };
   }
 
   function announce(region, texts) {
+    texts = texts.map(announced).filter(function (text) { return text !== ''; });
     if (texts.length === 0) return;
     region.replaceChildren.apply(region, texts.map(function (text) { return element('p', {}, text); }));
   }
@@ -176,8 +216,10 @@
     // The program hands the text over whenever its pixels changed, the
     // blinking prompt's too: most often it is the same text again.
     var found = { said: [], alerts: [] };
+    var alertsLeft = false;
     if (text !== shownText) {
       var lines = parse(text);
+      alertsLeft = shown !== null && standingAlerts(shown).length > 0 && standingAlerts(lines).length === 0;
       renderMirror(lines, shown);
       found = news(lines, shown);
       shownText = text;
@@ -189,6 +231,8 @@
       found.alerts = standingAlerts(shown);
     }
     announce(statusRegion, found.said);
+    // An alert that no longer stands on the screen is not left to be read.
+    if (alertsLeft) alertRegion.replaceChildren();
     announce(alertRegion, found.alerts);
   }
 
@@ -204,6 +248,7 @@
     var fallback = function () {
       var field = element('textarea', { class: 'zins-hidden', 'aria-hidden': 'true' });
       field.value = text;
+      var focused = document.activeElement;
       document.body.append(field);
       field.select();
       var copied = false;
@@ -213,7 +258,7 @@
         copied = false;
       }
       field.remove();
-      copyButton.focus();
+      if (focused && focused.focus) focused.focus({ preventScroll: true });
       if (copied) done(); else announce(alertRegion, ['Der Text ließ sich nicht kopieren.']);
     };
     if (navigator.clipboard && navigator.clipboard.writeText) {
@@ -223,6 +268,70 @@
     }
   }
 
-  if (canvas) build();
-  window.zinsAccess = { showScreenText: showScreenText, screenText: screenText };
+  // The browser's copy (Ctrl+C, Cmd+C, its menu) with the program focused
+  // and nothing selected on the page: the screen as text, as the button.
+  function onCopy(event) {
+    if (document.activeElement !== canvas || !event.clipboardData) return;
+    var selection = window.getSelection();
+    if (selection && !selection.isCollapsed && selection.toString() !== '') return;
+    event.clipboardData.setData('text/plain', screenText());
+    event.preventDefault();
+    announce(statusRegion, ['Bildschirmtext kopiert.']);
+  }
+
+  // A paste longer than this is refused: in the menu, lines of figures
+  // would be taken as menu keys and the answers of the questions after.
+  var kMostPastedLines = 2;
+  var kMostPastedCharacters = 160;
+  var host = null;
+
+  // The browser's paste with the program focused types the text as the
+  // keys typed one by one would: a line end as RETURN, every character as
+  // its key; a character no key types (a control character, one the
+  // program's code page lacks) is left out.
+  function onPaste(event) {
+    if (document.activeElement !== canvas || !event.clipboardData) return;
+    event.preventDefault();
+    var text = event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n');
+    var lines = text.replace(/\n$/, '').split('\n');
+    if (lines.length > kMostPastedLines || text.length > kMostPastedCharacters) {
+      if (window.zinsPage) {
+        window.zinsPage.note('paste', 'Nicht eingefügt: mehr als zwei Zeilen.', { alert: true });
+        // The notice goes with the next key.
+        window.addEventListener('keydown', function () {
+          window.zinsPage.note('paste', null);
+        }, { once: true, capture: true });
+      }
+      return;
+    }
+    if (window.zinsPage) window.zinsPage.note('paste', null);
+    if (!host || !host.pressKey) return;
+    Array.from(text).forEach(function (character) {
+      if (character === '\n') {
+        host.pressKey('Enter', 'Enter', 0);
+      } else if (!/[\u0000-\u001f\u007f-\u009f]/.test(character)) {
+        host.pressKey(character, '', 0);
+      }
+    });
+  }
+
+  // Says a text of the page's own, as status or as alert.
+  function say(text, alert) {
+    announce(alert ? alertRegion : statusRegion, [text]);
+  }
+
+  if (canvas) {
+    build();
+    document.addEventListener('copy', onCopy);
+    document.addEventListener('paste', onPaste);
+  }
+  window.zinsAccess = {
+    showScreenText: showScreenText,
+    screenText: screenText,
+    say: say,
+    announced: announced,
+    attach: function (programHost) {
+      host = programHost;
+    },
+  };
 })();

@@ -1,7 +1,7 @@
 // The link "Plan als CSV": after a loan or savings summary it offers the plan
 // of that calculation, every month, as the CSV file that zins-plan --csv
 // writes, made by the program's own plan code in WebAssembly (WebPlan.cpp).
-// It stands outside the program's screen, is reached with Tab and taken
+// It stands in the page's control bar, outside the program's screen, is reached with Tab and taken
 // with Enter, a click or a tap, and is announced when it appears.
 //
 // page.js calls ZinsPlanLink.attach(module) with the program's module
@@ -45,7 +45,8 @@ var ZinsPlanLink = (function () {
     about.id = 'plan-about';
     about.className = 'plan-about';
     link.setAttribute('aria-describedby', about.id);
-    document.body.appendChild(area);
+    // In the page's control bar, outside the program's screen.
+    document.getElementById('controls').appendChild(area);
 
     // A click or tap must not leave the focus on the link, or the keys
     // would stay with it instead of reaching the program.
@@ -62,11 +63,15 @@ var ZinsPlanLink = (function () {
 
   function onOffered(kind) {
     var what = kinds[kind];
-    if (!what) return;
     ++offer;
     making = null;
     if (url) URL.revokeObjectURL(url);
     url = null;
+    // Kind 0: a calculation without a plan; the last one's is withdrawn.
+    if (!what) {
+      area.replaceChildren();
+      return;
+    }
     link.href = '#';
     link.download = what.file;
     link.removeAttribute('aria-busy');

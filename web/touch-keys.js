@@ -1,7 +1,7 @@
 // The touch keys: the keys the program reads, as a number pad beside the
 // screen (landscape) or below it (portrait), for touch screens without a
 // keyboard. Shown at once where the pointer is coarse; elsewhere the toggle
-// in the top right corner shows and hides them. A key sends what the
+// in the control bar shows and hides them. A key sends what the
 // keyboard's key sends, by the same way into the program.
 'use strict';
 
@@ -46,6 +46,7 @@ var ZinsTouchKeys = (function () {
 
     var toggle = document.createElement('button');
     toggle.id = 'touch-keys-toggle';
+    toggle.className = 'control';
     toggle.type = 'button';
     toggle.tabIndex = -1;
     toggle.title = 'Bildschirmtasten';
@@ -72,7 +73,7 @@ var ZinsTouchKeys = (function () {
     if (coarse.addEventListener) coarse.addEventListener('change', show);
 
     document.body.appendChild(pad);
-    document.body.appendChild(toggle);
+    document.getElementById('controls').appendChild(toggle);
     show();
   }
 

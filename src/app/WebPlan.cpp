@@ -3,9 +3,13 @@
 // same plan units from the figures the form read (the calculators tell them
 // just before the summary).
 //
+// A loan that ends in the menu without a summary is told to the page too,
+// with why (Module.onLoanWithoutSummary), and the plan of one of more than
+// 500 months is offered as after a summary.
+//
 // The page side is web/plan-link.js: Module.onPlanOffered(kind) tells it that
-// a plan can be had (1 loan, 2 savings); it then calls zins_plan_start(form,
-// rows) and
+// a plan can be had (1 loan, 2 savings; 0 none any more); it then calls
+// zins_plan_start(form, rows) and
 // zins_plan_next() until that returns 0, and each call hands it the next
 // piece of the CSV through Module.onPlanPiece(bytes). A plan is made only
 // when it is asked for, piece by piece, so that a long one never holds the
@@ -25,6 +29,12 @@ namespace {
 
 EM_JS(void, zins_plan_offer, (int kind), {
     if (Module.onPlanOffered) Module.onPlanOffered(kind);
+});
+
+// Why a loan ended in the menu without a summary, in the plan's words; kind
+// 1 when its plan is offered, 0 when none is.
+EM_JS(void, zins_plan_no_summary, (const char* why, int kind), {
+    if (Module.onLoanWithoutSummary) Module.onLoanWithoutSummary(UTF8ToString(why), kind);
 });
 
 EM_JS(void, zins_plan_hand_piece, (const char* bytes, int length), {
@@ -49,6 +59,25 @@ void offerPlans() {
     setSavingsSummaryListener([](const SavingsCase& typed) {
         offered = typed;
         zins_plan_offer(2);
+    });
+    // The words of zins-plan's last line for the same ends (LoanPlan.cpp).
+    // A loan of more than 500 months has the plan a user most wants; one
+    // that is never repaid has none worth offering, and an older offer
+    // would be taken for it.
+    setLoanWithoutSummaryListener([](const LoanCase& typed, ScheduleOutcome why, const LoanCase& ended) {
+        if (why == ScheduleOutcome::NeverRepaid) {
+            offered = std::monostate{};
+            zins_plan_offer(0);
+            zins_plan_no_summary("Keine Zusammenfassung: die Schuld wird nie getilgt.", 0);
+            return;
+        }
+        offered = typed;
+        zins_plan_offer(1);
+        zins_plan_no_summary(ended.balance > 0
+                                 ? "Keine Zusammenfassung: die Schuld ist nach 16777216 Monaten nicht getilgt; "
+                                   "weiter zählt das Programm nicht."
+                                 : "Keine Zusammenfassung: die Rückzahlung dauert länger als 500 Monate.",
+                             1);
     });
 }
 

@@ -9,16 +9,23 @@ namespace zins {
 namespace {
 
 LoanSummaryListener summaryListener = nullptr;
+LoanWithoutSummaryListener withoutSummaryListener = nullptr;
 
 }  // namespace
 
 void setLoanSummaryListener(LoanSummaryListener listener) { summaryListener = listener; }
 
+void setLoanWithoutSummaryListener(LoanWithoutSummaryListener listener) { withoutSummaryListener = listener; }
+
 void runLoanCalculator() {
     LoanCase loanCase;
     if (readLoanInput(loanCase) == FormOutcome::Cancelled) return;
     const LoanCase typed = loanCase;
-    if (tabulateRepayment(loanCase) != ScheduleOutcome::SummaryFollows) return;
+    const ScheduleOutcome outcome = tabulateRepayment(loanCase);
+    if (outcome != ScheduleOutcome::SummaryFollows) {
+        if (withoutSummaryListener) withoutSummaryListener(typed, outcome, loanCase);
+        return;
+    }
     if (summaryListener) summaryListener(typed);
     showLoanSummary(loanCase);
 }

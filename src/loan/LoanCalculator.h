@@ -4,6 +4,7 @@
 #pragma once
 
 #include "loan/LoanCase.h"
+#include "loan/RepaymentSchedule.h"
 
 namespace zins {
 
@@ -13,5 +14,12 @@ void runLoanCalculator();
 // read them (the page offers their plan); nothing by default.
 using LoanSummaryListener = void (*)(const LoanCase& typed);
 void setLoanSummaryListener(LoanSummaryListener listener);
+
+// Told, when a schedule ends in the menu without a summary, the figures as
+// the form read them, why (more than 500 months, or never repaid) and the
+// record as the schedule left it (the page says why and offers the plan);
+// nothing by default.
+using LoanWithoutSummaryListener = void (*)(const LoanCase& typed, ScheduleOutcome why, const LoanCase& ended);
+void setLoanWithoutSummaryListener(LoanWithoutSummaryListener listener);
 
 }  // namespace zins

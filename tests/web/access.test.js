@@ -162,31 +162,31 @@ describe('the screen as text', () => {
       const heard = await page.evaluate(() => window.zinsHeard.map(({ region, text }) => `${region}: ${text}`));
       assert.deepEqual(heard, [
         // The menu, as the page starts.
-        'status: >>>> Zins - Berechnungen <<<<',
-        'status: * Schuldzins-Berechnung = 1',
-        'status: * Habenzins-Berechnung = 2',
-        'status: * ENDE = 0 oder RETURN <─┘',
+        'status: Zins - Berechnungen',
+        'status: Schuldzins-Berechnung = 1',
+        'status: Habenzins-Berechnung = 2',
+        'status: ENDE = 0 oder RETURN',
         'status: Version 1 ein »calvenotech®«- Programm ©calv. 2026',
         // 1: the loan form and its first question.
-        'status: >>>> Schuldzinsberechnung <<<<',
-        'status: Anfangsschuld in EUR eingeben : ---> ?',
-        'status: Zinssatz in % eingeben, z.B. 5.25: --->',
-        'status: monatliche Rate in EUR eingeben : --->',
-        'status: Rückzahlungsbeginn, Monat z.B. 2 : --->',
-        'status: Rückzahlungsbeginn, Jahr z.B.2006: --->',
+        'status: Schuldzinsberechnung',
+        'status: Anfangsschuld in EUR eingeben :',
+        'status: Zinssatz in % eingeben, z.B. 5.25:',
+        'status: monatliche Rate in EUR eingeben :',
+        'status: Rückzahlungsbeginn, Monat z.B. 2 :',
+        'status: Rückzahlungsbeginn, Jahr z.B.2006:',
         // Each figure's echo and the next question.
         'status: 10000 EUR',
-        'status: Zinssatz in % eingeben, z.B. 5.25: ---> ?',
+        'status: Zinssatz in % eingeben, z.B. 5.25:',
         'status: 6.00 %',
-        'status: monatliche Rate in EUR eingeben : ---> ?',
+        'status: monatliche Rate in EUR eingeben :',
         // 50: the hint, then the refusal written into it.
         'status: Sie müssen anfangs monatlich mehr als 50 EUR zurückzahlen, sonst wird',
         'status: nichts getilgt, weil die Anfangszinsen bereits diesen Betrag ausmachen.',
-        'alert: monatliche Rate zu klein, Schuld wächst => neue Rate eingeben !',
+        'alert: monatliche Rate zu klein, Schuld wächst neue Rate eingeben !',
         'status: 500 EUR',
-        'status: Rückzahlungsbeginn, Monat z.B. 2 : ---> ?',
+        'status: Rückzahlungsbeginn, Monat z.B. 2 :',
         'status: 1',
-        'status: Rückzahlungsbeginn, Jahr z.B.2006: ---> ?',
+        'status: Rückzahlungsbeginn, Jahr z.B.2006:',
         // The schedule's final row and the summary.
         'status: 2006',
         'status: Schuld EUR Monate Tilgungsbetrag u. Zinsen in EUR',
@@ -195,17 +195,16 @@ describe('the screen as text', () => {
         'status: 10505 EUR zurückzahlen.',
         'status: Zahlungsende ist am 1. 11 . 2007 .',
         'status: Dazu kommen noch Gebühren für die Kreditgewährung und/oder Auszahlung.',
-        'status: ohne Gewähr und Haftung <┘ = z.Menü',
+        'status: ohne Gewähr und Haftung Eingabetaste = z.Menü',
         // The first key: the footer; the second: the menu again.
-        'status: ein »calvenotech®« -Programm <┘ = z.Menü',
-        'status: >>>> Zins - Berechnungen <<<<',
-        'status: * Schuldzins-Berechnung = 1',
-        'status: * Habenzins-Berechnung = 2',
-        'status: * ENDE = 0 oder RETURN <─┘',
+        'status: ein »calvenotech®« -Programm Eingabetaste = z.Menü',
+        'status: Zins - Berechnungen',
+        'status: Schuldzins-Berechnung = 1',
+        'status: Habenzins-Berechnung = 2',
+        'status: ENDE = 0 oder RETURN',
         'status: Version 1 ein »calvenotech®«- Programm ©calv. 2026',
-        // RETURN: the menu echoes its value, then the exit question.
-        'status: 0',
-        'alert: => Wollen Sie das Programm wirklich verlassen j oder ◄─┘ / n ?',
+        // RETURN: the exit question alone (the menu's echo of its 0 is not news).
+        'alert: Wollen Sie das Programm wirklich verlassen j oder Eingabetaste / n',
       ]);
       assert.deepEqual(browser.problems, []);
     } finally {
@@ -229,11 +228,11 @@ describe('the screen as text', () => {
       assert.deepEqual(heard, [
         'status: 4',
         'status: 40',
-        'status: monatliche Rate in EUR eingeben : ---> ?',
-        'alert: monatliche Rate zu klein, Schuld wächst => neue Rate eingeben !',
+        'status: monatliche Rate in EUR eingeben :',
+        'alert: monatliche Rate zu klein, Schuld wächst neue Rate eingeben !',
         'status: 5',
-        'status: monatliche Rate in EUR eingeben : ---> ?',
-        'alert: monatliche Rate zu klein, Schuld wächst => neue Rate eingeben !',
+        'status: monatliche Rate in EUR eingeben :',
+        'alert: monatliche Rate zu klein, Schuld wächst neue Rate eingeben !',
       ]);
     } finally {
       await browser.close();
@@ -257,6 +256,59 @@ describe('the screen as text', () => {
     }
   });
 
+  test('leaving the exit question clears the alert and announces the menu', async () => {
+    const browser = await openPage();
+    try {
+      const { page } = browser;
+      const done = [];
+      await walk(page, ['{Enter}'], done);
+      await page.waitForFunction(() => document.getElementById('zins-alert').textContent !== '', null, { timeout: kLimitMs });
+      const before = await page.evaluate(() => window.zinsHeard.length);
+      await walk(page, ['n'], done);
+      await page.waitForFunction((count) => window.zinsHeard.length >= count + 5, before, { timeout: kLimitMs });
+      const heard = await page.evaluate((from) => window.zinsHeard.slice(from).map(({ region, text }) => `${region}: ${text}`),
+                                        before);
+      assert.deepEqual(heard, [
+        'status: Zins - Berechnungen',
+        'status: Schuldzins-Berechnung = 1',
+        'status: Habenzins-Berechnung = 2',
+        'status: ENDE = 0 oder RETURN',
+        'status: Version 1 ein »calvenotech®«- Programm ©calv. 2026',
+      ]);
+      assert.equal(await page.evaluate(() => document.getElementById('zins-alert').textContent), '');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  // What is said of a screen line: its words without the frame's
+  // decoration; the mirror keeps the screen's text as it is.
+  test('announcements leave out the decoration', async () => {
+    const cases = [
+      ['>>>>            Schuldzinsberechnung           <<<<', 'Schuldzinsberechnung'],
+      ['Anfangsschuld in EUR eingeben : ---> ?', 'Anfangsschuld in EUR eingeben :'],
+      ['Anfangsschuld in EUR eingeben : ---> ¿', 'Anfangsschuld in EUR eingeben :'],
+      ['monatliche Rate zu klein, Schuld wächst => neue Rate eingeben !', 'monatliche Rate zu klein, Schuld wächst neue Rate eingeben !'],
+      ['=> Wollen Sie das Programm wirklich verlassen j oder ◄─┘ / n ?', 'Wollen Sie das Programm wirklich verlassen j oder Eingabetaste / n'],
+      ['j oder ‹─┘', 'j oder Eingabetaste'],
+      ['*   ENDE   =   0  oder RETURN <─┘', 'ENDE = 0 oder RETURN'],
+      ['ohne Gewähr und Haftung <┘ = z.Menü', 'ohne Gewähr und Haftung Eingabetaste = z.Menü'],
+      ['¿', ''],
+      ['-1.5E+3 -0.25 10505', '-1.5E+3 -0.25 10505'],
+      ['Schuldzins-Berechnung = 1', 'Schuldzins-Berechnung = 1'],
+      ['===== --- >> <<', ''],
+    ];
+    const browser = await openPage();
+    try {
+      const said = await browser.page.evaluate((texts) => texts.map(window.zinsAccess.announced), cases.map(([text]) => text));
+      assert.deepEqual(said, cases.map(([, expected]) => expected));
+      // The mirror still holds the screen's own text.
+      assert.ok((await mirrorRows(browser.page)).some((row) => /^\s*\*\s+Schuldzins-Berechnung\s+=\s+1/.test(row)));
+    } finally {
+      await browser.close();
+    }
+  });
+
   test('Text kopieren copies the screen as text', async () => {
     const browser = await openPage();
     try {
@@ -264,7 +316,7 @@ describe('the screen as text', () => {
       await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
       await walk(page, kLoan);
       await page.keyboard.press('Tab');
-      assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Text kopieren');
+      assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Text kopieren');
       await page.keyboard.press('Enter');
       await page.waitForFunction(() => window.zinsHeard.some(({ text }) => text === 'Bildschirmtext kopiert.'),
                                  null, { timeout: kLimitMs });
@@ -278,6 +330,55 @@ describe('the screen as text', () => {
       assert.equal(copied, expected);
       // The button took Enter: the program did not.
       assert.deepEqual(await mirrorRows(page), replayRows(kLoan.join('{wait}')));
+    } finally {
+      await browser.close();
+    }
+  });
+  // The browser's copy and paste with the program focused.
+  test('Ctrl+C copies the screen as text; Ctrl+V types the text as keys, a long one refused', async () => {
+    const browser = await openPage();
+    try {
+      const { page, context } = browser;
+      await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+      const done = [];
+      await walk(page, ['1'], done);
+      // A click on the button copies and leaves the keys with the program.
+      await page.evaluate(() => navigator.clipboard.writeText('unchanged'));
+      await page.getByRole('button', { name: 'Text kopieren' }).click();
+      await page.waitForFunction(async () => (await navigator.clipboard.readText()) !== 'unchanged', null, { timeout: kLimitMs });
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+      await page.evaluate(() => navigator.clipboard.writeText('unchanged'));
+      await page.keyboard.press('Control+C');
+      await page.waitForFunction(async () => (await navigator.clipboard.readText()) !== 'unchanged', null, { timeout: kLimitMs });
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await page.evaluate(() => window.zinsAccess.screenText()));
+
+      // Pasted, as typed: a line end is RETURN, a comma ends the figure,
+      // a character no key types (the tab, the euro sign) is left out.
+      const pastes = [
+        ['10000\r\n', '10000{Enter}'],
+        ['5,25\n', '5,25{Enter}'],
+        ['5\t0€0\n1', '500{Enter}1'],
+      ];
+      for (const [text, keys] of pastes) {
+        await page.evaluate((text) => navigator.clipboard.writeText(text), text);
+        await page.keyboard.press('Control+V');
+        done.push(keys);
+        await expectMirror(page, done.join('{wait}'));
+      }
+      assert.equal(await page.locator('#note-paste').count(), 0);
+
+      // Three lines: refused with a notice, nothing typed.
+      const rows = await mirrorRows(page);
+      await page.evaluate(() => navigator.clipboard.writeText('1\n2006\n2\n'));
+      await page.keyboard.press('Control+V');
+      await page.locator('#note-paste').waitFor({ timeout: kLimitMs });
+      assert.equal(await page.locator('#note-paste').textContent(), 'Nicht eingefügt: mehr als zwei Zeilen.');
+      assert.ok(await page.evaluate(() => window.zinsHeard.some(({ region, text }) =>
+        region === 'alert' && text === 'Nicht eingefügt: mehr als zwei Zeilen.')));
+      await walk(page, ['{Enter}'], done);
+      assert.notDeepEqual(rows, await mirrorRows(page));
+      assert.equal(await page.locator('#note-paste').count(), 0, 'the notice goes with the next key');
+      assert.deepEqual(browser.problems, []);
     } finally {
       await browser.close();
     }

@@ -323,22 +323,29 @@ async function letterbox(page, [left, top, width, height], mask) {
 }
 
 describe('the screen on the page', () => {
-  // The frame fills the page's limiting side with its 4:3 shape kept,
-  // centred on black. Where a whole scale fills it (to two device pixels),
-  // every frame pixel is a square of device pixels ("exact"); between whole
-  // scales the canvas holds the frame at the whole scale below and the
-  // browser smooths the rest ("sharp"); below 1 it holds the frame as it is
-  // and the browser scales it down ("smooth"). frame: where the frame shows,
-  // in device pixels; canvas: the canvas's own size.
+  // The frame fills the limiting side of the canvas's box with its 4:3
+  // shape kept, centred on black; the box is the page but the control bar,
+  // a column of 52 CSS px at the right where the page is at least 4:3 wide,
+  // else a row of 52 below. Where a whole scale fills the box (to two device
+  // pixels), every frame pixel is a square of device pixels ("exact");
+  // between whole scales the canvas holds the frame at the whole scale below
+  // and the browser smooths the rest ("sharp"); below 1 it holds the frame
+  // as it is and the browser scales it down ("smooth"). frame: where the
+  // frame shows, in device pixels; canvas: the canvas's own size.
   const cases = [
-    { what: '640 x 480 at ratio 1', viewport: [640, 480], ratio: 1, mode: 'exact', scale: 1, frame: [0, 0, 640, 480],
-      resizeTo: [1400, 960], then: { scale: 2, frame: [60, 0, 1280, 960] } },
-    { what: '640 x 480 at ratio 2', viewport: [640, 480], ratio: 2, mode: 'exact', scale: 2, frame: [0, 0, 1280, 960] },
-    { what: '900 x 640 at ratio 1.5', viewport: [900, 640], ratio: 1.5, mode: 'exact', scale: 2, frame: [35, 0, 1280, 960] },
-    { what: '800 x 600 at ratio 1', viewport: [800, 600], ratio: 1, mode: 'sharp', canvas: [640, 480], frame: [0, 0, 800, 600] },
-    { what: '1280 x 800 at ratio 1', viewport: [1280, 800], ratio: 1, mode: 'sharp', canvas: [640, 480], frame: [106.67, 0, 1066.67, 800] },
-    { what: '1000 x 700 at ratio 1.5', viewport: [1000, 700], ratio: 1.5, mode: 'sharp', canvas: [1280, 960], frame: [50, 0, 1400, 1050] },
-    { what: '500 x 400 at ratio 1', viewport: [500, 400], ratio: 1, mode: 'smooth', canvas: [640, 480], frame: [0, 12.5, 500, 375] },
+    { what: '692 x 480 at ratio 1', viewport: [692, 480], ratio: 1, mode: 'exact', scale: 1, frame: [0, 0, 640, 480],
+      canvas: [640, 480], resizeTo: [1400, 960], then: { scale: 2, frame: [34, 0, 1280, 960], canvas: [1348, 960] } },
+    { what: '692 x 480 at ratio 2', viewport: [692, 480], ratio: 2, mode: 'exact', scale: 2, frame: [0, 0, 1280, 960],
+      canvas: [1280, 960] },
+    { what: '920 x 640 at ratio 1.5', viewport: [920, 640], ratio: 1.5, mode: 'exact', scale: 2, frame: [11, 0, 1280, 960],
+      canvas: [1302, 960] },
+    { what: '640 x 480 at ratio 2', viewport: [640, 480], ratio: 2, mode: 'sharp', canvas: [640, 480], frame: [0, 39, 1176, 882] },
+    { what: '900 x 640 at ratio 1.5', viewport: [900, 640], ratio: 1.5, mode: 'sharp', canvas: [640, 480], frame: [0, 3, 1272, 954] },
+    { what: '800 x 600 at ratio 1', viewport: [800, 600], ratio: 1, mode: 'sharp', canvas: [640, 480], frame: [0, 19.5, 748, 561] },
+    { what: '1280 x 800 at ratio 1', viewport: [1280, 800], ratio: 1, mode: 'sharp', canvas: [640, 480], frame: [80.67, 0, 1066.67, 800] },
+    { what: '1000 x 700 at ratio 1.5', viewport: [1000, 700], ratio: 1.5, mode: 'sharp', canvas: [1280, 960], frame: [11, 0, 1400, 1050] },
+    { what: '640 x 480 at ratio 1', viewport: [640, 480], ratio: 1, mode: 'smooth', canvas: [640, 480], frame: [0, 19.5, 588, 441] },
+    { what: '500 x 400 at ratio 1', viewport: [500, 400], ratio: 1, mode: 'smooth', canvas: [640, 480], frame: [18, 0, 464, 348] },
   ];
   for (const c of cases) {
     test(`${c.mode}: ${c.what}`, async () => {
@@ -350,25 +357,28 @@ describe('the screen on the page', () => {
         await journey.start();
         await journey.step('1', 'the loan form');  // a screen that does not blink
         const frame = expectedPicture(journey.keys());
-        // The toggle of the touch keys and the full-screen button.
-        const buttonMask = (width) => [width * c.ratio - 80 * c.ratio, 0, width * c.ratio, 40 * c.ratio];
+        // The control bar, in device pixels, a pixel wider for its edge.
+        const barMask = () => page.evaluate((ratio) => {
+          const r = document.getElementById('controls').getBoundingClientRect();
+          return [r.left * ratio - 1, r.top * ratio - 1, r.right * ratio + 1, r.bottom * ratio + 1];
+        }, c.ratio);
         const canvasSize = () => page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
         if (c.mode === 'exact') {
           const [left, top] = c.frame;
-          let look = await screenshotDifference(page, frame, { scale: c.scale, left, top, mask: buttonMask(c.viewport[0]) });
+          let look = await screenshotDifference(page, frame, { scale: c.scale, left, top, mask: await barMask() });
           assert.deepEqual(look, { count: 0, width: c.viewport[0] * c.ratio, height: c.viewport[1] * c.ratio });
-          assert.deepEqual(await canvasSize(), [c.viewport[0] * c.ratio, c.viewport[1] * c.ratio], 'one canvas pixel a device pixel');
+          assert.deepEqual(await canvasSize(), c.canvas, 'one canvas pixel a device pixel');
           if (c.resizeTo) {
             await page.setViewportSize({ width: c.resizeTo[0], height: c.resizeTo[1] });
             await page.waitForFunction((width) => document.getElementById('screen').width === width,
-                                       c.resizeTo[0] * c.ratio, { timeout: kLimitMs });
+                                       c.then.canvas[0], { timeout: kLimitMs });
             const [thenLeft, thenTop] = c.then.frame;
-            look = await screenshotDifference(page, frame, { scale: c.then.scale, left: thenLeft, top: thenTop, mask: buttonMask(c.resizeTo[0]) });
+            look = await screenshotDifference(page, frame, { scale: c.then.scale, left: thenLeft, top: thenTop, mask: await barMask() });
             assert.equal(look.count, 0, 'after the resize');
           }
         } else {
           assert.deepEqual(await canvasSize(), c.canvas);
-          const look = await letterbox(page, c.frame, buttonMask(c.viewport[0]));
+          const look = await letterbox(page, c.frame, await barMask());
           assert.deepEqual(look, { blackOutside: true, frameCorners: true });
         }
         assert.deepEqual(browser.problems, []);

@@ -69,9 +69,15 @@ describe('the plan of a calculation on the page', () => {
         description: 'Tilgungsplan der letzten Schuldzins-Berechnung, jeder Monat, als CSV-Datei',
         parentRole: 'status',
       });
-      // Outside the 640 x 480 frame, centred on the 800 x 600 page; large enough for a finger.
+      // Off the frame (the canvas's box with the 4:3 frame fitted in, centred); large enough for a finger.
       const box = await link.boundingBox();
-      assert.ok(box.x + box.width <= 80 || box.y + box.height <= 60, JSON.stringify(box));
+      const frame = await page.evaluate(() => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        const scale = Math.min(r.width / 640, r.height / 480);
+        return { x: r.left + (r.width - 640 * scale) / 2, y: r.top + (r.height - 480 * scale) / 2, width: 640 * scale, height: 480 * scale };
+      });
+      assert.ok(box.x >= frame.x + frame.width || box.x + box.width <= frame.x ||
+                box.y >= frame.y + frame.height || box.y + box.height <= frame.y, JSON.stringify([box, frame]));
       assert.ok(box.width >= 44 && box.height >= 44, JSON.stringify(box));
 
       const file = await downloaded(page, () => link.tap());

@@ -61,10 +61,11 @@ export async function startServer(dir = webDir) {
   };
 }
 
-// Chromium with a fresh profile. Without the background services it would
-// try to reach the outside; Playwright itself adds --no-sandbox.
-export async function launch(options = {}) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zins-web-'));
+// Chromium with a fresh profile, or with the given one (a returning user;
+// then kept on close). Without the background services it would try to
+// reach the outside; Playwright itself adds --no-sandbox.
+export async function launch({ profile: given = null, ...options } = {}) {
+  const profile = given || fs.mkdtempSync(path.join(os.tmpdir(), 'zins-web-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.CHROMIUM || findOnPath('chromium'),
     headless: true,
@@ -85,7 +86,7 @@ export async function launch(options = {}) {
     profile,
     close: async () => {
       await context.close();
-      fs.rmSync(profile, { recursive: true, force: true });
+      if (!given) fs.rmSync(profile, { recursive: true, force: true });
     },
   };
 }

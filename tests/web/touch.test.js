@@ -54,7 +54,7 @@ async function pageLayout(page) {
       scrolled: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
       keys: [...document.querySelectorAll('#touch-keys button')].map(box),
       pad: box(document.getElementById('touch-keys')),
-      buttons: ['touch-keys-toggle', 'full-screen'].map((id) => box(document.getElementById(id))),
+      buttons: [...document.querySelectorAll('#controls button, #controls a')].map(box),
     };
   });
 }
@@ -142,10 +142,12 @@ describe('the touch keys on a desktop', () => {
       assert.equal(await page.locator('#touch-keys').isVisible(), false);
       const whole = await pageLayout(page);
       assert.deepEqual([whole.frame.top, whole.frame.bottom], [0, 800], 'the frame fills the height');
+      const wholeWidth = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width);
 
       await toggle.click();
       assert.equal(await toggle.getAttribute('aria-pressed'), 'true');
-      await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width < 1280, null, { timeout: kLimitMs });
+      await page.waitForFunction((width) => document.getElementById('screen').getBoundingClientRect().width < width, wholeWidth,
+                                 { timeout: kLimitMs });
       checkLayout(await pageLayout(page), { portrait: false });
       await journey.step('1', 'the loan form, by a click', { typeWith: click });
       await journey.step('12', 'a figure from the keyboard beside the touch keys');
@@ -153,7 +155,8 @@ describe('the touch keys on a desktop', () => {
 
       await toggle.click();
       assert.equal(await page.locator('#touch-keys').isVisible(), false);
-      await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 1280, null, { timeout: kLimitMs });
+      await page.waitForFunction((width) => document.getElementById('screen').getBoundingClientRect().width === width, wholeWidth,
+                                 { timeout: kLimitMs });
       assert.deepEqual(browser.problems, []);
     } finally {
       await browser.close();
