@@ -14,14 +14,14 @@
 
 #include "loan/LoanCase.h"
 #include "loan/RepaymentSchedule.h"
-#include "screen/console/Console.h"
-#include "screen/io/Display.h"
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/NumberFormat.h"
+#include "numbers/FigureBits.h"
+#include "numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "screen/console/Console.h"
 #include "screen/device/CodePage437.h"
-#include "support/FrameRecorder.h"
+#include "screen/io/Display.h"
 #include "support/EveryMonthSchedules.h"
+#include "support/FrameRecorder.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {

@@ -13,7 +13,7 @@
 #include <span>
 #include <thread>
 
-#include "screen/device/ProgramEnd.h"
+#include "program/ProgramEnd.h"
 #include "screen/device/TickClock.h"
 #include "screen/device/sdl/SdlKeys.h"
 #include "screen/device/sdl/SquareWave.h"
