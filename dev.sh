@@ -191,14 +191,34 @@ build_web() {  # extra cmake arguments for a first configure
   cmake --build --preset web
 }
 
-# Python's http.server on the loopback address, serving build-web/site/ alone;
-# a port in use or not a port ends in one line.
-serve_web() {  # [port]
-  local port="${1:-8000}"
-  if ! [[ "$port" =~ ^[0-9]+$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
-    echo "dev.sh: '$port' is not a port number (1 to 65535)" >&2
+# The port of ./dev.sh web, checked before anything is installed or built:
+# a number from 1 to 65535 (at most five digits, so that the shell's
+# arithmetic never sees a larger one).
+check_port_number() {  # port
+  if ! [[ "$1" =~ ^[0-9]{1,5}$ ]] || [ "$((10#$1))" -lt 1 ] || [ "$((10#$1))" -gt 65535 ]; then
+    echo "dev.sh: '$1' is not a port number (1 to 65535)" >&2
     exit 2
   fi
+}
+
+# ... and free on the loopback address, before the build (the server checks
+# again when it starts: another program may take it meanwhile).
+check_port_free() {  # port
+  python3 -c '
+import socket, sys
+port = int(sys.argv[1])
+with socket.socket() as probe:
+    try:
+        probe.bind(("127.0.0.1", port))
+    except OSError as error:
+        sys.exit(f"dev.sh: cannot serve on port {port}: {error.strerror} (another port: ./dev.sh web PORT)")
+' "$((10#$1))"
+}
+
+# Python's http.server on the loopback address, serving build-web/site/ alone;
+# a port taken since the check ends in one line.
+serve_web() {  # port
+  local port="$((10#$1))"
   exec python3 -c '
 import functools, http.server, sys
 port = int(sys.argv[1])
@@ -285,9 +305,12 @@ case "${1:-}" in
     run_monkey "${2:-10000000}"
     ;;
   web)
+    port="${2:-8000}"
+    check_port_number "$port"
     install_missing cmake ninja-build "${web_packages[@]}"
+    check_port_free "$port"
     build_web
-    serve_web "${2:-}"
+    serve_web "$port"
     ;;
   *)
     echo "usage: ./dev.sh start | test | fuzz [seconds] | monkey [keys] | web [port]" >&2

@@ -6,9 +6,9 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "screen/numbers/DecimalDigits.h"
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/NumberTypes.h"
+#include "numbers/DecimalDigits.h"
+#include "numbers/FigureBits.h"
+#include "numbers/NumberTypes.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "loan/LoanCase.h"
 #include "loan/RepaymentSchedule.h"
-#include "screen/io/ActiveDevice.h"
+#include "numbers/NumberFormat.h"
 #include "screen/console/Console.h"
-#include "screen/numbers/NumberFormat.h"
 #include "screen/device/headless/HeadlessDevice.h"
+#include "screen/io/ActiveDevice.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // slow exact conversion.
 #include <benchmark/benchmark.h>
 
-#include "screen/numbers/NumberFormat.h"
-#include "screen/numbers/NumberParse.h"
+#include "numbers/NumberFormat.h"
+#include "numbers/NumberParse.h"
 
 namespace {
 

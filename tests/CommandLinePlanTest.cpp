@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
@@ -80,7 +81,7 @@ TEST(PlanCommandLine, HelpVersionAndRefusals) {
         {"sparen 0,5 3 50 1 2006 1 2007", 2, "", "zins-plan: KAPITAL \"0,5\": das Dezimalzeichen ist der Punkt, z. B. 0.5"},
         {"--xlsx", 2, "", "zins-plan: --xlsx braucht einen Dateinamen\nAufruf:"},
         {"--csv --xlsx p.xlsx kredit 10000 6 500 1 2006", 2, "", "zins-plan: nur eine Ausgabeform"},
-        {"--xlsx /nonexistent/p.xlsx kredit 10000 6 500 1 2006", 1, "", "zins-plan: /nonexistent/p.xlsx: die Arbeitsmappe lässt sich nicht anlegen: No such file or directory\n"},
+        {"--xlsx /nonexistent/p.xlsx kredit 10000 6 500 1 2006", 1, "", "zins-plan: /nonexistent/p.xlsx: die Arbeitsmappe lässt sich nicht anlegen: nicht gefunden\n"},
         // Odd months and an end before its start: a warning, and the plan as the program makes it.
         {"--csv kredit 10000 6 500 13 2006", 0, "Tilgungsplan\n",
          "zins-plan: Warnung: MONAT \"13\" ist kein ganzer Monat von 1 bis 12; das Programm zählt von dort aus weiter "
@@ -208,7 +209,25 @@ print('ok', len(rows))
 TEST(PlanCommandLine, FullDisk) {
     const PlanRun run = runPlan("kredit 10000 6 500 1 2006", "/dev/full");
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(startsWith(run.err, "zins-plan: die Ausgabe lässt sich nicht schreiben: ")) << run.err;
+    EXPECT_EQ(run.err, "zins-plan: die Ausgabe lässt sich nicht schreiben: kein Platz mehr auf dem Datenträger\n");
+}
+
+// A workbook that cannot be written is one German line, and the path the
+// user gave is left as it was: here a link to the full device, which a
+// failed write must not replace or remove (nor the device behind it).
+TEST(PlanCommandLine, WorkbookThatCannotBeWritten) {
+    const std::string link = ::testing::TempDir() + "zins-plan-full-" + std::to_string(getpid()) + ".xlsx";
+    std::remove(link.c_str());
+    ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
+    const PlanRun full = runPlan("--xlsx " + link + " kredit 10000 6 500 1 2006");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "zins-plan: " + link + ": die Arbeitsmappe lässt sich nicht schreiben: kein Platz mehr auf dem Datenträger\n");
+    struct stat seen {};
+    EXPECT_EQ(lstat(link.c_str(), &seen), 0);
+    EXPECT_TRUE(S_ISLNK(seen.st_mode));
+    EXPECT_EQ(stat("/dev/full", &seen), 0);
+    EXPECT_TRUE(S_ISCHR(seen.st_mode));
+    std::remove(link.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The command lines of zins and zins-replay: --help and --version print and
 // exit 0 without starting anything, an unknown argument prints the usage on
-// stderr and exits 2.
+// stderr and exits 2; every failure to read or write is one line in German
+// on stderr and a status that is not 0.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,8 +9,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace zins {
 namespace {
@@ -61,13 +63,18 @@ TEST(CommandLine, HelpVersionAndUnknownArguments) {
     const Case cases[] = {
         {"zins", "--help", 0, "Aufruf: zins [--help | --version]\n", ""},
         {"zins", "--version", 0, zinsVersion.c_str(), ""},
-        {"zins", "--version --frei", 0, zinsVersion.c_str(), ""},
+        // --help and --version stand alone.
+        {"zins", "--version --frei", 2, "", "zins: --version steht allein, ohne weitere Argumente\nAufruf: zins"},
+        {"zins", "--help extra", 2, "", "zins: --help steht allein, ohne weitere Argumente\nAufruf: zins"},
+        {"zins", "--help --help", 2, "", "zins: --help steht allein"},
         {"zins", "--frei", 2, "", "zins: unbekanntes Argument --frei\nAufruf: zins"},
         {"zins", "-h", 2, "", "zins: unbekanntes Argument -h\nAufruf: zins"},
         {"zins", "datei", 2, "", "zins: unbekanntes Argument datei\nAufruf: zins"},
         {"zins", "''", 2, "", "zins: unbekanntes Argument \nAufruf: zins"},
         {"zins-replay", "--help", 0, "Aufruf: zins-replay [--text] [--png DATEI] [--tones] [--] TASTEN\n", ""},
-        {"zins-replay", "--text --help", 0, "Aufruf: zins-replay", ""},
+        {"zins-replay", "--text --help", 2, "", "zins-replay: --help steht allein, ohne weitere Argumente\nAufruf:"},
+        {"zins-replay", "--help extra", 2, "", "zins-replay: --help steht allein"},
+        {"zins-replay", "--version ''", 2, "", "zins-replay: --version steht allein"},
         {"zins-replay", "--version", 0, replayVersion.c_str(), ""},
         {"zins-replay", "--frei ''", 2, "", "zins-replay: unbekannte Option --frei\nAufruf: zins-replay"},
         // -- ends the options: what follows is the key script, even --help.
@@ -106,14 +113,23 @@ TEST(CommandLine, ReplayReadsTheKeyScriptFromAFileOrStandardInput) {
         int status;
         std::string out;       // stdout, whole
         std::string errStart;  // stderr starts with this ("" : stderr is empty)
+        bool errWhole = false;  // ... and is that line alone
     };
     const Case cases[] = {
         {"--tones --keys-file " + script, 0, tones, ""},
         {"--tones --keys-file - <" + script, 0, tones, ""},
         {"--keys-file " + longScript, 2, "",
          "zins-replay: Tastenfolge: kein UTF-8 bei Byte 200001: überlange Folge 0xC0 0xB1 für U+0031\n"},
+        // A key script that cannot be read is one line in German, never an
+        // empty script: a missing file, a directory (as a file and as
+        // standard input), a file whose reads fail.
         {"--keys-file " + stem + "-missing.keys", 2, "",
-         "zins-replay: die Tastendatei " + stem + "-missing.keys lässt sich nicht öffnen: "},
+         "zins-replay: die Tastendatei " + stem + "-missing.keys lässt sich nicht öffnen: nicht gefunden\n", true},
+        {"--keys-file .", 2, "", "zins-replay: die Tastendatei . lässt sich nicht lesen: ist ein Verzeichnis\n", true},
+        {"--keys-file - </", 2, "", "zins-replay: die Standardeingabe lässt sich nicht lesen: ist ein Verzeichnis\n", true},
+        {"--batch </", 1, "", "zins-replay: die Standardeingabe lässt sich nicht lesen: ist ein Verzeichnis\n", true},
+        {"--keys-file /proc/self/mem", 2, "",
+         "zins-replay: die Tastendatei /proc/self/mem lässt sich nicht lesen: Meldung des Systems: "},
         {"--keys-file " + script + " ''", 2, "", "zins-replay: mehr als eine Tastenfolge\n"},
         {"'' --keys-file " + script, 2, "", "zins-replay: mehr als eine Tastenfolge\n"},
         {"--keys-file", 2, "", "zins-replay: --keys-file braucht einen Dateinamen"},
@@ -124,6 +140,9 @@ TEST(CommandLine, ReplayReadsTheKeyScriptFromAFileOrStandardInput) {
         EXPECT_EQ(r.out, c.out) << c.arguments;
         if (c.errStart.empty()) EXPECT_EQ(r.err, "") << c.arguments;
         else EXPECT_TRUE(startsWith(r.err, c.errStart)) << c.arguments << "\nstderr: " << r.err;
+        if (c.errWhole) {
+            EXPECT_EQ(r.err, c.errStart) << c.arguments << ": one line";
+        }
     }
     std::remove(script.c_str());
     std::remove(longScript.c_str());
@@ -174,10 +193,56 @@ TEST(CommandLine, OutputToAFullDiskFails) {
         const int status = std::system(command.c_str());
         const std::string err = fileText(errPath);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << name << ": status " << status;
-        EXPECT_TRUE(startsWith(err, std::string(c.program) + ": Ausgabe nicht geschrieben: ")) << name << "\nstderr: " << err;
-        EXPECT_EQ(err.find('\n'), err.size() - 1) << name << ": one line\nstderr: " << err;
+        EXPECT_EQ(err, std::string(c.program) + ": Ausgabe nicht geschrieben: kein Platz mehr auf dem Datenträger\n")
+            << name;
     }
     std::remove(errPath.c_str());
+}
+
+// A picture that cannot be written is one line of the program's own in
+// German and status 1: on a full disk whether the picture fits into the
+// file's buffer (the empty start screen, about 4 KB, fails only at the
+// close) or not (a loan summary, about 9 KB, fails while libpng writes, and
+// libpng says nothing of its own); where the file cannot be made; where
+// writing fails for a reason not translated.
+TEST(CommandLine, ReplayPictureThatCannotBeWritten) {
+    const std::string summary = "'1{wait}10000{Enter}6{Enter}500{Enter}1{Enter}2006{Enter}'";
+    const std::string missingFolder = ::testing::TempDir() + "zins-no-folder-" + std::to_string(getpid());
+    struct Case {
+        std::string arguments;
+        std::string err;  // stderr, whole ("…" at its end: starts with this)
+    };
+    const Case cases[] = {
+        {"--png /dev/full ''", "zins-replay: kann /dev/full nicht schreiben: kein Platz mehr auf dem Datenträger\n"},
+        {"--png /dev/full " + summary,
+         "zins-replay: kann /dev/full nicht schreiben: kein Platz mehr auf dem Datenträger\n"},
+        {"--text --png /dev/full ''",
+         "zins-replay: kann /dev/full nicht schreiben: kein Platz mehr auf dem Datenträger\n"},
+        {"--png " + missingFolder + "/a.png ''",
+         "zins-replay: kann " + missingFolder + "/a.png nicht schreiben: nicht gefunden\n"},
+        {"--png / ''", "zins-replay: kann / nicht schreiben: ist ein Verzeichnis\n"},
+        {"--png /proc/version ''", "zins-replay: kann /proc/version nicht schreiben: Meldung des Systems: …"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun r = run("zins-replay", c.arguments);
+        EXPECT_EQ(r.status, 1) << c.arguments << "\nstderr: " << r.err;
+        if (c.err.ends_with("…")) {
+            EXPECT_TRUE(startsWith(r.err, c.err.substr(0, c.err.size() - std::string("…").size())))
+                << c.arguments << "\nstderr: " << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.arguments << ": one line\nstderr: " << r.err;
+        } else {
+            EXPECT_EQ(r.err, c.err) << c.arguments;
+        }
+    }
+    if (geteuid() != 0) {  // root may write anywhere
+        const std::string locked = ::testing::TempDir() + "zins-locked-" + std::to_string(getpid()) + ".png";
+        std::ofstream{locked};
+        chmod(locked.c_str(), 0);
+        const CommandRun r = run("zins-replay", "--png " + locked + " ''");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "zins-replay: kann " + locked + " nicht schreiben: keine Berechtigung\n");
+        std::remove(locked.c_str());
+    }
 }
 
 }  // namespace

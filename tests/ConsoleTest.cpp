@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/device/ProgramEnd.h"
+#include "program/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "screen/numbers/DecimalDigits.h"
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/PowersOfFive.h"
-#include "screen/numbers/WideFields.h"
+#include "numbers/DecimalDigits.h"
+#include "numbers/FigureBits.h"
+#include "numbers/PowersOfFive.h"
+#include "numbers/WideFields.h"
 #include "support/WideValues.h"
 
 namespace zins {

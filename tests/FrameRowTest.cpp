@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
 #include "screen/console/Console.h"
 #include "screen/console/FrameRow.h"
 #include "screen/console/RunningRow.h"
 #include "screen/io/ActiveDevice.h"
 #include "screen/io/Display.h"
-#include "screen/numbers/NumberFormat.h"
 #include "support/FrameRecorder.h"
 #include "support/ScreenFixture.h"
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "program/ProgramEnd.h"
+#include "screen/GraphicsKit.h"
 #include "screen/console/BitmapFont.h"
 #include "support/BdfParse.h"
-#include "screen/GraphicsKit.h"
-#include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {

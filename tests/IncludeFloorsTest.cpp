@@ -1,8 +1,9 @@
 // The floors of the source tree: every #include of the program's own headers
-// runs down or stays on its floor, never up. From the bottom: the device
-// contract and its backends, the numbers, the display, keys, tones and
-// pauses, the console, what the calculators call of the screen, the shell,
-// the two calculators (which never include each other), the programs.
+// runs down or stays on its floor, never up. From the bottom: how a run of
+// the program ends and the numbers, the device contract and its backends,
+// the display, keys, tones and pauses, the console, what the calculators
+// call of the screen, the shell, the two calculators (which never include
+// each other), the programs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,9 +20,9 @@ namespace {
 // The floor of a path below src/, and its room on that floor.
 std::optional<std::pair<int, std::string>> floorOf(const std::string& path) {
     const std::pair<const char*, int> floors[] = {
-        {"screen/device/", 0}, {"screen/numbers/", 1}, {"screen/io/", 2}, {"screen/console/", 3},
-        {"screen/", 4},        {"shell/", 5},          {"loan/", 6},      {"savings/", 6},
-        {"app/", 7},
+        {"program/", 0},        {"numbers/", 0}, {"screen/device/", 1}, {"screen/io/", 2},
+        {"screen/console/", 3}, {"screen/", 4},  {"shell/", 5},         {"loan/", 6},
+        {"savings/", 6},        {"app/", 7},
     };
     for (const auto& [prefix, floor] : floors)
         if (path.rfind(prefix, 0) == 0) return std::pair{floor, std::string(prefix)};
@@ -63,10 +64,12 @@ TEST(IncludeFloors, NoIncludeRunsUpward) {
             const bool up = to->first > from->first;
             const bool sideways = to->first == from->first && to->second != from->second && from->first == 6;
             // The numbers include nothing of the project outside their room
-            // but the error report that ends the program.
-            const bool outOfNumbers = from->second == "screen/numbers/" && to->second != "screen/numbers/" &&
-                                      target != "screen/device/ProgramEnd.h";
-            if ((up || sideways || outOfNumbers) && !kAllowed.count({path, target}))
+            // but the error report that ends the program; that includes
+            // nothing of the project at all.
+            const bool outOfNumbers = from->second == "numbers/" && to->second != "numbers/" &&
+                                      target != "program/ProgramEnd.h";
+            const bool outOfProgramEnd = from->second == "program/";
+            if ((up || sideways || outOfNumbers || outOfProgramEnd) && !kAllowed.count({path, target}))
                 upward.push_back(path + " includes " + target);
         }
     }

@@ -14,14 +14,14 @@
 
 #include "loan/LoanCase.h"
 #include "loan/RepaymentSchedule.h"
-#include "screen/console/Console.h"
-#include "screen/io/Display.h"
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/NumberFormat.h"
+#include "numbers/FigureBits.h"
+#include "numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "screen/console/Console.h"
 #include "screen/device/CodePage437.h"
-#include "support/FrameRecorder.h"
+#include "screen/io/Display.h"
 #include "support/EveryMonthSchedules.h"
+#include "support/FrameRecorder.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {
@@ -158,6 +158,10 @@ TEST_F(RepaymentSchedule, BalancesThatNeverReachZero) {
          "      275                    2             2000          2175"},
         {"balance repeating every two months", loanOf(100, -2400, 1000), 2,
          "      100                    2             2000          2000"},
+        // A factor of -1: 100, 50, then back exactly onto the higher of the
+        // two, 100 (above, back onto the lower): certain at once, in month 2.
+        {"balance swinging back onto the higher value", loanOf(100, -2400, 150), 2,
+         "      100                    2             300           300"},
         {"infinite debt", loanOf(kInf, -5, 100), 1,
          "      Inf                    1             100          -Inf"},
         {"infinite debt and payment: NaN", loanOf(kInf, -5, kInf), 1,
@@ -186,11 +190,20 @@ TEST_F(RepaymentSchedule, EndsWhenTheMonthCountCannotCountFurther) {
 // A subnormal payment's amount paid is worked out in integers: against the
 // Wide product rounded to float, for the smallest and the largest subnormal
 // payment and a few between, of either sign, at month counts where the
-// product crosses 2^-126 (exact below, rounded above) and up to 2^24.
+// product crosses 2^-126 (exact below, rounded above) and up to 2^24. And on
+// both sides of the edge: the payments just above the subnormals, in the
+// lowest normal binade (2^-126 to 2^-125, exponent field 1) and the first of
+// the next, are normal and take the product, not the integers.
 TEST(MonthStep, SubnormalPaymentsPayWhatTheWideProductGives) {
     const float smallest = std::numeric_limits<float>::denorm_min();
     const float payments[] = {smallest, -smallest, 3 * smallest, 0x7FFFFF * smallest, -0x7FFFFF * smallest,
-                              0x400001 * smallest, 12345 * smallest};
+                              0x400001 * smallest, 12345 * smallest,
+                              figureOfBits(0x00800000),   // 2^-126, the smallest normal
+                              figureOfBits(0x80800000),   // -2^-126
+                              figureOfBits(0x00800001),   // just above it
+                              figureOfBits(0x00A355E6),   // 1.5E-38, between
+                              figureOfBits(0x00FFFFFF),   // just below 2^-125
+                              figureOfBits(0x01000000)};  // 2^-125, exponent field 2
     std::mt19937 random(3116);
     std::vector<float> counts = {0, 1, 2, 0x7FFFFF, 0x800000, 0x800001, 16777214, 16777215, 2.5f, -3};
     for (int i = 0; i < 2000; ++i) counts.push_back(static_cast<float>(random() % 16777216));

@@ -30,8 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include "program/ProgramEnd.h"
 #include "screen/device/Device.h"
-#include "screen/device/ProgramEnd.h"
 #include "screen/device/ScanCodes.h"
 #include "screen/device/headless/HeadlessDevice.h"
 #include "shell/StartUp.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "numbers/NumberParse.h"
+#include "program/ProgramEnd.h"
 #include "screen/NumberEntry.h"
-#include "screen/numbers/NumberParse.h"
-#include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {

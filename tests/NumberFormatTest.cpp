@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "screen/numbers/DecimalDigits.h"
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/NumberFormat.h"
-#include "screen/device/ProgramEnd.h"
+#include "numbers/DecimalDigits.h"
+#include "numbers/FigureBits.h"
+#include "numbers/NumberFormat.h"
+#include "program/ProgramEnd.h"
 #include "support/WideValues.h"
 
 namespace zins {

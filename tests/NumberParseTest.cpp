@@ -1,4 +1,4 @@
-#include "screen/numbers/NumberParse.h"
+#include "numbers/NumberParse.h"
 
 #include <gtest/gtest.h>
 

@@ -18,17 +18,18 @@
 #include <vector>
 
 #include "app/plan/LoanPlan.h"
+#include "app/plan/PlanMoney.h"
 #include "app/plan/SavingsPlan.h"
 #include "app/plan/ShortestFigure.h"
 #include "app/replay/Replay.h"
 #include "loan/LoanInput.h"
 #include "loan/RepaymentSchedule.h"
+#include "numbers/FigureBits.h"
+#include "numbers/NumberFormat.h"
+#include "numbers/NumberParse.h"
 #include "savings/SavingsGrowth.h"
 #include "screen/NumberPrint.h"
 #include "screen/console/Console.h"
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/NumberFormat.h"
-#include "screen/numbers/NumberParse.h"
 #include "support/ProgramRun.h"
 #include "support/ScreenFixture.h"
 
@@ -363,14 +364,14 @@ TEST(LoanPlan, SharesAddUpToTheSummary) {
         EXPECT_EQ(centsOf(valueOf(plan.summary, "Summe Raten EUR", PlanFormat::CsvPoint)), payments);
         EXPECT_EQ(centsOf(valueOf(plan.summary, "Summe Zinsanteile EUR", PlanFormat::CsvPoint)), interest);
         EXPECT_EQ(centsOf(valueOf(plan.summary, "Summe Tilgungsanteile EUR", PlanFormat::CsvPoint)), repayments);
-        EXPECT_EQ(interest, std::llround(static_cast<double>(monthsInterest * 100)));
+        EXPECT_TRUE(zins::centsOf(monthsInterest) == Wide(interest)) << interest;
         if (c.outcome != ScheduleOutcome::SummaryFollows) {
             // Every month the payment as typed.
             EXPECT_EQ(payments, static_cast<long long>(plan.rows.size()) * std::llround(typed.payment * 100.0));
             continue;
         }
         const Wide repaid = repaidOf(valueOf(plan.summary, "Gesamtbetrag EUR", PlanFormat::CsvPoint));
-        EXPECT_EQ(payments, std::llround(static_cast<double>(repaid * 100)));
+        EXPECT_TRUE(zins::centsOf(repaid) == Wide(payments)) << payments;
         EXPECT_EQ(fieldsOf(plan.rows.back(), ',').at(5), "0.00");
         // The balances are floats: each month's rounding of the balance (half
         // its last place at most) and of the cents add to the difference.

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "numbers/NumberFormat.h"
 #include "savings/SavingsGrowth.h"
+#include "screen/NumberPrint.h"
 #include "screen/console/Console.h"
 #include "screen/io/Display.h"
-#include "screen/numbers/NumberFormat.h"
-#include "screen/NumberPrint.h"
-#include "support/FrameRecorder.h"
 #include "support/EveryMonthSchedules.h"
+#include "support/FrameRecorder.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {

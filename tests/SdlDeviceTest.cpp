@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "screen/device/ProgramEnd.h"
+#include "program/ProgramEnd.h"
 #include "screen/device/sdl/WindowScreen.h"
 #include "support/DiskAudio.h"
 #include "support/ScopedEnvironment.h"

@@ -5,9 +5,9 @@
 // signalling NaNs, values whose results round across the edge between
 // subnormal and normal). ZINS_SOFT_EXTENDED_OPERATIONS
 // sets the number of random operations (default 10^6).
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/NumberTypes.h"
-#include "screen/numbers/SoftExtended.h"
+#include "numbers/FigureBits.h"
+#include "numbers/NumberTypes.h"
+#include "numbers/SoftExtended.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "program/ProgramEnd.h"
 #include "screen/io/Timing.h"
 #include "screen/io/Tones.h"
-#include "screen/device/ProgramEnd.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {

@@ -4,16 +4,17 @@
 //   zins --help      the usage, then exit status 0
 //   zins --version   the name and version, then exit status 0
 //
-// Any other argument prints the usage on stderr: exit status 2. Output that
+// Any other argument, or one more beside --help or --version, prints a line
+// and the usage on stderr: exit status 2. Output that
 // cannot be written (a full disk) is reported on stderr: exit status 1. The
 // program itself exits with 0, 1 when no window can be opened, 70 after an
 // internal error report.
 #include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include "app/SystemReason.h"
 #include "screen/console/Console.h"
 #include "screen/device/sdl/SdlDevice.h"
 #include "shell/StartUp.h"
@@ -39,7 +40,7 @@ int print(std::string_view text) {
     std::cout << text << std::flush;
     if (std::cout) return 0;
     const int error = errno;
-    std::cerr << "zins: Ausgabe nicht geschrieben: " << (error != 0 ? std::strerror(error) : "Schreibfehler") << '\n';
+    std::cerr << "zins: Ausgabe nicht geschrieben: " << zins::systemReason(error) << '\n';
     return 1;
 }
 
@@ -49,6 +50,11 @@ int main(int argc, char** argv) {
     // The first argument decides; the program itself takes none.
     if (argc > 1) {
         const std::string_view arg = argv[1];
+        const bool known = arg == "--help" || arg == "--version";
+        if (known && argc > 2) {
+            std::cerr << "zins: " << arg << " steht allein, ohne weitere Argumente\n" << kUsage;
+            return 2;
+        }
         if (arg == "--help") return print(std::string(kUsage) + kHelp);
         if (arg == "--version") return print("zins " ZINS_VERSION "\n");
         std::cerr << "zins: unbekanntes Argument " << arg << '\n' << kUsage;

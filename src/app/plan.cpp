@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SystemReason.h"
 #include "app/plan/LoanPlan.h"
 #include "app/plan/PlanRequest.h"
 #include "app/plan/SavingsPlan.h"
@@ -46,7 +47,7 @@ int writePlan(Plan plan) {
     }
     written = written && flush(buffer) && std::fflush(stdout) == 0;
     if (!written) {
-        std::fprintf(stderr, "zins-plan: die Ausgabe lässt sich nicht schreiben: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "zins-plan: die Ausgabe lässt sich nicht schreiben: %s\n", zins::systemReason(errno).c_str());
         return 1;
     }
     return 0;
@@ -68,7 +69,6 @@ int writeWorkbook([[maybe_unused]] Plan plan, [[maybe_unused]] const std::string
     written = written && workbook.addLines(lines) && workbook.close();
     if (!written) {
         std::fprintf(stderr, "zins-plan: %s: %s\n", file.c_str(), workbook.error().c_str());
-        if (workbook.created()) std::remove(file.c_str());  // no half-written workbook left behind
         return 1;
     }
     return 0;

@@ -17,14 +17,17 @@
 //          line "zins-replay-batch STATUS OUT ERR" and then the OUT bytes of
 //          its standard output and the ERR bytes of its standard error
 // --       ends the options: KEYS may then start with "--"
-// Exit status 0 for a script that ran and for --help and --version, 2 for a
-// bad script or bad arguments, 1 when the program ended with an error report.
+// Exit status 0 for a script that ran and for --help and --version (each
+// alone), 2 for a bad script, bad arguments or a key script that cannot be
+// read, 1 when the program ended with an error report or the picture or the
+// output could not be written. Every failure is one line on stderr (bad
+// arguments add the usage).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -33,6 +36,7 @@
 
 #include "app/replay/PngFile.h"
 #include "app/replay/Replay.h"
+#include "app/SystemReason.h"
 #include "screen/io/Display.h"
 
 namespace {
@@ -74,8 +78,7 @@ int flushedStatus(int status) {
     std::cout.flush();
     if (std::cout) return status;
     const int error = errno;
-    std::cerr << "zins-replay: Ausgabe nicht geschrieben: " << (error != 0 ? std::strerror(error) : "Schreibfehler")
-              << '\n';
+    std::cerr << "zins-replay: Ausgabe nicht geschrieben: " << zins::systemReason(error) << '\n';
     return status == 0 ? 1 : status;
 }
 
@@ -84,23 +87,52 @@ int usage(const std::string& why, std::ostream& err = std::cerr) {
     return 2;
 }
 
+// Reads what is left of a file descriptor, a chunk at a time, handing each
+// chunk to take; false, with errno set, when a read fails (a directory, a
+// device that refuses). Interrupted reads are taken up again.
+template <typename Take>
+bool readChunks(int fd, Take take) {
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        take(std::string_view(chunk, static_cast<std::size_t>(got)));
+    }
+}
+
 // The whole file, or standard input for "-", as bytes; one line end at its
 // end is cut, as editors and echo leave one there. Nothing, with a message
-// in problem, where it cannot be read.
+// in problem, where it cannot be read: the system's read calls directly, so
+// that a directory or a device that refuses reads is an error and not an
+// empty script (an input stream would take it for the end of the input).
 std::optional<std::string> readKeysFile(const std::string& path, std::string& problem) {
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (path != "-") {
-        file.open(path, std::ios::binary);
-        if (!file) {
-            problem = "die Tastendatei " + path + " lässt sich nicht öffnen: " + std::strerror(errno);
+    const bool standardInput = path == "-";
+    const std::string what = standardInput ? "die Standardeingabe" : "die Tastendatei " + path;
+    int fd = STDIN_FILENO;
+    if (!standardInput) {
+        int flags = O_RDONLY;
+#ifdef O_CLOEXEC
+        flags |= O_CLOEXEC;
+#endif
+#ifdef O_BINARY
+        flags |= O_BINARY;  // Windows: the bytes as they are, no line end translated
+#endif
+        fd = ::open(path.c_str(), flags);
+        if (fd < 0) {
+            problem = what + " lässt sich nicht öffnen: " + zins::systemReason(errno);
             return std::nullopt;
         }
-        in = &file;
     }
-    std::string keys{std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>()};
-    if (in->bad()) {
-        problem = "die Tastendatei " + path + " lässt sich nicht lesen";
+    std::string keys;
+    const bool read = readChunks(fd, [&keys](std::string_view chunk) { keys.append(chunk); });
+    const int error = errno;
+    if (!standardInput) ::close(fd);
+    if (!read) {
+        problem = what + " lässt sich nicht lesen: " + zins::systemReason(error);
         return std::nullopt;
     }
     if (keys.ends_with("\r\n")) {
@@ -110,7 +142,6 @@ std::optional<std::string> readKeysFile(const std::string& path, std::string& pr
     }
     return keys;
 }
-
 
 // One run of a key script from a fresh program start: what it prints and its
 // exit status, as zins-replay with the script as its argument gives them.
@@ -141,18 +172,32 @@ int runScript(const std::string& keys, bool text, bool tones, const std::optiona
 // an error report ends only its own run. A last script without its NUL
 // counts; no input is no run.
 int runBatch(bool text, bool tones) {
-    std::string script;
-    while (std::getline(std::cin, script, '\0')) {
+    const auto runOne = [text, tones](const std::string& script) {
         std::ostringstream out, err;
         const int status = runScript(script, text, tones, std::nullopt, out, err);
         const std::string outText = out.str(), errText = err.str();
         std::cout << "zins-replay-batch " << status << ' ' << outText.size() << ' ' << errText.size() << '\n'
                   << outText << errText;
-    }
-    if (std::cin.bad()) {
-        std::cerr << "zins-replay: die Standardeingabe lässt sich nicht lesen\n";
+    };
+    // Each script runs as soon as its NUL has come, so that a caller may
+    // wait for one answer before it writes the next script.
+    std::string pending;
+    const bool read = readChunks(STDIN_FILENO, [&](std::string_view chunk) {
+        pending.append(chunk);
+        std::size_t start = 0;
+        for (std::size_t end; (end = pending.find('\0', start)) != std::string::npos; start = end + 1) {
+            runOne(pending.substr(start, end - start));
+        }
+        pending.erase(0, start);
+        std::cout.flush();
+    });
+    if (!read) {
+        const int error = errno;
+        flushedStatus(0);
+        std::cerr << "zins-replay: die Standardeingabe lässt sich nicht lesen: " << zins::systemReason(error) << '\n';
         return 1;
     }
+    if (!pending.empty()) runOne(pending);
     return flushedStatus(0);
 }
 
@@ -169,11 +214,10 @@ int main(int argc, char** argv) {
             keys = std::string(arg);
         } else if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "--help") {
-            std::cout << kUsage << kHelp;
-            return flushedStatus(0);
-        } else if (arg == "--version") {
-            std::cout << "zins-replay " ZINS_VERSION "\n";
+        } else if (arg == "--help" || arg == "--version") {
+            if (argc != 2) return usage(std::string(arg) + " steht allein, ohne weitere Argumente");
+            if (arg == "--help") std::cout << kUsage << kHelp;
+            else std::cout << "zins-replay " ZINS_VERSION "\n";
             return flushedStatus(0);
         } else if (arg == "--text") {
             text = true;
@@ -200,7 +244,10 @@ int main(int argc, char** argv) {
     std::string problem;
     if (keysFile) {
         keys = readKeysFile(*keysFile, problem);
-        if (!keys) return usage(problem);
+        if (!keys) {
+            std::cerr << "zins-replay: " << problem << '\n';
+            return 2;
+        }
     }
     if (!keys) return usage("die Tastenfolge fehlt (für keine Tasten: '')");
 

@@ -4,7 +4,7 @@
 // only: nothing here draws, reads keys or computes.
 #pragma once
 
-#include "screen/numbers/NumberTypes.h"
+#include "numbers/NumberTypes.h"
 
 namespace zins {
 

@@ -1,10 +1,10 @@
 #include "loan/LoanSummary.h"
 
 #include "loan/RepaymentSchedule.h"
-#include "screen/console/Console.h"
+#include "numbers/NumberFormat.h"
 #include "screen/GraphicsKit.h"
-#include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "screen/console/Console.h"
 #include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 #include "shell/ScreenFrame.h"

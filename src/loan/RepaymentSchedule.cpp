@@ -8,10 +8,10 @@
 #include <optional>
 #include <string_view>
 
-#include "screen/console/Console.h"
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/NumberFormat.h"
+#include "numbers/FigureBits.h"
+#include "numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "screen/console/Console.h"
 #include "screen/console/FrameRow.h"
 
 namespace zins {

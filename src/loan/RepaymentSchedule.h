@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "loan/LoanCase.h"
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/NumberTypes.h"
+#include "numbers/FigureBits.h"
+#include "numbers/NumberTypes.h"
 
 namespace zins {
 

@@ -7,7 +7,7 @@
 // never draws or reads anything.
 #pragma once
 
-#include "screen/numbers/NumberTypes.h"
+#include "numbers/NumberTypes.h"
 
 namespace zins {
 

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "numbers/FigureBits.h"
+#include "numbers/NumberFormat.h"
 #include "savings/SavingsMonth.h"
 #include "savings/SteadyStretch.h"
 #include "screen/console/Console.h"
 #include "screen/console/FrameRow.h"
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/NumberFormat.h"
 
 namespace zins {
 namespace {

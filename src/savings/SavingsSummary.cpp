@@ -1,9 +1,9 @@
 #include "savings/SavingsSummary.h"
 
-#include "screen/console/Console.h"
+#include "numbers/NumberFormat.h"
 #include "screen/GraphicsKit.h"
-#include "screen/numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
+#include "screen/console/Console.h"
 #include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 #include "shell/ScreenFrame.h"

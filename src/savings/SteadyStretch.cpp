@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "numbers/FigureBits.h"
 #include "savings/SavingsMonth.h"
-#include "screen/numbers/FigureBits.h"
 
 namespace zins {
 

@@ -7,11 +7,11 @@
 #include <new>
 #include <vector>
 
+#include "program/ProgramEnd.h"
 #include "screen/console/Console.h"
 #include "screen/io/Display.h"
 #include "screen/io/Keyboard.h"
 #include "screen/io/Tones.h"
-#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {

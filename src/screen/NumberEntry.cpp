@@ -1,9 +1,9 @@
 #include "screen/NumberEntry.h"
 
+#include "numbers/NumberParse.h"
 #include "screen/console/Console.h"
-#include "screen/io/Keyboard.h"
-#include "screen/numbers/NumberParse.h"
 #include "screen/device/ScanCodes.h"
+#include "screen/io/Keyboard.h"
 
 namespace zins {
 namespace {

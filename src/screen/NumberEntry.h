@@ -7,7 +7,7 @@
 // number at the start of the line (0 when there is none).
 #pragma once
 
-#include "screen/numbers/NumberTypes.h"
+#include "numbers/NumberTypes.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "screen/NumberPrint.h"
 
+#include "numbers/NumberFormat.h"
 #include "screen/console/Console.h"
-#include "screen/numbers/NumberFormat.h"
 
 namespace zins {
 

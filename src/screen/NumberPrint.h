@@ -3,7 +3,7 @@
 // format of a NumberMask. The texts themselves come from NumberFormat.h.
 #pragma once
 
-#include "screen/numbers/NumberFormat.h"
+#include "numbers/NumberFormat.h"
 
 namespace zins {
 

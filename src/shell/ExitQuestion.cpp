@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "screen/console/Console.h"
+#include "program/ProgramEnd.h"
 #include "screen/GraphicsKit.h"
+#include "screen/console/Console.h"
+#include "screen/device/CodePage437.h"
 #include "screen/io/Keyboard.h"
 #include "screen/io/Timing.h"
 #include "screen/io/Tones.h"
-#include "screen/device/CodePage437.h"
-#include "screen/device/ProgramEnd.h"
 #include "shell/ColourSet.h"
 #include "shell/NoteTable.h"
 

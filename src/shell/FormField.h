@@ -6,7 +6,7 @@
 // calculation, except where the form takes 0 as a figure.
 #pragma once
 
-#include "screen/numbers/NumberFormat.h"
+#include "numbers/NumberFormat.h"
 
 namespace zins {
 

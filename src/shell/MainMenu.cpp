@@ -3,13 +3,13 @@
 #include <string>
 
 #include "loan/LoanCalculator.h"
+#include "numbers/NumberParse.h"
 #include "savings/SavingsCalculator.h"
-#include "screen/console/Console.h"
-#include "screen/io/Keyboard.h"
-#include "screen/numbers/NumberParse.h"
 #include "screen/NumberPrint.h"
-#include "screen/io/Timing.h"
+#include "screen/console/Console.h"
 #include "screen/device/CodePage437.h"
+#include "screen/io/Keyboard.h"
+#include "screen/io/Timing.h"
 #include "shell/ExitQuestion.h"
 #include "shell/ScreenFrame.h"
 

@@ -7,8 +7,8 @@
 // run ended (the exit question, the host, or an error report).
 #pragma once
 
+#include "program/ProgramEnd.h"
 #include "screen/device/Device.h"
-#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 

@@ -8,7 +8,7 @@ the window must show, pixel for pixel, what build/zins-replay --png shows for
 the same keys typed headless.
 
   desktop_test.py --build-dir BUILD CASE...
-  cases: window, german-keys, fullscreen, close, close-during-schedule, screen-saver,
+  cases: window, german-keys, panel, fullscreen, close, close-during-schedule, screen-saver,
          numlock, copy-text
 
 Every wait polls for its condition under a time limit; a failure says which
@@ -28,8 +28,9 @@ import sys
 import tempfile
 import time
 
-from xsession import (CLOSE_LIMIT_S, EXIT_LIMIT_S, SCREEN_HEIGHT, SCREEN_WIDTH, Background, Failure,
-                      SCREEN_SAVER_ON, Program, XServer, command, differing_pixels, poll,
+from xsession import (CLOSE_LIMIT_S, EXIT_LIMIT_S, LARGE_SCREEN, Background, Failure, Panel,
+                      SCREEN_SAVER_ON, Program, XServer, command, differing_pixels, frame_extents, poll,
+                      work_area,
                       screen_saver_state, selection_text, send_close_request, set_screen_saver,
                       wait_until_managing)
 
@@ -59,8 +60,8 @@ class Case:
         self.helpers = []     # processes to stop at the end, last first
         self.server = None
 
-    def start_server(self):
-        self.server = XServer(self.workdir)
+    def start_server(self, size=None):
+        self.server = XServer(self.workdir, size) if size else XServer(self.workdir)
         self.helpers.append(self.server)
         return self.server
 
@@ -301,6 +302,62 @@ def wait_for_placement(program, wanted, what):
         raise Failure(f"{failure}: it is at {program.placement()}, not at {wanted}")
 
 
+def window_at_scale(program, scale, where):
+    """Waits until the window's inside is the frame at scale; its placement."""
+    wanted = (640 * scale, 480 * scale)
+    try:
+        placement = poll(lambda: (lambda p: p if p and p[2:] == wanted else None)(program.placement()),
+                         f"the window opens at {wanted[0]} x {wanted[1]} ({where})")
+    except Failure as failure:
+        raise Failure(f"{failure}: it is {program.placement()}")
+    return placement
+
+
+# A panel of 32 pixels at the bottom of screens of common sizes: the window's
+# scale with openbox's frame (a title bar of about 20 pixels) in what is left.
+PANEL_HEIGHT = 32
+PANEL_SCREENS = [
+    # screen         scale  (usable height; the window with its frame)
+    ((1920, 1080), 2),   # 1048; 960 + frame fits
+    ((1366, 768), 1),    # 736; 960 does not
+    ((2560, 1440), 2),   # 1408; 1440 + frame does not
+    ((3840, 2160), 4),   # 2128; 1920 + frame fits, 2400 does not
+    # 988: 960 with the frame zins guesses before it is mapped (32 pixels in
+    # all) would not fit, with openbox's real frame (25) it does.
+    ((1920, 1020), 2),
+]
+
+
+def case_panel(case):
+    """On a desktop with a panel that reserves the bottom 32 pixels, under
+    openbox, the window opens at the largest whole scale at which it fits,
+    with openbox's frame, into the rest of the screen, and it lies there
+    whole, frame and all; it shows the menu at that scale."""
+    for size, scale in PANEL_SCREENS:
+        where = f"{size[0]} x {size[1]} with a panel"
+        server = case.start_server(size)
+        case.start_window_manager()
+        panel = Panel(server.display, size, PANEL_HEIGHT)
+        case.helpers.append(panel)
+        usable = (0, 0, size[0], size[1] - PANEL_HEIGHT)
+        poll(lambda: work_area(server.display) == usable, f"openbox leaves the panel out of its work area ({where})")
+        wanted = (0, usable[3], size[0], PANEL_HEIGHT)
+        poll(lambda: panel.placement() == wanted, f"the panel lies at the bottom, {wanted} ({where})")
+        program = case.start_program()
+        x, y, width, height = window_at_scale(program, scale, where)
+        left, right, top, bottom = poll(lambda: frame_extents(server.display, program.window),
+                                        f"openbox puts its frame around the window ({where})")
+        outer = (x - left, y - top, x + width + right, y + height + bottom)
+        if outer[0] < 0 or outer[1] < 0 or outer[2] > usable[2] or outer[3] > usable[3]:
+            raise Failure(f"the window with its frame lies at {outer}, outside the work area {usable} ({where})")
+        case.expect_screen(program, f"the menu at scale {scale} ({where})", "", scale=scale)
+        send_close_request(server.display, program.window)
+        program.wait_for_exit(EXIT_LIMIT_S, f"the close request ({where})")
+        for helper in reversed(case.helpers):
+            helper.stop()
+        case.helpers.clear()
+
+
 def case_fullscreen(case):
     """Alt+Enter switches to full screen, where the frame shows at the largest
     whole scale centred on black, and back to the window exactly as it was,
@@ -308,25 +365,27 @@ def case_fullscreen(case):
     take any key and change its footer). First with no window manager, where
     the window covers the screen by itself, then under openbox, which does it
     for the window."""
-    server = case.start_server()
+    server = case.start_server(LARGE_SCREEN)
     summary = "1" + "".join(figure + "{Enter}" for figure in LOAN_FIGURES)
-    scale = min(SCREEN_WIDTH // 640, SCREEN_HEIGHT // 480)
+    width, height = LARGE_SCREEN
+    scale = min(width // 640, height // 480)
     for desktop in ("no window manager", "openbox"):
         if desktop == "openbox":
             case.start_window_manager()
         program = case.start_program()
         program.type(summary)
-        case.expect_screen(program, f"the loan summary in the window ({desktop})", summary, steady=True)
-        windowed = program.placement()
+        windowed = window_at_scale(program, 2, desktop)
+        case.expect_screen(program, f"the loan summary in the window ({desktop})", summary, scale=2, steady=True)
 
         command(["xdotool", "key", "alt+Return"], env=server.env)
-        wait_for_placement(program, (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), f"the window fills the screen ({desktop})")
+        wait_for_placement(program, (0, 0, width, height), f"the window fills the screen ({desktop})")
         case.expect_screen(program, f"the loan summary at full screen, scale {scale} ({desktop})", summary,
-                           scale=scale, canvas=(SCREEN_WIDTH, SCREEN_HEIGHT), steady=True)
+                           scale=scale, canvas=LARGE_SCREEN, steady=True)
 
         command(["xdotool", "key", "alt+Return"], env=server.env)
         wait_for_placement(program, windowed, f"the window is back where it was ({desktop})")
-        case.expect_screen(program, f"the loan summary in the window again ({desktop})", summary, steady=True)
+        case.expect_screen(program, f"the loan summary in the window again ({desktop})", summary, scale=2,
+                           steady=True)
         send_close_request(server.display, program.window)
         program.wait_for_exit(EXIT_LIMIT_S, f"the close request ({desktop})")
 
@@ -446,44 +505,49 @@ def case_copy_text(case):
     screen, at scale 2 on black, the cells are found as well, and a drag from
     the black border selects nothing. The program gets nothing of the mouse:
     its first key after all that still changes the summary's footer."""
-    server = case.start_server()
+    server = case.start_server(LARGE_SCREEN)
+    width, height = LARGE_SCREEN
     summary = "1" + "".join(figure + "{Enter}" for figure in LOAN_FIGURES)
     program = case.start_program()
     program.type(summary)
-    case.expect_screen(program, "the loan summary", summary, steady=True)
+    window_scale = 2
+    window_at_scale(program, window_scale, "on the large screen")
+    case.expect_screen(program, "the loan summary", summary, scale=window_scale, steady=True)
     rows = command([case.replay, "--text", summary]).stdout.decode().split("\n")
 
     # From the middle of the refusal's second line to the end of the summary
     # sentences: rows 13 to 19, partly the first and the last.
     first, last = (13, 30), (19, 12)
-    program.mouse(("cell", *first), ("mousedown", "1"), ("cell", 16, 50), ("cell", *last))
+    program.mouse(("cell", *first), ("mousedown", "1"), ("cell", 16, 50), ("cell", *last), scale=window_scale)
     held = inverted_cells(case.expected_picture(summary), first, last)
+    command(["convert", held, "-scale", f"{window_scale * 100}%", held])
     case.compare_with(program, "the selected cells inverted while the button is down", held)
     program.mouse(("mouseup", "1"))
-    case.expect_screen(program, "the loan summary again after the release", summary, steady=True)
+    case.expect_screen(program, "the loan summary again after the release", summary, scale=window_scale,
+                       steady=True)
     wanted = cells_text(rows, first, last)
     for selection in ("clipboard", "primary"):
         got = selection_text(server.display, selection)
         if got != wanted:
             raise Failure(f"the {selection} holds {got!r}, not {wanted!r}")
 
-    program.mouse(("cell", 20, 7), ("click", "--repeat", "2", "--delay", "60", "1"))
+    program.mouse(("cell", 20, 7), ("click", "--repeat", "2", "--delay", "60", "1"), scale=window_scale)
     row = cells_text(rows, (20, 1), (20, 80))
     poll(lambda: selection_text(server.display, "clipboard") == row, f"a double click copies row 20, {row!r}")
-    program.mouse(("cell", 15, 10), ("click", "1"))
-    case.expect_screen(program, "the loan summary after a plain click", summary, steady=True)
+    program.mouse(("cell", 15, 10), ("click", "1"), scale=window_scale)
+    case.expect_screen(program, "the loan summary after a plain click", summary, scale=window_scale, steady=True)
     if selection_text(server.display, "clipboard") != row:
         raise Failure("a plain click changed the clipboard")
 
     # At full screen (no window manager: the window covers the screen) the
     # frame shows at scale 2 in the middle: the cells are found there, and a
     # drag that starts on the black border selects nothing.
-    scale = min(SCREEN_WIDTH // 640, SCREEN_HEIGHT // 480)
-    origin = ((SCREEN_WIDTH - 640 * scale) // 2, (SCREEN_HEIGHT - 480 * scale) // 2)
+    scale = min(width // 640, height // 480)
+    origin = ((width - 640 * scale) // 2, (height - 480 * scale) // 2)
     command(["xdotool", "key", "alt+Return"], env=server.env)
-    wait_for_placement(program, (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), "the window fills the screen")
+    wait_for_placement(program, (0, 0, width, height), "the window fills the screen")
     case.expect_screen(program, "the loan summary at full screen", summary, scale=scale,
-                       canvas=(SCREEN_WIDTH, SCREEN_HEIGHT), steady=True)
+                       canvas=LARGE_SCREEN, steady=True)
     program.mouse(("cell", 18, 30), ("click", "--repeat", "2", "--delay", "60", "1"), scale=scale, origin=origin)
     row = cells_text(rows, (18, 1), (18, 80))
     poll(lambda: selection_text(server.display, "clipboard") == row,
@@ -491,15 +555,15 @@ def case_copy_text(case):
     program.mouse(("point", origin[0] // 2, origin[1] // 2), ("mousedown", "1"), ("cell", 20, 40),
                   ("mouseup", "1"), scale=scale, origin=origin)
     case.expect_screen(program, "the loan summary at full screen after a drag from the border", summary,
-                       scale=scale, canvas=(SCREEN_WIDTH, SCREEN_HEIGHT), steady=True)
+                       scale=scale, canvas=LARGE_SCREEN, steady=True)
     if selection_text(server.display, "clipboard") != row:
         raise Failure("a drag that started on the black border changed the clipboard")
     command(["xdotool", "key", "alt+Return"], env=server.env)
-    case.expect_screen(program, "the loan summary in the window again", summary, steady=True)
+    case.expect_screen(program, "the loan summary in the window again", summary, scale=window_scale, steady=True)
 
     keys = summary + "{wait}x"
     program.type("x")
-    case.expect_screen(program, "the summary's footer after the first key", keys, steady=True)
+    case.expect_screen(program, "the summary's footer after the first key", keys, scale=window_scale, steady=True)
 
 
 SCREEN_SAVER_TIMEOUT_S = 2
@@ -524,6 +588,7 @@ def case_screen_saver(case):
 CASES = {
     "window": case_window,
     "german-keys": case_german_keys,
+    "panel": case_panel,
     "fullscreen": case_fullscreen,
     "close": case_close,
     "close-during-schedule": case_close_during_schedule,

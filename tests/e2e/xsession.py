@@ -11,10 +11,13 @@ import subprocess
 import time
 
 WINDOW_TITLE = "Zins - Berechnungen"
-# Wider than 640 x 480 and narrower than twice that plus a tenth, so the window
-# opens at scale 1; full screen then shows the frame at scale 2, centred with
-# black bars on all four sides (60 pixels left and right, 45 above and below).
-SCREEN_WIDTH, SCREEN_HEIGHT = 1400, 1050
+# Larger than 640 x 480 and narrower than twice that, so the window opens at
+# scale 1.
+SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
+# For full screen: the window opens at scale 2 and full screen shows the frame
+# at scale 2 too, centred with black bars on all four sides (60 pixels left
+# and right, 45 above and below).
+LARGE_SCREEN = (1400, 1050)
 
 STEP_LIMIT_S = 20.0       # the longest any one step may take
 COMMAND_LIMIT_S = 10.0    # any single helper command
@@ -372,5 +375,68 @@ def send_close_request(display, window):
         # A round trip, not just a flush: a loaded X server that sees the
         # connection close together with the request may drop the request.
         connection.sync()
+    finally:
+        connection.close()
+
+
+class Panel:
+    """A desktop panel: a dock window along the bottom of the screen that
+    reserves its height (_NET_WM_STRUT_PARTIAL), as a taskbar does. It lasts
+    as long as its connection; a window manager leaves the strip out of the
+    work area (_NET_WORKAREA), and SDL's usable display bounds follow."""
+
+    def __init__(self, display, screen_size, height):
+        from Xlib import X, Xatom, Xutil, display as xdisplay
+        self.connection = xdisplay.Display(display)
+        width, screen_height = screen_size
+        root = self.connection.screen().root
+        self.window = root.create_window(0, screen_height - height, width, height, 0, X.CopyFromParent)
+        atom = self.connection.intern_atom
+        self.window.set_wm_name("panel")
+        # Placed where it asks to be: otherwise openbox places it, in the
+        # middle of the screen, over the program's window.
+        self.window.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.PPosition | Xutil.PSize,
+                                        x=0, y=screen_height - height, width=width, height=height)
+        self.window.change_property(atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32,
+                                    [atom("_NET_WM_WINDOW_TYPE_DOCK")])
+        # left, right, top, bottom, then the start and end of each strip.
+        strut = [0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1]
+        self.window.change_property(atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32, strut)
+        self.window.change_property(atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, strut[:4])
+        self.window.map()
+        self.connection.sync()
+
+    def placement(self):
+        """(x, y, width, height) of the panel on the screen."""
+        geometry = self.window.get_geometry()
+        origin = self.connection.screen().root.translate_coords(self.window, 0, 0)
+        return (origin.x, origin.y, geometry.width, geometry.height)
+
+    def stop(self):
+        self.connection.close()
+
+
+def work_area(display):
+    """The window manager's work area (_NET_WORKAREA of the first desktop):
+    (x, y, width, height), or None while it sets none."""
+    from Xlib import Xatom, display as xdisplay
+    connection = xdisplay.Display(display)
+    try:
+        root = connection.screen().root
+        value = root.get_full_property(connection.intern_atom("_NET_WORKAREA"), Xatom.CARDINAL)
+        return tuple(value.value[:4]) if value is not None and len(value.value) >= 4 else None
+    finally:
+        connection.close()
+
+
+def frame_extents(display, window):
+    """The frame the window manager put around a window (_NET_FRAME_EXTENTS:
+    left, right, top, bottom), or None."""
+    from Xlib import Xatom, display as xdisplay
+    connection = xdisplay.Display(display)
+    try:
+        target = connection.create_resource_object("window", int(window, 0))
+        value = target.get_full_property(connection.intern_atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL)
+        return tuple(value.value[:4]) if value is not None and len(value.value) >= 4 else None
     finally:
         connection.close()

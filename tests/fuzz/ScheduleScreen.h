@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "FuzzInput.h"
 #include "../support/EveryMonthSchedules.h"
+#include "FuzzInput.h"
+#include "program/ProgramEnd.h"
 #include "screen/console/Console.h"
 #include "screen/device/Device.h"
-#include "screen/device/ProgramEnd.h"
 #include "screen/device/headless/HeadlessDevice.h"
 #include "screen/io/ActiveDevice.h"
 #include "screen/io/Display.h"

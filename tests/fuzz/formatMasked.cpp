@@ -19,9 +19,9 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "screen/numbers/NumberFormat.h"
-#include "screen/numbers/NumberParse.h"
-#include "screen/device/ProgramEnd.h"
+#include "numbers/NumberFormat.h"
+#include "numbers/NumberParse.h"
+#include "program/ProgramEnd.h"
 
 namespace {
 

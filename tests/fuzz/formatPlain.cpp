@@ -19,8 +19,8 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "screen/numbers/NumberFormat.h"
-#include "screen/numbers/NumberParse.h"
+#include "numbers/NumberFormat.h"
+#include "numbers/NumberParse.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "screen/io/ActiveDevice.h"
-#include "screen/console/Console.h"
-#include "screen/io/Keyboard.h"
+#include "numbers/NumberParse.h"
+#include "program/ProgramEnd.h"
 #include "screen/NumberEntry.h"
-#include "screen/numbers/NumberParse.h"
-#include "screen/device/ProgramEnd.h"
+#include "screen/console/Console.h"
 #include "screen/device/ScanCodes.h"
 #include "screen/device/headless/HeadlessDevice.h"
+#include "screen/io/ActiveDevice.h"
+#include "screen/io/Keyboard.h"
 
 namespace {
 

@@ -14,16 +14,16 @@
 #include <cmath>
 #include <cstdint>
 
+#include "../support/EveryMonthSchedules.h"
 #include "FuzzInput.h"
 #include "ScheduleScreen.h"
 #include "loan/LoanCase.h"
 #include "loan/RepaymentSchedule.h"
-#include "screen/device/ProgramEnd.h"
-#include "screen/device/headless/HeadlessDevice.h"
+#include "numbers/NumberFormat.h"
+#include "program/ProgramEnd.h"
 #include "screen/NumberPrint.h"
 #include "screen/console/Console.h"
-#include "screen/numbers/NumberFormat.h"
-#include "../support/EveryMonthSchedules.h"
+#include "screen/device/headless/HeadlessDevice.h"
 
 namespace {
 

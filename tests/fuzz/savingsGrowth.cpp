@@ -14,15 +14,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "../support/EveryMonthSchedules.h"
 #include "FuzzInput.h"
 #include "ScheduleScreen.h"
-#include "../support/EveryMonthSchedules.h"
+#include "numbers/NumberFormat.h"
 #include "savings/SavingsCase.h"
 #include "savings/SavingsGrowth.h"
-#include "screen/device/headless/HeadlessDevice.h"
 #include "screen/NumberPrint.h"
 #include "screen/console/Console.h"
-#include "screen/numbers/NumberFormat.h"
+#include "screen/device/headless/HeadlessDevice.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "FuzzInput.h"
-#include "screen/numbers/SoftExtended.h"
+#include "numbers/SoftExtended.h"
 
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && defined(__x86_64__)
 

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "screen/numbers/NumberParse.h"
+#include "numbers/NumberParse.h"
 
 namespace {
 

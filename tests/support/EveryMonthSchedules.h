@@ -16,12 +16,12 @@
 
 #include "loan/LoanCase.h"
 #include "loan/RepaymentSchedule.h"
+#include "numbers/NumberFormat.h"
+#include "numbers/NumberTypes.h"
 #include "savings/SavingsCase.h"
 #include "screen/NumberPrint.h"
 #include "screen/console/Console.h"
 #include "screen/io/Display.h"
-#include "screen/numbers/NumberFormat.h"
-#include "screen/numbers/NumberTypes.h"
 
 namespace zins::testing {
 

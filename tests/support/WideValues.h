@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-#include "screen/numbers/NumberTypes.h"
+#include "numbers/NumberTypes.h"
 
 namespace zins::testing {
 

@@ -22,9 +22,14 @@ after(async () => {
   await server.stop();
 });
 
-// zins-plan's last line for the figures, and its CSV.
+// zins-plan's plan for the figures (its table, or the CSV with --csv).
 function plan(figures, options = []) {
   return execFileSync(planPath, [...options, 'kredit', ...figures], { maxBuffer: 1 << 30 });
+}
+
+// The line of zins-plan's table that says why there is no summary.
+function whyNoSummary(figures) {
+  return plan(figures).toString().split('\n').find((line) => line.startsWith('Keine Zusammenfassung'));
 }
 
 async function throughForm(journey, figures, last) {
@@ -55,7 +60,7 @@ describe('a loan without a summary', () => {
       // 896 months: back in the menu, as the program does.
       const long = ['300000', '4', '1050', '1', '2006'];
       await throughForm(journey, long, 'the menu after 896 months');
-      const lastLine = plan(long).toString().trimEnd().split('\n').pop();
+      const lastLine = whyNoSummary(long);
       assert.equal(lastLine, 'Keine Zusammenfassung: die Rückzahlung dauert länger als 500 Monate.');
       await note.waitFor({ timeout: kLimitMs });
       assert.equal(await note.textContent(), lastLine);
@@ -76,7 +81,7 @@ describe('a loan without a summary', () => {
       // Never repaid: why, and the plan of the loan before is withdrawn.
       const never = ['1000', '-10', '-5', '1', '2006'];
       await throughForm(journey, never, 'the menu after a loan never repaid');
-      const neverLine = plan(never).toString().trimEnd().split('\n').pop();
+      const neverLine = whyNoSummary(never);
       assert.equal(neverLine, 'Keine Zusammenfassung: die Schuld wird nie getilgt.');
       await page.waitForFunction((text) => document.getElementById('note-loan')?.textContent === text, neverLine,
                                  { timeout: kLimitMs });

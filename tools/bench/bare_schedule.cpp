@@ -24,12 +24,12 @@
 
 #include "loan/LoanCase.h"
 #include "loan/RepaymentSchedule.h"
+#include "numbers/NumberParse.h"
 #include "savings/SavingsCase.h"
 #include "savings/SavingsMonth.h"
 #include "screen/console/Console.h"
 #include "screen/device/headless/HeadlessDevice.h"
 #include "screen/io/ActiveDevice.h"
-#include "screen/numbers/NumberParse.h"
 
 namespace {
 

@@ -41,8 +41,9 @@ SAVINGS_TO_SUMMARY = "2" + "".join(f + "{Enter}" for f in ["1000", "3.75", "50",
 # sdl-minimal shows the same.
 TITLE_BAR_PIXEL = 0x5555FF
 MINIMAL_TITLE = "SDL minimal"
-# zins picks the largest whole scale that takes at most nine tenths of the screen.
-SCREENS = {1: (1400, 1050), 2: (1600, 1200), "7680 x 4320": (7680, 4320)}
+# zins picks the largest whole scale whose window, with the window manager's
+# frame, fits in the usable screen (no window manager here: no frame).
+SCREENS = {1: (1024, 768), 2: (1600, 1200), "7680 x 4320": (7680, 4320)}
 
 
 def title_bar_shown(display, window):
@@ -201,7 +202,7 @@ def idle_cpu(build_dir, seconds, starts, only):
     # (what, screen, keys, minimised, audio driver); "dummy" stands for a sound device.
     scenarios = [(f"the menu blinking, scale {scale}", size, "", False, "dummy") for scale, size in SCREENS.items()
                  if scale != "7680 x 4320"]
-    scenarios += [("the menu blinking on a 7680 x 4320 screen (scale 8)", SCREENS["7680 x 4320"], "", False,
+    scenarios += [("the menu blinking on a 7680 x 4320 screen (scale 9)", SCREENS["7680 x 4320"], "", False,
                    "dummy"),
                   ("the menu blinking, minimised (openbox)", SCREENS[1], "", True, "dummy"),
                   ("the loan summary waiting for a key", SCREENS[1], LOAN_TO_SUMMARY, False, "dummy"),

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Writes src/screen/numbers/PowersOfFive.h: 5^(27 j) to 128 bits for every j
-the decimal conversion (src/screen/numbers/DecimalDigits.cpp) needs.
+"""Writes src/numbers/PowersOfFive.h: 5^(27 j) to 128 bits for every j
+the decimal conversion (src/numbers/DecimalDigits.cpp) needs.
 
-  tools/numbers/make_powers_of_five.py > src/screen/numbers/PowersOfFive.h
+  tools/numbers/make_powers_of_five.py > src/numbers/PowersOfFive.h
 
 Each entry is the power rounded to nearest as significand x 2^exponent, the
 significand of 128 bits with its top bit set. The conversion scales a value

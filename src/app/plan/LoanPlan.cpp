@@ -2,8 +2,8 @@
 
 #include "app/plan/PlanMoney.h"
 #include "loan/LoanSummary.h"
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/NumberFormat.h"
+#include "numbers/FigureBits.h"
+#include "numbers/NumberFormat.h"
 
 namespace zins {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/numbers/NumberTypes.h"
+#include "numbers/NumberTypes.h"
 
 namespace zins {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/plan/ShortestFigure.h"
-#include "screen/numbers/DecimalDigits.h"
+#include "numbers/DecimalDigits.h"
 
 namespace zins {
 

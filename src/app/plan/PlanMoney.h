@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "screen/numbers/NumberTypes.h"
+#include "numbers/NumberTypes.h"
 
 namespace zins {
 

@@ -8,9 +8,9 @@
 
 #include "app/plan/ShortestFigure.h"
 #include "loan/LoanInput.h"
+#include "numbers/NumberParse.h"
 #include "savings/SavingsMonth.h"
 #include "screen/NumberEntry.h"
-#include "screen/numbers/NumberParse.h"
 
 namespace zins {
 

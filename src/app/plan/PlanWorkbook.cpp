@@ -7,8 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
+#include "app/SystemReason.h"
 #include "app/plan/PlanLine.h"
 
 namespace zins {
@@ -42,6 +47,8 @@ bool numberOf(const std::string& field, double& value) {
 }  // namespace
 
 struct PlanWorkbook::Book {
+    std::FILE* target = nullptr;   // the user's file, written once the workbook is complete
+    std::string scratch;           // the library's own file, removed at the end
     lxw_workbook* workbook = nullptr;
     lxw_worksheet* sheet = nullptr;
     lxw_format* heading = nullptr;
@@ -53,18 +60,29 @@ struct PlanWorkbook::Book {
 };
 
 PlanWorkbook::PlanWorkbook(const std::string& file, const char* sheet) : book_(new Book) {
-    // The library would say on stderr itself why it cannot write the file,
-    // at its end: so the file is tried first.
-    if (std::FILE* probe = std::fopen(file.c_str(), "wb")) {
-        std::fclose(probe);
-        created_ = true;
-    } else {
-        error_ = std::string("die Arbeitsmappe lässt sich nicht anlegen: ") + std::strerror(errno);
+    // The target is opened first, so that a missing folder or a missing
+    // permission is said at once and in German.
+    book_->target = std::fopen(file.c_str(), "wb");
+    if (!book_->target) {
+        error_ = "die Arbeitsmappe lässt sich nicht anlegen: " + systemReason(errno);
         return;
     }
+    // The library writes into a file of its own in the temporary folder: on
+    // a failure it removes the file it wrote, which must never be the
+    // user's path (a device, a link, a file that was there before).
+    std::error_code noFolder;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(noFolder);
+    std::string name = (noFolder ? std::filesystem::path("/tmp") : folder) / "zins-plan-XXXXXX.xlsx";
+    const int descriptor = mkstemps(name.data(), 5);
+    if (descriptor < 0) {
+        error_ = "die Arbeitsmappe lässt sich nicht anlegen (temporäre Datei): " + systemReason(errno);
+        return;
+    }
+    ::close(descriptor);
+    book_->scratch = name;
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    book_->workbook = workbook_new_opt(file.c_str(), &options);
+    book_->workbook = workbook_new_opt(name.c_str(), &options);
     if (!book_->workbook) {
         error_ = "die Arbeitsmappe lässt sich nicht anlegen";
         return;
@@ -81,6 +99,8 @@ PlanWorkbook::PlanWorkbook(const std::string& file, const char* sheet) : book_(n
 
 PlanWorkbook::~PlanWorkbook() {
     if (book_->workbook) workbook_close(book_->workbook);  // only after a failure
+    if (!book_->scratch.empty()) std::remove(book_->scratch.c_str());
+    if (book_->target) std::fclose(book_->target);
     delete book_;
 }
 
@@ -130,7 +150,8 @@ bool PlanWorkbook::addLine(const std::string& line) {
             written = worksheet_write_string(b.sheet, b.row, c, fields[c].c_str(), heading ? b.heading : nullptr);
         }
         if (written != LXW_NO_ERROR) {
-            error_ = lxw_strerror(written);
+            error_ = std::string("die Arbeitsmappe lässt sich nicht schreiben (Meldung der Bibliothek: ") +
+                     lxw_strerror(written) + ")";
             return false;
         }
     }
@@ -140,10 +161,36 @@ bool PlanWorkbook::addLine(const std::string& line) {
 
 bool PlanWorkbook::close() {
     if (!book_->workbook) return false;
+    errno = 0;
     const lxw_error closed = workbook_close(book_->workbook);
     book_->workbook = nullptr;
     if (closed != LXW_NO_ERROR) {
-        error_ = std::string("die Arbeitsmappe lässt sich nicht schreiben: ") + lxw_strerror(closed);
+        error_ = "die Arbeitsmappe lässt sich nicht schreiben: " + systemReason(errno);
+        return false;
+    }
+    // The finished workbook goes to the user's path byte for byte.
+    std::FILE* made = std::fopen(book_->scratch.c_str(), "rb");
+    if (!made) {
+        error_ = "die Arbeitsmappe lässt sich nicht lesen (temporäre Datei): " + systemReason(errno);
+        return false;
+    }
+    std::vector<char> chunk(1 << 16);
+    bool copied = true;
+    errno = 0;
+    while (copied) {
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), made);
+        if (got == 0) {
+            copied = !std::ferror(made);
+            break;
+        }
+        copied = std::fwrite(chunk.data(), 1, got, book_->target) == got;
+    }
+    std::fclose(made);
+    std::FILE* target = book_->target;
+    book_->target = nullptr;
+    copied = std::fclose(target) == 0 && copied;
+    if (!copied) {
+        error_ = "die Arbeitsmappe lässt sich nicht schreiben: " + systemReason(errno);
         return false;
     }
     return true;

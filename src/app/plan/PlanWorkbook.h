@@ -9,7 +9,9 @@
 // two decimals and the euro sign; the stored figures keep their whole value
 // and the general format. The heading row is bold and frozen, the columns
 // wide enough for their headings. Rows are written as they come, so the
-// workbook's memory stays small; a sheet holds at most 1,048,576 rows.
+// workbook's memory stays small; a sheet holds at most 1,048,576 rows. The
+// library writes a temporary file; the user's path gets its bytes at the
+// end and is never removed (it may be a device or a link).
 #pragma once
 
 #include <string>
@@ -31,8 +33,6 @@ public:
     bool close();
 
     const std::string& error() const { return error_; }
-    // Whether the file was made (and is to be removed after a failure).
-    bool created() const { return created_; }
 
 private:
     bool addLine(const std::string& line);
@@ -40,7 +40,6 @@ private:
     struct Book;
     Book* book_;
     std::string error_;
-    bool created_ = false;
 };
 
 }  // namespace zins

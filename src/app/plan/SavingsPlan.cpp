@@ -4,10 +4,10 @@
 
 #include "app/plan/PlanMoney.h"
 #include "loan/RepaymentSchedule.h"
+#include "numbers/FigureBits.h"
+#include "numbers/NumberFormat.h"
 #include "savings/SavingsGrowth.h"
 #include "savings/SavingsSummary.h"
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/NumberFormat.h"
 
 namespace zins {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <limits>
 
-#include "screen/numbers/DecimalDigits.h"
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/NumberTypes.h"
+#include "numbers/DecimalDigits.h"
+#include "numbers/FigureBits.h"
+#include "numbers/NumberTypes.h"
 
 namespace zins {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/device/ProgramEnd.h"
+#include "program/ProgramEnd.h"
 #include "screen/device/headless/HeadlessDevice.h"
 
 namespace zins {

@@ -3,8 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "program/ProgramEnd.h"
 #include "screen/console/FontTables.h"
-#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "screen/io/ActiveDevice.h"
+#include "program/ProgramEnd.h"
 #include "screen/console/BitmapFont.h"
+#include "screen/io/ActiveDevice.h"
 #include "screen/io/Display.h"
 #include "screen/io/Tones.h"
-#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/NumberFormat.h"
+#include "numbers/FigureBits.h"
+#include "numbers/NumberFormat.h"
 
 namespace zins {
 

@@ -33,10 +33,10 @@
 #include <utility>
 #include <vector>
 
+#include "numbers/FigureBits.h"
+#include "numbers/NumberFormat.h"
 #include "screen/console/Console.h"
 #include "screen/console/RunningRow.h"
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/NumberFormat.h"
 
 namespace zins {
 

@@ -1,6 +1,6 @@
 #include "screen/console/RunningRow.h"
 
-#include "screen/numbers/NumberFormat.h"
+#include "numbers/NumberFormat.h"
 
 namespace zins {
 

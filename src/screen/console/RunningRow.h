@@ -22,8 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "numbers/NumberTypes.h"
 #include "screen/console/Console.h"
-#include "screen/numbers/NumberTypes.h"
 
 namespace zins {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "screen/device/ProgramEnd.h"
+#include "program/ProgramEnd.h"
 
 namespace zins {
 namespace {

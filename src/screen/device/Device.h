@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "screen/device/ProgramEnd.h"
+#include "program/ProgramEnd.h"
 
 namespace zins {
 

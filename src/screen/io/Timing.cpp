@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "program/ProgramEnd.h"
 #include "screen/io/ActiveDevice.h"
-#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "program/ProgramEnd.h"
 #include "screen/io/ActiveDevice.h"
-#include "screen/device/ProgramEnd.h"
 
 namespace zins {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screen/device/ProgramEnd.h"
+#include "program/ProgramEnd.h"
 
 namespace zins {
 

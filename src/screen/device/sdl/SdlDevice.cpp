@@ -13,7 +13,7 @@
 #include <span>
 #include <thread>
 
-#include "screen/device/ProgramEnd.h"
+#include "program/ProgramEnd.h"
 #include "screen/device/TickClock.h"
 #include "screen/device/sdl/SdlKeys.h"
 #include "screen/device/sdl/SquareWave.h"
@@ -59,17 +59,39 @@ bool onUnaskedStandInDriver() {
 
 [[noreturn]] void endByHost() { throw ProgramEnd{EndReason::HostClosed, {}}; }
 
-// The largest whole scale at which the window takes at most nine tenths of the
-// usable desktop in each direction; at least 1.
-int initialScale() {
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+// The window's first size and place: the largest whole scale at which the
+// window with the window manager's frame fits into the usable part of the
+// desktop (panels and docks left out), at least 1, centred there. Before
+// the window is mapped nobody knows its frame: a title bar and thin borders
+// are assumed, and the real frame is asked for once the window shows.
+constexpr FrameExtents kGuessedFrame{4, 4, 28, 4};
+
+struct FirstPlace {
     int scale = 1;
-    while (kScreenWidth * (scale + 1) * 10 <= usable.w * 9 &&
-           kScreenHeight * (scale + 1) * 10 <= usable.h * 9) {
-        ++scale;
+    int frameX = 0, frameY = 0;  // the frame's top left on the desktop
+};
+
+FirstPlace firstPlace(const SDL_Rect& usable, const FrameExtents& frame) {
+    const int sidesWidth = frame.left + frame.right;
+    const int sidesHeight = frame.top + frame.bottom;
+    FirstPlace place;
+    while (kScreenWidth * (place.scale + 1) + sidesWidth <= usable.w &&
+           kScreenHeight * (place.scale + 1) + sidesHeight <= usable.h) {
+        ++place.scale;
     }
-    return scale;
+    // Where the window is larger than the usable area, its top left stays in it.
+    place.frameX = usable.x + std::max(0, (usable.w - kScreenWidth * place.scale - sidesWidth) / 2);
+    place.frameY = usable.y + std::max(0, (usable.h - kScreenHeight * place.scale - sidesHeight) / 2);
+    return place;
+}
+
+// The usable bounds of the display the window is on (or the first one);
+// nullopt when SDL cannot tell.
+std::optional<SDL_Rect> usableBounds(SDL_Window* window) {
+    const int display = window != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return std::nullopt;
+    return usable;
 }
 
 }  // namespace
@@ -115,6 +137,7 @@ struct SdlDevice::State {
     std::int64_t toneSamplesPassed = 0;
 
     bool openWindow(std::string& problem);
+    void fitToFrame(int guessedScale);
     void openAudio();
     void openAudioOnce();
     void pauseAudioIfSilent();
@@ -135,10 +158,14 @@ struct SdlDevice::State {
 };
 
 bool SdlDevice::State::openWindow(std::string& problem) {
-    const int scale = initialScale();
-    window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              kScreenWidth * scale, kScreenHeight * scale,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const std::optional<SDL_Rect> usable = usableBounds(nullptr);
+    const FirstPlace guessed = usable ? firstPlace(*usable, kGuessedFrame) : FirstPlace{};
+    // The place asked for is the frame's: a window manager places the frame
+    // there (the north-west gravity of the size hints).
+    const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    window = SDL_CreateWindow(kWindowTitle, usable ? guessed.frameX : centred, usable ? guessed.frameY : centred,
+                              kScreenWidth * guessed.scale,
+                              kScreenHeight * guessed.scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         problem = std::string("zins: kein Bildschirm: ") + SDL_GetError();
         return false;
@@ -147,12 +174,28 @@ bool SdlDevice::State::openWindow(std::string& problem) {
     // Only now: creating a renderer may create the X window anew, without
     // the size hints of the first one.
     SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
+    // After that: SDL's minimum size puts the window back at the size and
+    // place SDL last knew.
+    fitToFrame(guessed.scale);
     setWindowIcon(window);
     SDL_StartTextInput();
     if (wantX11Messages()) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // NumLock of each key
     const char* driver = SDL_GetCurrentVideoDriver();
     hasPrimarySelection = driver != nullptr && (SDL_strcmp(driver, "x11") == 0 || SDL_strcmp(driver, "wayland") == 0);
     return true;
+}
+
+// The window is mapped (SDL waits for that): with the window manager's real
+// frame the scale may differ from the guessed one; then the window takes the
+// right size and is centred again, before the first frame is drawn. Without
+// a window manager there is no frame.
+void SdlDevice::State::fitToFrame(int guessedScale) {
+    const std::optional<SDL_Rect> usable = usableBounds(window);
+    if (!usable) return;
+    const FrameExtents frame = windowManagerFrame(window).value_or(FrameExtents{});
+    const FirstPlace place = firstPlace(*usable, frame);
+    if (place.scale == guessedScale) return;
+    placeFrame(window, place.frameX, place.frameY, kScreenWidth * place.scale, kScreenHeight * place.scale, frame);
 }
 
 void SdlDevice::State::openAudio() {

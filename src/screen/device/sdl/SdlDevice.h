@@ -5,7 +5,10 @@
 // Implemented   A resizable window "Zins - Berechnungen" (never smaller than
 //               640 x 480, with the packaged icon, WindowIcon.h) showing the
 //               640 x 480 frame with nearest-neighbour integer scaling,
-//               letterboxed in black, HiDPI-aware; Alt+Enter switches to
+//               letterboxed in black, HiDPI-aware; it opens at the largest
+//               whole scale at which it fits, with the window manager's
+//               frame, into the desktop's usable area (panels left out),
+//               centred there; Alt+Enter switches to
 //               desktop full screen and back, on X11 without a window manager
 //               that does it by covering the screen (X11WindowManager.h).
 //               Refuses to run on SDL's offscreen or dummy video driver unless

@@ -13,6 +13,22 @@
 #endif
 
 namespace zins {
+namespace {
+
+// What SDL knows of the window's borders; nullopt where it knows nothing or
+// something no frame can be.
+[[maybe_unused]] std::optional<FrameExtents> sdlBorders(SDL_Window* window) {
+    FrameExtents frame;
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+        return std::nullopt;
+    }
+    for (const int width : {frame.left, frame.right, frame.top, frame.bottom}) {
+        if (width < 0 || width > 4096) return std::nullopt;
+    }
+    return frame;
+}
+
+}  // namespace
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(ZINS_HAVE_X11)
 namespace {
@@ -56,7 +72,44 @@ bool fullScreenSupported(Display* display, Window root) {
     return false;
 }
 
+// _NET_FRAME_EXTENTS: left, right, top, bottom as CARDINALs.
+std::optional<FrameExtents> frameExtentsProperty(Display* display, Window window) {
+    const auto items = property(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL);
+    if (!items || items->size() != 4) return std::nullopt;
+    // A frame wider than a screen is no frame: keeps the sums below in range.
+    constexpr unsigned long kLargest = 4096;
+    for (const unsigned long width : *items) {
+        if (width > kLargest) return std::nullopt;
+    }
+    return FrameExtents{static_cast<int>((*items)[0]), static_cast<int>((*items)[1]),
+                        static_cast<int>((*items)[2]), static_cast<int>((*items)[3])};
+}
+
 }  // namespace
+
+std::optional<FrameExtents> windowManagerFrame(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        XSync(display, False);  // the window manager's answer to the map, if any, is in
+        return frameExtentsProperty(display, info.info.x11.window);
+    }
+    return sdlBorders(window);
+}
+
+void placeFrame(SDL_Window* window, int x, int y, int width, int height, const FrameExtents& frame) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        SDL_SetWindowSize(window, width, height);
+        SDL_SetWindowPosition(window, x + frame.left, y + frame.top);
+        return;
+    }
+    XMoveResizeWindow(info.info.x11.display, info.info.x11.window, x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    XFlush(info.info.x11.display);
+}
 
 bool windowManagerShowsFullScreen(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -113,6 +166,15 @@ std::optional<bool> numLockOfKeyPress(const SDL_SysWMmsg& message) {
 }
 
 #else
+
+std::optional<FrameExtents> windowManagerFrame(SDL_Window* window) {
+    return sdlBorders(window);
+}
+
+void placeFrame(SDL_Window* window, int x, int y, int width, int height, const FrameExtents& frame) {
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, x + frame.left, y + frame.top);
+}
 
 bool windowManagerShowsFullScreen(SDL_Window*) { return true; }
 bool waitForX11Events(SDL_Window*, int) { return false; }

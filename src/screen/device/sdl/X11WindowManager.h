@@ -1,5 +1,6 @@
-// X11WindowManager: what the SDL window needs of X11 beyond SDL: whether a
-// window manager on the window's X display can show it full screen, a wait
+// X11WindowManager: what the SDL window needs of X11 beyond SDL: the frame
+// a window manager puts around the window, whether a window manager on the
+// window's X display can show it full screen, a wait
 // for events that needs no wake-up messages, and the NumLock state an X key
 // event carries.
 //
@@ -17,6 +18,26 @@
 struct SDL_SysWMmsg;
 
 namespace zins {
+
+// The widths of a window manager's frame (title bar, borders) around the
+// window's inside, in pixels.
+struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const FrameExtents&) const = default;
+};
+
+// The frame the window manager has put around the mapped window: EWMH's
+// _NET_FRAME_EXTENTS on X11, else what SDL knows of the borders; nullopt
+// while nobody says (no window manager, or not yet managed).
+std::optional<FrameExtents> windowManagerFrame(SDL_Window* window);
+
+// Gives the window's inside this size and moves it so that its frame's top
+// left lies at (x, y) of the desktop. On X11 a request of the window itself
+// asks exactly that of the window manager (north-west gravity; SDL would
+// take the frame off the place only once it has read the frame from its
+// events), and SDL learns the new size from the answer. Elsewhere SDL
+// resizes and places the window's inside, beside the frame given.
+void placeFrame(SDL_Window* window, int x, int y, int width, int height, const FrameExtents& frame);
 
 // True unless the window is on X11 and no window manager runs there that
 // supports _NET_WM_STATE_FULLSCREEN (its _NET_SUPPORTING_WM_CHECK window

@@ -1,4 +1,4 @@
-#include "screen/numbers/DecimalDigits.h"
+#include "numbers/DecimalDigits.h"
 
 #include <array>
 #include <bit>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "screen/numbers/BigNatural.h"
-#include "screen/numbers/PowersOfFive.h"
-#include "screen/numbers/WideFields.h"
-#include "screen/device/ProgramEnd.h"
+#include "numbers/BigNatural.h"
+#include "numbers/PowersOfFive.h"
+#include "numbers/WideFields.h"
+#include "program/ProgramEnd.h"
 
 namespace zins {
 namespace {

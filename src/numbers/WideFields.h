@@ -12,7 +12,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "screen/numbers/FigureBits.h"
+#include "numbers/FigureBits.h"
 
 namespace zins {
 

@@ -8,7 +8,7 @@
 // the value.
 #pragma once
 
-#include "screen/numbers/NumberTypes.h"
+#include "numbers/NumberTypes.h"
 
 #include <string_view>
 

@@ -7,7 +7,7 @@
 // never looks at the sign and never handles infinities or NaN.
 #pragma once
 
-#include "screen/numbers/NumberTypes.h"
+#include "numbers/NumberTypes.h"
 
 #include <array>
 #include <cstddef>

@@ -17,8 +17,8 @@
 #include <concepts>
 #include <cstdint>
 
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/WideFields.h"
+#include "numbers/FigureBits.h"
+#include "numbers/WideFields.h"
 
 namespace zins {
 

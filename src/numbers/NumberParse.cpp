@@ -1,6 +1,6 @@
-#include "screen/numbers/NumberParse.h"
+#include "numbers/NumberParse.h"
 
-#include "screen/numbers/BigNatural.h"
+#include "numbers/BigNatural.h"
 
 #include <bit>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "screen/numbers/SoftExtended.h"
+#include "numbers/SoftExtended.h"
 
 namespace zins {
 namespace {

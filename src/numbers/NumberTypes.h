@@ -19,7 +19,7 @@
 #include <cstring>
 #include <limits>
 
-#include "screen/numbers/SoftExtended.h"
+#include "numbers/SoftExtended.h"
 
 #if !defined(ZINS_SOFT_WIDE) && !(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384)
 #define ZINS_SOFT_WIDE 1

@@ -1,4 +1,4 @@
-// ProgramEnd: how a run of the program stops, as the device contract says it.
+// ProgramEnd: how a run of the program stops.
 //
 // The program ends in three ways, all of which unwind the one program thread
 // back to runProgram (src/shell/StartUp.h) as a thrown ProgramEnd: the exit

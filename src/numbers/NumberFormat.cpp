@@ -1,4 +1,4 @@
-#include "screen/numbers/NumberFormat.h"
+#include "numbers/NumberFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "screen/numbers/DecimalDigits.h"
-#include "screen/numbers/FigureBits.h"
-#include "screen/numbers/WideFields.h"
-#include "screen/device/ProgramEnd.h"
+#include "numbers/DecimalDigits.h"
+#include "numbers/FigureBits.h"
+#include "numbers/WideFields.h"
+#include "program/ProgramEnd.h"
 
 namespace zins {
 namespace {

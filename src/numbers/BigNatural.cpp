@@ -1,4 +1,4 @@
-#include "screen/numbers/BigNatural.h"
+#include "numbers/BigNatural.h"
 
 #include <algorithm>
 #include <bit>

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/numbers/NumberTypes.h"
+#include "numbers/NumberTypes.h"
 
 namespace zins {
 

@@ -1,0 +1,27 @@
+import { Journey, launch, startServer, kLimitMs } from './support.js';
+const server = await startServer();
+const browser = await launch({ viewport: { width: +(process.env.W||800), height: +(process.env.H||600) }, locale: process.env.LOC || 'de-DE' });
+const { page } = browser;
+page.on('console', (m) => console.log('console:', m.text()));
+await page.goto(server.url);
+const j = new Journey(page);
+await j.start();
+const kind = process.env.KIND || '1';
+const figs = (process.env.FIGS || '10000 6 500 1 2006').split(' ');
+await j.step(kind, 'form');
+for (const f of figs) await j.step(`${f}{Enter}`, 'fig');
+const btn = page.locator('#plan-view-button');
+await btn.waitFor({ state: 'visible', timeout: kLimitMs });
+const t0 = Date.now();
+await btn.click();
+await page.locator('#plan-view tbody tr').first().waitFor({ timeout: kLimitMs });
+console.log('open ms', Date.now() - t0);
+await page.waitForFunction(() => document.querySelector('.plan-view-status').textContent === '', null, { timeout: 120000 });
+ if (process.env.SCROLL) { await page.evaluate(() => { const s = document.querySelector('.plan-view-sheet').parentNode; s.scrollTop = 600; }); await new Promise(r => setTimeout(r, 300)); }
+console.log('complete ms', Date.now() - t0);
+if (process.env.EXPAND) await page.locator('button[data-year]').first().click();
+await page.screenshot({ path: '/tmp/pv/shot.png', fullPage: false });
+if (process.env.PDF) await page.pdf({ path: '/tmp/pv/print.pdf', format: 'A4' });
+console.log(await page.locator('#plan-view').innerText());
+console.log('problems', browser.problems);
+await browser.close(); await server.stop();
