@@ -36,52 +36,10 @@
 #include "numbers/FigureBits.h"
 #include "numbers/NumberFormat.h"
 #include "screen/console/Console.h"
+#include "screen/console/CursorRule.h"
 #include "screen/console/RunningRow.h"
 
 namespace zins {
-
-// A set of cells in three consecutive console rows.
-struct RowCells {
-    std::array<std::uint64_t, 4> bits{};  // cell (r, c) of the three rows: bit 80 r + c - 1
-
-    bool within(const RowCells& other) const {
-        for (std::size_t i = 0; i < bits.size(); ++i)
-            if ((bits[i] & ~other.bits[i]) != 0) return false;
-        return true;
-    }
-    void add(int rowOffset, int column) {
-        const auto bit = static_cast<std::size_t>(rowOffset * kConsoleColumns + column - 1);
-        bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
-    }
-    void add(const RowCells& other) {
-        for (std::size_t i = 0; i < bits.size(); ++i) bits[i] |= other.bits[i];
-    }
-    bool operator==(const RowCells&) const = default;
-};
-
-// A zone piece among the lengths of cellsWritten.
-inline constexpr int kZonePiece = -1;
-
-// The lengths a text piece may have, from shortest to longest; a zone
-// piece is {kZonePiece, kZonePiece}.
-struct LengthRange {
-    int shortest = 0;
-    int longest = 0;
-    bool operator==(const LengthRange&) const = default;
-};
-
-// The cells that a rewrite from row, column covers whose pieces have the
-// given lengths, followed by a line end: what printText and nextPrintZone
-// would write, worked out from the lengths alone. Nothing when the writing
-// would leave the three rows from row on or reach row 30, where the screen
-// may scroll; with ranges of lengths, nothing too where the cells differ
-// between lengths of the ranges.
-std::optional<RowCells> cellsWritten(int row, int column, std::span<const LengthRange> pieces);
-std::optional<RowCells> cellsWritten(int row, int column, std::span<const int> lengths);
-
-// Every cell that some choice of lengths in the ranges covers; nothing where
-// some choice would leave the three rows or reach row 30.
-std::optional<RowCells> cellsOfEveryLength(int row, int column, std::span<const LengthRange> pieces);
 
 class FrameRow {
 public:
