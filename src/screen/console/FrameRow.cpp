@@ -30,68 +30,60 @@ FrameRow::FrameRow(int row, int column, std::span<const Piece> pieces, std::opti
         if (kind == Piece::Kind::Figure || kind == Piece::Kind::WholePart) figurePieces_.push_back(i);
     }
     kept_.reserve(kMostKept);
-    pending_.resize(kMostPending);
-    pendingLengths_.resize(kMostPending);
-    mattering_.reserve(kMostPending);
+    held_.rows.resize(HeldRows::kMost);
+    settling_.lengths.resize(HeldRows::kMost);
+    settling_.shown.reserve(HeldRows::kMost);
 }
 
 int FrameRow::exactLength(std::size_t figure, float value) const {
     const Piece& piece = pieces_[figurePieces_[figure]];
     const float shown = piece.kind == Piece::Kind::WholePart ? truncateFigure(value) : value;
-    return plainFigureWidth(shown, piece.significantDigits).value_or(0);
+    return plainFigureLength(shown, piece.significantDigits);
 }
 
-bool FrameRow::runWorthFinding(const Piece& piece) {
+PlainLengthRun FrameRow::lengthAndRun(std::size_t figure, float value) const {
+    const Piece& piece = pieces_[figurePieces_[figure]];
     // Beyond 7 digits a float seldom shares its run with another: not worth
     // the digits it takes to find.
-    return piece.kind == Piece::Kind::Figure && piece.significantDigits <= 7;
+    if (piece.kind != Piece::Kind::Figure || piece.significantDigits > 7) return {exactLength(figure, value), std::nullopt};
+    return plainLengthRun(value, piece.significantDigits);
 }
 
-PlainLengthAndRun FrameRow::lengthAndRun(std::size_t figure, float value) const {
-    const Piece& piece = pieces_[figurePieces_[figure]];
-    if (!runWorthFinding(piece)) return {exactLength(figure, value), std::nullopt};
-    return plainLengthAndRun(value, piece.significantDigits);
-}
-
-void FrameRow::learnSameLength(std::size_t figure, const std::optional<PlainLengthRun>& run) {
+void FrameRow::learnExact(std::size_t figure, float value, const PlainLengthRun& exact) {
     FigureLength& length = lengths_[figure];
-    length.sameLeast = length.sameBeyond = 0;
-    if (!run) return;
-    length.sameLeast = run->least;
-    length.sameBeyond = run->beyond;
-    if (length.hasBand) {
-        length.sameLeast = std::max(length.sameLeast, length.least);
-        length.sameBeyond = std::min(length.sameBeyond, length.beyond);
+    length.source = FigureLength::Source::Exact;
+    length.bits = bitsOfFigure(value);
+    length.range = {exact.length, exact.length};
+    length.sameLength = {};
+    if (!exact.sameLength) return;
+    length.sameLength = *exact.sameLength;
+    if (length.band.known) {
+        length.sameLength.low = std::max(length.sameLength.low, length.band.magnitudes.low);
+        length.sameLength.high = std::min(length.sameLength.high, length.band.magnitudes.high);
     }
 }
 
 bool FrameRow::learnLength(std::size_t figure, float value) {
     FigureLength& length = lengths_[figure];
     const LengthRange before = length.range;
-    const float magnitude = std::fabs(value);
-    if (!(length.hasBand && magnitude >= length.least && magnitude < length.beyond)) {
+    if (!length.band.holds(std::fabs(value))) {
         const Piece& piece = pieces_[figurePieces_[figure]];
-        const auto span = plainLengthSpan(
+        const auto band = plainLengthBand(
             value, piece.significantDigits,
             piece.kind == Piece::Kind::WholePart ? PlainValues::WholePart : PlainValues::Figure);
-        length.hasBand = span.has_value();
-        if (span) {
-            length.least = span->least;
-            length.beyond = span->beyond;
-            length.bandRange = {span->shortest, span->longest};
-            length.bandWholeLength = span->wholeLength;
+        length.band.known = band.has_value();
+        if (band) {
+            length.band.magnitudes = band->magnitudes;
+            length.band.lengths = {band->shortest, band->longest};
+            length.band.wholeLength = band->wholeLength;
         }
     }
     length.exactInBand = false;
-    if (length.hasBand) {
+    if (length.band.known) {
         length.source = FigureLength::Source::Band;
-        length.range = length.bandRange;
+        length.range = length.band.lengths;
     } else {
-        const PlainLengthAndRun exact = lengthAndRun(figure, value);
-        length.source = FigureLength::Source::Exact;
-        length.bits = bitsOfFigure(value);
-        length.range = {exact.length, exact.length};
-        learnSameLength(figure, exact.run);
+        learnExact(figure, value, lengthAndRun(figure, value));
     }
     return length.range != before;
 }
@@ -128,7 +120,7 @@ const FrameRow::Layout& FrameRow::layoutFor(const Ranges& ranges) const {
         const bool fits = range.shortest >= 0 && range.shortest < 32 && range.longest >= 0 && range.longest < 32;
         key = fits ? key << 10 | static_cast<std::uint64_t>(range.shortest) << 5 | static_cast<std::uint64_t>(range.longest) : 0;
     }
-    Layout& layout = layouts_[((key * 0x9E3779B97F4A7C15u) >> 32) % kLayouts];
+    Layout& layout = cache_.layouts[((key * 0x9E3779B97F4A7C15u) >> 32) % LayoutCache::kLayouts];
     if (!layout.known || layout.key != key || (key == 0 && layout.ranges != ranges)) {
         layout.known = true;
         layout.key = key;
@@ -141,31 +133,30 @@ const FrameRow::Layout& FrameRow::layoutFor(const Ranges& ranges) const {
     return layout;
 }
 
-const FrameRow::Layout& FrameRow::layoutOfRanges() const {
+FrameRow::Ranges FrameRow::currentRanges() const {
     Ranges ranges{};
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].range;
-    return layoutFor(ranges);
+    return ranges;
 }
 
+const FrameRow::Layout& FrameRow::layoutOfRanges() const { return layoutFor(currentRanges()); }
+
 int FrameRow::settlingLengthOf(std::size_t figure) const {
-    const FigureLength& length = lengths_[figure];
-    Ranges ranges{};
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].range;
-    for (int from = length.bandRange.shortest + 1; from <= length.bandRange.longest; ++from) {
-        ranges[figure] = {from, length.bandRange.longest};
+    const LengthRange band = lengths_[figure].band.lengths;
+    Ranges ranges = currentRanges();
+    for (int from = band.shortest + 1; from <= band.longest; ++from) {
+        ranges[figure] = {from, band.longest};
         if (layoutFor(ranges).cells) return from;
     }
     return 0;
 }
 
-bool FrameRow::narrowLength(std::size_t figure, float value, const PlainLengthAndRun& exact) {
+bool FrameRow::narrowLength(std::size_t figure, float value, const PlainLengthRun& exact) {
     FigureLength& length = lengths_[figure];
-    if (!length.hasBand || length.settlingLength == 0 || exact.length < length.settlingLength) return false;
-    length.source = FigureLength::Source::Exact;
-    length.bits = bitsOfFigure(value);
-    length.range = {length.settlingLength, length.bandRange.longest};
+    if (!length.band.known || length.settlingLength == 0 || exact.length < length.settlingLength) return false;
+    learnExact(figure, value, exact);
+    length.range = {length.settlingLength, length.band.lengths.longest};
     length.exactInBand = true;
-    learnSameLength(figure, exact.run);
     return true;
 }
 
@@ -177,28 +168,25 @@ void FrameRow::settleLayout(std::span<const float> figures) {
     for (std::size_t f = figurePieces_.size(); f-- > 0 && layoutOfRanges().inDoubt;) {
         FigureLength& length = lengths_[f];
         if (length.range.shortest == length.range.longest) continue;
-        const PlainLengthAndRun exact = lengthAndRun(f, figures[f]);
-        if (length.hasBand && length.range == length.bandRange) {
+        const PlainLengthRun exact = lengthAndRun(f, figures[f]);
+        if (length.band.known && length.range == length.band.lengths) {
             length.settlingLength = settlingLengthOf(f);
             if (narrowLength(f, figures[f], exact)) continue;
         }
-        length.source = FigureLength::Source::Exact;
-        length.bits = bitsOfFigure(figures[f]);
-        length.range = {exact.length, exact.length};
-        length.exactInBand = length.hasBand;
-        learnSameLength(f, exact.run);
+        learnExact(f, figures[f], exact);
+        length.exactInBand = length.band.known;
     }
     // Other lengths may still cover the same cells: the rows stay alike.
     const std::optional<RowCells> cells = layoutOfRanges().cells;
-    if (!layoutKnown_ || cells != layout_) ++layoutNumber_;
-    layout_ = cells;
-    layoutKnown_ = true;
+    if (!layout_.known || cells != layout_.cells) ++layout_.number;
+    layout_.cells = cells;
+    layout_.known = true;
 }
 
 const std::optional<RowCells>& FrameRow::widestOf(const Ranges& ranges) {
-    for (const Widest& widest : widest_)
+    for (const Widest& widest : cache_.widest)
         if (widest.known && widest.ranges == ranges) return widest.cells;
-    Widest& widest = widest_[nextWidest_++ % widest_.size()];
+    Widest& widest = cache_.widest[cache_.nextWidest++ % cache_.widest.size()];
     widest.known = true;
     widest.ranges = ranges;
     const auto pieces = pieceRanges(ranges);
@@ -206,10 +194,10 @@ const std::optional<RowCells>& FrameRow::widestOf(const Ranges& ranges) {
     return widest.cells;
 }
 
-bool FrameRow::startPending(std::span<const float> figures) {
+bool FrameRow::startHolding(std::span<const float> figures) {
     if (!withinBands(figures)) return false;
     Ranges ranges{};
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].bandRange;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].band.lengths;
     const Layout& layout = layoutFor(ranges);
     if (!layout.inDoubt) {
         // The bands settle the cells: every figure goes back to its band,
@@ -218,7 +206,7 @@ bool FrameRow::startPending(std::span<const float> figures) {
         for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
             FigureLength& length = lengths_[f];
             length.source = FigureLength::Source::Band;
-            length.range = length.bandRange;
+            length.range = length.band.lengths;
             length.exactInBand = false;
         }
         noteUnchanged();
@@ -226,33 +214,29 @@ bool FrameRow::startPending(std::span<const float> figures) {
     }
     const std::optional<RowCells>& widest = widestOf(ranges);
     if (!widest) return false;
-    pendingWidest_ = *widest;
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        pendingLeast_[f] = lengths_[f].least;
-        pendingBeyond_[f] = lengths_[f].beyond;
-    }
+    held_.reach = *widest;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) held_.bands[f] = lengths_[f].band.magnitudes;
     return holdWithinBands(figures);
 }
 
 int FrameRow::heldLength(std::size_t figure, float value) {
     // Months next to each other often share a run of one length.
-    SameLength& run = pendingRuns_[figure];
-    const float magnitude = std::fabs(value);
-    if (magnitude >= run.least && magnitude < run.beyond) return run.length;
-    const PlainLengthAndRun both = lengthAndRun(figure, value);
-    run = {both.run ? both.run->least : 0, both.run ? both.run->beyond : 0, both.length};
-    return both.length;
+    SameLength& run = settling_.runs[figure];
+    if (run.magnitudes.contains(std::fabs(value))) return run.length;
+    const PlainLengthRun exact = lengthAndRun(figure, value);
+    run = {exact.sameLength.value_or(MagnitudeInterval{}), exact.length};
+    return exact.length;
 }
 
-std::optional<RowCells> FrameRow::pendingCells(std::size_t row) {
+std::optional<RowCells> FrameRow::heldCells(std::size_t row) {
     Ranges lengths{};
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        const LengthRange& range = settlingRanges_[f];
+        const LengthRange& range = settling_.ranges[f];
         int length = range.shortest;
-        if (lengthsStored_[f]) {
-            length = pendingLengths_[row][f];
+        if (settling_.lengthsStored[f]) {
+            length = settling_.lengths[row][f];
         } else if (range.shortest != range.longest) {
-            length = heldLength(f, pending_[row][f]);
+            length = heldLength(f, held_.rows[row][f]);
         }
         lengths[f] = {length, length};
     }
@@ -262,16 +246,16 @@ std::optional<RowCells> FrameRow::pendingCells(std::size_t row) {
 std::optional<RowCells> FrameRow::reachOfWholeFigures() {
     bool narrower = false;
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        const FigureLength& length = lengths_[f];
-        if (length.bandWholeLength == 0 || length.bandRange.shortest == length.bandRange.longest) continue;
+        const Band& band = lengths_[f].band;
+        if (band.wholeLength == 0 || band.lengths.shortest == band.lengths.longest) continue;
         bool whole = true;
-        for (std::size_t i = 0; i < pendingCount_ && whole; ++i) whole = isWholeFigure(pending_[i][f]);
+        for (std::size_t i = 0; i < held_.count && whole; ++i) whole = isWholeFigure(held_.rows[i][f]);
         if (!whole) continue;
-        settlingRanges_[f] = {length.bandWholeLength, length.bandWholeLength};
+        settling_.ranges[f] = {band.wholeLength, band.wholeLength};
         narrower = true;
     }
     if (!narrower) return std::nullopt;
-    return widestOf(settlingRanges_);
+    return widestOf(settling_.ranges);
 }
 
 void FrameRow::narrowToExactRanges(RowCells& reach, const RowCells& covered) {
@@ -279,36 +263,37 @@ void FrameRow::narrowToExactRanges(RowCells& reach, const RowCells& covered) {
     std::array<std::size_t, kMostFigures> order{};
     std::size_t inDoubt = 0;
     for (std::size_t f = 0; f < figurePieces_.size(); ++f)
-        if (settlingRanges_[f].shortest != settlingRanges_[f].longest) order[inDoubt++] = f;
-    const auto spread = [this](std::size_t f) { return settlingRanges_[f].longest - settlingRanges_[f].shortest; };
+        if (settling_.ranges[f].shortest != settling_.ranges[f].longest) order[inDoubt++] = f;
+    const auto spread = [this](std::size_t f) { return settling_.ranges[f].longest - settling_.ranges[f].shortest; };
     std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(inDoubt),
                      [&spread](std::size_t a, std::size_t b) { return spread(a) < spread(b); });
     for (std::size_t k = 0; k < inDoubt; ++k) {
         const std::size_t f = order[k];
         LengthRange held{std::numeric_limits<int>::max(), 0};
-        for (std::size_t i = 0; i < pendingCount_; ++i) {
-            const int length = heldLength(f, pending_[i][f]);
-            pendingLengths_[i][f] = static_cast<std::uint8_t>(length);
+        for (std::size_t i = 0; i < held_.count; ++i) {
+            const int length = heldLength(f, held_.rows[i][f]);
+            settling_.lengths[i][f] = static_cast<std::uint8_t>(length);
             held = {std::min(held.shortest, length), std::max(held.longest, length)};
         }
-        lengthsStored_[f] = true;
-        settlingRanges_[f] = held;
-        if (const std::optional<RowCells>& cells = widestOf(settlingRanges_)) reach = *cells;
+        settling_.lengthsStored[f] = true;
+        settling_.ranges[f] = held;
+        if (const std::optional<RowCells>& cells = widestOf(settling_.ranges)) reach = *cells;
         if (reach.within(covered)) return;
     }
 }
 
-void FrameRow::settlePending() {
+void FrameRow::settleHeld() {
     // From the newest row back: the cells the rows after each one cover,
     // until they cover every cell an older row can reach.
     RowCells covered;
-    RowCells reach = pendingWidest_;
+    RowCells reach = held_.reach;
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        settlingRanges_[f] = lengths_[f].bandRange;
-        lengthsStored_[f] = false;
+        settling_.ranges[f] = lengths_[f].band.lengths;
+        settling_.lengthsStored[f] = false;
     }
-    mattering_.clear();  // newest first
-    for (std::size_t i = pendingCount_, examined = 0; i-- > 0 && !reach.within(covered); ++examined) {
+    std::vector<std::pair<std::size_t, RowCells>>& shown = settling_.shown;
+    shown.clear();
+    for (std::size_t i = held_.count, examined = 0; i-- > 0 && !reach.within(covered); ++examined) {
         if (examined == kRowsBeforeWholeFigures) {
             if (const std::optional<RowCells> whole = reachOfWholeFigures()) reach = *whole;
             if (reach.within(covered)) break;
@@ -317,33 +302,33 @@ void FrameRow::settlePending() {
             narrowToExactRanges(reach, covered);
             if (reach.within(covered)) break;
         }
-        const std::optional<RowCells> cells = pendingCells(i);
+        const std::optional<RowCells> cells = heldCells(i);
         if (!cells) {
             // Not to be: the widest cells came from every length of the
             // bands. Should it happen, every row is written, in its order.
             writeKept();
-            for (std::size_t j = 0; j < pendingCount_; ++j) write(pending_[j]);
-            pendingCount_ = 0;
-            layoutKnown_ = false;
+            for (std::size_t j = 0; j < held_.count; ++j) write(held_.rows[j]);
+            held_.count = 0;
+            layout_.known = false;
             return;
         }
         if (cells->within(covered)) continue;
         covered.add(*cells);
-        mattering_.push_back({i, *cells});
+        shown.push_back({i, *cells});
     }
     kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [&covered](const Kept& kept) { return kept.cells.within(covered); }),
                 kept_.end());
-    for (std::size_t k = mattering_.size(); k-- > 0;) {
+    for (std::size_t k = shown.size(); k-- > 0;) {
         if (kept_.size() == kMostKept) writeKept();
         Kept& kept = kept_.emplace_back();
-        kept.figures = pending_[mattering_[k].first];
-        kept.cells = mattering_[k].second;
-        kept.layout = layoutNumber_;
+        kept.figures = held_.rows[shown[k].first];
+        kept.cells = shown[k].second;
+        kept.layout = layout_.number;
     }
-    pendingCount_ = 0;
+    held_.count = 0;
     // The next row is laid out afresh, and replaces none of these.
-    ++layoutNumber_;
-    layoutKnown_ = false;
+    ++layout_.number;
+    layout_.known = false;
 }
 
 void FrameRow::noteUnchanged() {
@@ -352,31 +337,26 @@ void FrameRow::noteUnchanged() {
         Unchanged& unchanged = unchanged_[f];
         unchanged = {};
         if (length.source == FigureLength::Source::Band) {
-            unchanged = {length.least, length.beyond, 0, false};
+            unchanged = {length.band.magnitudes, 0, false};
         } else if (length.source == FigureLength::Source::Exact) {
-            unchanged = {length.sameLeast, length.sameBeyond, length.bits, true};
+            unchanged = {length.sameLength, length.bits, true};
         }
     }
 }
 
 void FrameRow::showChanged(std::span<const float> figures) {
-    if (startPending(figures)) return;
-    bool changed = !layoutKnown_;
+    if (startHolding(figures)) return;
+    bool changed = !layout_.known;
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
         const float value = figures[f];
         if (lengthUnchanged(f, value)) continue;
         FigureLength& length = lengths_[f];
-        const float magnitude = std::fabs(value);
-        if (length.exactInBand && magnitude >= length.least && magnitude < length.beyond) {
+        if (length.exactInBand && length.band.magnitudes.contains(std::fabs(value))) {
             // Still in the band that left the cells in doubt: long enough
             // for the lengths that settle it, or exact again.
             const LengthRange before = length.range;
-            const PlainLengthAndRun exact = lengthAndRun(f, value);
-            if (!narrowLength(f, value, exact)) {
-                length.bits = bitsOfFigure(value);
-                length.range = {exact.length, exact.length};
-                learnSameLength(f, exact.run);
-            }
+            const PlainLengthRun exact = lengthAndRun(f, value);
+            if (!narrowLength(f, value, exact)) learnExact(f, value, exact);
             if (length.range != before) changed = true;
             continue;
         }
@@ -385,13 +365,11 @@ void FrameRow::showChanged(std::span<const float> figures) {
     if (changed) settleLayout(figures);
     noteUnchanged();
 
-    // The figures go straight to where they are kept: a copy made here and
-    // copied on would be read back in other widths than it was written in,
-    // which stalls.
+    // The figures go straight to where they are kept.
     const auto keep = [&figures, count = figurePieces_.size()](Figures& kept) {
         std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(count), kept.begin());
     };
-    if (!layout_) {
+    if (!layout_.cells) {
         flush();
         Figures now{};
         keep(now);
@@ -399,7 +377,7 @@ void FrameRow::showChanged(std::span<const float> figures) {
         return;
     }
     // The same layout covers the same cells: the row before is covered.
-    if (!kept_.empty() && kept_.back().layout == layoutNumber_) {
+    if (!kept_.empty() && kept_.back().layout == layout_.number) {
         keep(kept_.back().figures);
         return;
     }
@@ -407,12 +385,12 @@ void FrameRow::showChanged(std::span<const float> figures) {
     // at the end: what the rows between write there, this one overwrites.
     // (Two layouts in turn, neither covering the other, keep two rows, not 64.)
     kept_.erase(std::remove_if(kept_.begin(), kept_.end(),
-                               [this](const Kept& kept) { return kept.cells.within(*layout_); }),
+                               [this](const Kept& kept) { return kept.cells.within(*layout_.cells); }),
                 kept_.end());
     if (kept_.size() == kMostKept) flush();
     Kept& kept = kept_.emplace_back();
-    kept.cells = *layout_;
-    kept.layout = layoutNumber_;
+    kept.cells = *layout_.cells;
+    kept.layout = layout_.number;
     keep(kept.figures);
 }
 
@@ -422,7 +400,7 @@ void FrameRow::showFrame() {
 }
 
 void FrameRow::flush() {
-    if (pendingCount_ != 0) settlePending();
+    if (held_.count != 0) settleHeld();
     writeKept();
 }
 
@@ -467,13 +445,11 @@ std::optional<RowCells> FrameRow::cellsOf(std::span<const float> figures) const 
         // stays, is not laid out again.
         // So is one in the band learnt last where that band has one length.
         const FigureLength& known = lengths_[f];
-        const float magnitude = std::fabs(figures[f]);
         if (known.source == FigureLength::Source::Exact && known.bits == bitsOfFigure(figures[f]) &&
             known.range.shortest == known.range.longest) {
             lengths[f] = known.range.shortest;
-        } else if (known.hasBand && known.bandRange.shortest == known.bandRange.longest && magnitude >= known.least &&
-                   magnitude < known.beyond) {
-            lengths[f] = known.bandRange.shortest;
+        } else if (known.band.lengths.shortest == known.band.lengths.longest && known.band.holds(std::fabs(figures[f]))) {
+            lengths[f] = known.band.lengths.shortest;
         } else {
             lengths[f] = exactLength(f, figures[f]);
         }
