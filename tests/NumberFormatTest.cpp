@@ -462,8 +462,8 @@ TEST(FigureFormat, LengthBandsHoldTheLengthOfEveryFigureInThem) {
                     const float inside = figureOfBits(bits);
                     const float shown = values == PlainValues::WholePart ? truncateFigure(inside) : inside;
                     const auto length = static_cast<int>(formatPlainFigure(shown, digits).size());
-                    ASSERT_GE(length, band->shortest) << inside << " with " << digits << " digits";
-                    ASSERT_LE(length, band->longest) << inside << " with " << digits << " digits";
+                    ASSERT_GE(length, band->lengths.shortest) << inside << " with " << digits << " digits";
+                    ASSERT_LE(length, band->lengths.longest) << inside << " with " << digits << " digits";
                     // A whole number in the band has the band's whole length, where it gives one.
                     const float whole = std::trunc(inside);
                     if (band->wholeLength == 0 || whole < band->magnitudes.low) continue;

@@ -382,11 +382,11 @@ std::optional<PlainLengthBand> exponentFormBand(float magnitude, int exponent, i
     band.magnitudes.low = std::nextafter(static_cast<float>(low), std::numeric_limits<float>::infinity());
     band.magnitudes.high = std::nextafter(static_cast<float>(high), 0.0f);
     if (!band.magnitudes.contains(magnitude)) return std::nullopt;
-    band.shortest = band.longest = lengthOf(layoutOf(2, exponent, significantDigits), 2);
+    band.lengths.shortest = band.lengths.longest = lengthOf(layoutOf(2, exponent, significantDigits), 2);
     for (int k = 3; k <= significantDigits; ++k) {
         const int length = lengthOf(layoutOf(k, exponent, significantDigits), k);
-        band.shortest = std::min(band.shortest, length);
-        band.longest = std::max(band.longest, length);
+        band.lengths.shortest = std::min(band.lengths.shortest, length);
+        band.lengths.longest = std::max(band.lengths.longest, length);
     }
     return band;
 }
@@ -636,11 +636,11 @@ PlainLengthRun plainLengthRun(float value, int significantDigits) {
 // The lengths of a decade E's figures: any k digits at E, or the carry to
 // 10^E (one digit, one place higher).
 void setDecadeLengths(PlainLengthBand& band, int exponent, int significantDigits) {
-    band.shortest = band.longest = lengthOf(layoutOf(1, exponent + 1, significantDigits), 1);
+    band.lengths.shortest = band.lengths.longest = lengthOf(layoutOf(1, exponent + 1, significantDigits), 1);
     for (int k = 1; k <= significantDigits; ++k) {
         const int length = lengthOf(layoutOf(k, exponent, significantDigits), k);
-        band.shortest = std::min(band.shortest, length);
-        band.longest = std::max(band.longest, length);
+        band.lengths.shortest = std::min(band.lengths.shortest, length);
+        band.lengths.longest = std::max(band.lengths.longest, length);
     }
 }
 
@@ -684,7 +684,7 @@ std::optional<PlainLengthBand> plainLengthBand(float value, int significantDigit
     // A whole number of E digits prints as itself.
     band.wholeLength = exponent + 2;
     if (wholePart) {
-        band.shortest = band.longest = band.wholeLength;
+        band.lengths.shortest = band.lengths.longest = band.wholeLength;
         return band;
     }
     setDecadeLengths(band, exponent, significantDigits);

@@ -41,6 +41,13 @@ struct MagnitudeInterval {
     bool operator==(const MagnitudeInterval&) const = default;
 };
 
+// The lengths a text may have, from shortest to longest.
+struct LengthRange {
+    int shortest = 0;
+    int longest = 0;
+    bool operator==(const LengthRange&) const = default;
+};
+
 // The length of formatPlainFigure(value, significantDigits), from the same
 // digits and the same layout as the text: up to 15 digits mostly from one
 // 64 x 64-bit product, quick enough for a running row's figure every step.
@@ -66,13 +73,12 @@ PlainLengthRun plainLengthRun(float value, int significantDigits);
 enum class PlainValues { Figure, WholePart };
 
 // The lengths the plain format gives over a band of magnitudes: for every
-// float whose magnitude lies in magnitudes, the text is from shortest to
-// longest characters long (both the same where the band allows one length
-// only, as for whole parts of E digits, E <= N).
+// float whose magnitude lies in magnitudes, the text has one of lengths
+// (one only where the band allows one, as for whole parts of E digits,
+// E <= N).
 struct PlainLengthBand {
     MagnitudeInterval magnitudes;
-    int shortest = 0;
-    int longest = 0;
+    LengthRange lengths;
     // The length of every whole number's text in the band, where they share
     // one (a decade of E digits, E <= N: E + 2); 0 where they do not.
     int wholeLength = 0;

@@ -13,6 +13,8 @@
 #include <optional>
 #include <span>
 
+#include "numbers/NumberFormat.h"
+
 namespace zins {
 
 inline constexpr int kConsoleRows = 30;
@@ -59,16 +61,10 @@ struct RowCells {
     bool operator==(const RowCells&) const = default;
 };
 
-// A pad piece among the lengths of cellsWritten.
+// A pad piece among the lengths of cellsWritten; in a LengthRange (the
+// lengths a text piece may have) it is {kZonePiece, kZonePiece}.
 inline constexpr int kZonePiece = -1;
 
-// The lengths a text piece may have, from shortest to longest; a pad piece
-// is {kZonePiece, kZonePiece}.
-struct LengthRange {
-    int shortest = 0;
-    int longest = 0;
-    bool operator==(const LengthRange&) const = default;
-};
 
 // The cells that writing from row, column covers with pieces of the given
 // lengths, followed by a line end: what printText and nextPrintZone would

@@ -27,65 +27,16 @@ FrameRow::FrameRow(int row, int column, std::span<const Piece> pieces, std::opti
     : row_(row), column_(column), pieces_(pieces.begin(), pieces.end()), heading_(heading) {
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
         const Piece::Kind kind = pieces_[i].kind;
-        if (kind == Piece::Kind::Figure || kind == Piece::Kind::WholePart) figurePieces_.push_back(i);
+        if (kind == Piece::Kind::Figure || kind == Piece::Kind::WholePart) {
+            lengths_[figurePieces_.size()] = FigureLength(
+                pieces_[i].significantDigits, kind == Piece::Kind::WholePart ? PlainValues::WholePart : PlainValues::Figure);
+            figurePieces_.push_back(i);
+        }
     }
     kept_.reserve(kMostKept);
     held_.rows.resize(HeldRows::kMost);
     settling_.lengths.resize(HeldRows::kMost);
     settling_.shown.reserve(HeldRows::kMost);
-}
-
-int FrameRow::exactLength(std::size_t figure, float value) const {
-    const Piece& piece = pieces_[figurePieces_[figure]];
-    const float shown = piece.kind == Piece::Kind::WholePart ? truncateFigure(value) : value;
-    return plainFigureLength(shown, piece.significantDigits);
-}
-
-PlainLengthRun FrameRow::lengthAndRun(std::size_t figure, float value) const {
-    const Piece& piece = pieces_[figurePieces_[figure]];
-    // Beyond 7 digits a float seldom shares its run with another: not worth
-    // the digits it takes to find.
-    if (piece.kind != Piece::Kind::Figure || piece.significantDigits > 7) return {exactLength(figure, value), std::nullopt};
-    return plainLengthRun(value, piece.significantDigits);
-}
-
-void FrameRow::learnExact(std::size_t figure, float value, const PlainLengthRun& exact) {
-    FigureLength& length = lengths_[figure];
-    length.source = FigureLength::Source::Exact;
-    length.bits = bitsOfFigure(value);
-    length.range = {exact.length, exact.length};
-    length.sameLength = {};
-    if (!exact.sameLength) return;
-    length.sameLength = *exact.sameLength;
-    if (length.band.known) {
-        length.sameLength.low = std::max(length.sameLength.low, length.band.magnitudes.low);
-        length.sameLength.high = std::min(length.sameLength.high, length.band.magnitudes.high);
-    }
-}
-
-bool FrameRow::learnLength(std::size_t figure, float value) {
-    FigureLength& length = lengths_[figure];
-    const LengthRange before = length.range;
-    if (!length.band.holds(std::fabs(value))) {
-        const Piece& piece = pieces_[figurePieces_[figure]];
-        const auto band = plainLengthBand(
-            value, piece.significantDigits,
-            piece.kind == Piece::Kind::WholePart ? PlainValues::WholePart : PlainValues::Figure);
-        length.band.known = band.has_value();
-        if (band) {
-            length.band.magnitudes = band->magnitudes;
-            length.band.lengths = {band->shortest, band->longest};
-            length.band.wholeLength = band->wholeLength;
-        }
-    }
-    length.exactInBand = false;
-    if (length.band.known) {
-        length.source = FigureLength::Source::Band;
-        length.range = length.band.lengths;
-    } else {
-        learnExact(figure, value, lengthAndRun(figure, value));
-    }
-    return length.range != before;
 }
 
 std::optional<RowCells> FrameRow::cellsFromRanges(const Ranges& figureRanges) const {
@@ -135,29 +86,20 @@ const FrameRow::Layout& FrameRow::layoutFor(const Ranges& ranges) const {
 
 FrameRow::Ranges FrameRow::currentRanges() const {
     Ranges ranges{};
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].range;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].range();
     return ranges;
 }
 
 const FrameRow::Layout& FrameRow::layoutOfRanges() const { return layoutFor(currentRanges()); }
 
 int FrameRow::settlingLengthOf(std::size_t figure) const {
-    const LengthRange band = lengths_[figure].band.lengths;
+    const LengthRange band = lengths_[figure].band().lengths;
     Ranges ranges = currentRanges();
     for (int from = band.shortest + 1; from <= band.longest; ++from) {
         ranges[figure] = {from, band.longest};
         if (layoutFor(ranges).cells) return from;
     }
     return 0;
-}
-
-bool FrameRow::narrowLength(std::size_t figure, float value, const PlainLengthRun& exact) {
-    FigureLength& length = lengths_[figure];
-    if (!length.band.known || length.settlingLength == 0 || exact.length < length.settlingLength) return false;
-    learnExact(figure, value, exact);
-    length.range = {length.settlingLength, length.band.lengths.longest};
-    length.exactInBand = true;
-    return true;
 }
 
 void FrameRow::settleLayout(std::span<const float> figures) {
@@ -167,14 +109,8 @@ void FrameRow::settleLayout(std::span<const float> figures) {
     // lengths settle the cells keeps those lengths, with no exact one.
     for (std::size_t f = figurePieces_.size(); f-- > 0 && layoutOfRanges().inDoubt;) {
         FigureLength& length = lengths_[f];
-        if (length.range.shortest == length.range.longest) continue;
-        const PlainLengthRun exact = lengthAndRun(f, figures[f]);
-        if (length.band.known && length.range == length.band.lengths) {
-            length.settlingLength = settlingLengthOf(f);
-            if (narrowLength(f, figures[f], exact)) continue;
-        }
-        learnExact(f, figures[f], exact);
-        length.exactInBand = length.band.known;
+        if (length.range().shortest == length.range().longest) continue;
+        length.makeExact(figures[f], length.spansBand() ? settlingLengthOf(f) : 0);
     }
     // Other lengths may still cover the same cells: the rows stay alike.
     const std::optional<RowCells> cells = layoutOfRanges().cells;
@@ -197,25 +133,19 @@ const std::optional<RowCells>& FrameRow::widestOf(const Ranges& ranges) {
 bool FrameRow::startHolding(std::span<const float> figures) {
     if (!withinBands(figures)) return false;
     Ranges ranges{};
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].band.lengths;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].band().lengths;
     const Layout& layout = layoutFor(ranges);
     if (!layout.inDoubt) {
         // The bands settle the cells: every figure goes back to its band,
         // exact lengths worked out because of others' doubts included. The
         // cells are those of any lengths in the bands, so the layout stays.
-        for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-            FigureLength& length = lengths_[f];
-            length.source = FigureLength::Source::Band;
-            length.range = length.band.lengths;
-            length.exactInBand = false;
-        }
-        noteUnchanged();
+        for (std::size_t f = 0; f < figurePieces_.size(); ++f) lengths_[f].backToBand();
         return false;
     }
     const std::optional<RowCells>& widest = widestOf(ranges);
     if (!widest) return false;
     held_.reach = *widest;
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) held_.bands[f] = lengths_[f].band.magnitudes;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) held_.bands[f] = lengths_[f].band().magnitudes;
     return holdWithinBands(figures);
 }
 
@@ -223,7 +153,7 @@ int FrameRow::heldLength(std::size_t figure, float value) {
     // Months next to each other often share a run of one length.
     SameLength& run = settling_.runs[figure];
     if (run.magnitudes.contains(std::fabs(value))) return run.length;
-    const PlainLengthRun exact = lengthAndRun(figure, value);
+    const PlainLengthRun exact = lengths_[figure].lengthAndRun(value);
     run = {exact.sameLength.value_or(MagnitudeInterval{}), exact.length};
     return exact.length;
 }
@@ -246,7 +176,7 @@ std::optional<RowCells> FrameRow::heldCells(std::size_t row) {
 std::optional<RowCells> FrameRow::reachOfWholeFigures() {
     bool narrower = false;
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        const Band& band = lengths_[f].band;
+        const PlainLengthBand& band = lengths_[f].band();
         if (band.wholeLength == 0 || band.lengths.shortest == band.lengths.longest) continue;
         bool whole = true;
         for (std::size_t i = 0; i < held_.count && whole; ++i) whole = isWholeFigure(held_.rows[i][f]);
@@ -288,7 +218,7 @@ void FrameRow::settleHeld() {
     RowCells covered;
     RowCells reach = held_.reach;
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        settling_.ranges[f] = lengths_[f].band.lengths;
+        settling_.ranges[f] = lengths_[f].band().lengths;
         settling_.lengthsStored[f] = false;
     }
     std::vector<std::pair<std::size_t, RowCells>>& shown = settling_.shown;
@@ -331,39 +261,12 @@ void FrameRow::settleHeld() {
     layout_.known = false;
 }
 
-void FrameRow::noteUnchanged() {
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        const FigureLength& length = lengths_[f];
-        Unchanged& unchanged = unchanged_[f];
-        unchanged = {};
-        if (length.source == FigureLength::Source::Band) {
-            unchanged = {length.band.magnitudes, 0, false};
-        } else if (length.source == FigureLength::Source::Exact) {
-            unchanged = {length.sameLength, length.bits, true};
-        }
-    }
-}
-
 void FrameRow::showChanged(std::span<const float> figures) {
     if (startHolding(figures)) return;
     bool changed = !layout_.known;
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        const float value = figures[f];
-        if (lengthUnchanged(f, value)) continue;
-        FigureLength& length = lengths_[f];
-        if (length.exactInBand && length.band.magnitudes.contains(std::fabs(value))) {
-            // Still in the band that left the cells in doubt: long enough
-            // for the lengths that settle it, or exact again.
-            const LengthRange before = length.range;
-            const PlainLengthRun exact = lengthAndRun(f, value);
-            if (!narrowLength(f, value, exact)) learnExact(f, value, exact);
-            if (length.range != before) changed = true;
-            continue;
-        }
-        if (learnLength(f, value)) changed = true;
-    }
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f)
+        if (!lengths_[f].unchanged(figures[f]) && lengths_[f].learn(figures[f])) changed = true;
     if (changed) settleLayout(figures);
-    noteUnchanged();
 
     // The figures go straight to where they are kept.
     const auto keep = [&figures, count = figurePieces_.size()](Figures& kept) {
@@ -440,20 +343,7 @@ std::optional<RowCells> FrameRow::cellsOfLengths(std::span<const int> figureLeng
 
 std::optional<RowCells> FrameRow::cellsOf(std::span<const float> figures) const {
     std::array<int, kMostFigures> lengths{};
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        // A figure whose exact length is known already, as a period that
-        // stays, is not laid out again.
-        // So is one in the band learnt last where that band has one length.
-        const FigureLength& known = lengths_[f];
-        if (known.source == FigureLength::Source::Exact && known.bits == bitsOfFigure(figures[f]) &&
-            known.range.shortest == known.range.longest) {
-            lengths[f] = known.range.shortest;
-        } else if (known.band.lengths.shortest == known.band.lengths.longest && known.band.holds(std::fabs(figures[f]))) {
-            lengths[f] = known.band.lengths.shortest;
-        } else {
-            lengths[f] = exactLength(f, figures[f]);
-        }
-    }
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) lengths[f] = lengths_[f].lengthOf(figures[f]);
     return cellsOfLengths(std::span(lengths).first(figurePieces_.size()));
 }
 

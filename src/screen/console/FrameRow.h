@@ -34,7 +34,7 @@
 #include <utility>
 #include <vector>
 
-#include "numbers/FigureBits.h"
+#include "numbers/FigureLength.h"
 #include "numbers/NumberFormat.h"
 #include "screen/console/Console.h"
 #include "screen/console/CursorRule.h"
@@ -101,38 +101,6 @@ private:
     using Figures = std::array<float, kMostFigures>;
     using Ranges = std::array<LengthRange, kMostFigures>;
 
-    // The band of magnitudes learnt last for a figure (plainLengthBand), if any.
-    struct Band {
-        bool known = false;
-        MagnitudeInterval magnitudes;
-        LengthRange lengths;
-        int wholeLength = 0;  // every whole number's in the band, if one
-        bool holds(float magnitude) const { return known && magnitudes.contains(magnitude); }
-    };
-    // What is known of the length of a figure piece's text: from its band,
-    // or exact for one figure.
-    struct FigureLength {
-        enum class Source { None, Band, Exact } source = Source::None;
-        LengthRange range;         // what the source says
-        Band band;                 // kept while exact
-        std::uint32_t bits = 0;    // the figure of an exact length
-        bool exactInBand = false;  // exact because the band left the cells in doubt
-        // In doubt, the shortest length from which on the band's lengths
-        // settle the cells, 0 where none does: a figure whose text is that
-        // long keeps those lengths, and the layout stays.
-        int settlingLength = 0;
-        // Where exact: the magnitudes (within the band, if any) whose texts
-        // have the exact length of the figure's (none: empty).
-        MagnitudeInterval sameLength;
-    };
-    // What lengthUnchanged reads of a figure's FigureLength, taken anew
-    // whenever the lengths change: one interval of magnitudes, and the
-    // figure of an exact length.
-    struct Unchanged {
-        MagnitudeInterval magnitudes;
-        std::uint32_t bits = 0;
-        bool byBits = false;
-    };
     // The cells of rows of the ranges of lengths: from the ranges where they
     // settle them (inDoubt false), else worked out for each row's figures.
     struct Layout {
@@ -208,21 +176,13 @@ private:
     const Layout& layoutOfRanges() const;
     Ranges currentRanges() const;
 
-    int exactLength(std::size_t figure, float value) const;
-    // Whether the figure's text keeps the length lengths_ know of: in its
-    // band, or the figure of its exact length or in that length's run.
-    bool lengthUnchanged(std::size_t figure, float value) const {
-        const Unchanged& unchanged = unchanged_[figure];
-        return unchanged.magnitudes.contains(std::fabs(value)) ||
-               (unchanged.byBits && bitsOfFigure(value) == unchanged.bits);
-    }
+    // Whether every figure's text keeps the length lengths_ know of.
     bool lengthsUnchanged(std::span<const float> figures) const {
 #pragma GCC unroll 6
         for (std::size_t f = 0; f < figures.size(); ++f)
-            if (!lengthUnchanged(f, figures[f])) return false;
+            if (!lengths_[f].unchanged(figures[f])) return false;
         return true;
     }
-    void noteUnchanged();
     void showChanged(std::span<const float> figures);
 
     // Starts holding rows with this one, where its bands allow; where the
@@ -231,7 +191,7 @@ private:
     // Every figure inside the band learnt last for it.
     bool withinBands(std::span<const float> figures) const {
         for (std::size_t f = 0; f < figurePieces_.size(); ++f)
-            if (!lengths_[f].band.holds(std::fabs(figures[f]))) return false;
+            if (!lengths_[f].inBand(std::fabs(figures[f]))) return false;
         return true;
     }
     // Holds the row where every figure keeps to the held rows' bands.
@@ -269,20 +229,9 @@ private:
     // Every cell a row of figures in bands of these ranges can reach
     // (cellsOfEveryLength), kept for the last few ranges asked.
     const std::optional<RowCells>& widestOf(const Ranges& ranges);
-    // The band's range from settlingLength on, where the figure's text (of
-    // exact length) is that long; whether it is.
-    bool narrowLength(std::size_t figure, float value, const PlainLengthRun& exact);
     // The shortest length from which on the figure's band, with the other
     // ranges as they are, settles the cells; 0 where none does.
     int settlingLengthOf(std::size_t figure) const;
-    // The exact length of the figure's text and, where worth finding, the
-    // magnitudes about the value's whose texts have that length.
-    PlainLengthRun lengthAndRun(std::size_t figure, float value) const;
-    // The figure's length exact: its run's magnitudes (within the band, if
-    // any) kept with it.
-    void learnExact(std::size_t figure, float value, const PlainLengthRun& exact);
-    // The length range of the figure anew; whether it changed.
-    bool learnLength(std::size_t figure, float value);
     // The cells of the row from the ranges known, made exact where in doubt.
     void settleLayout(std::span<const float> figures);
     std::optional<RowCells> cellsFromRanges(const Ranges& ranges) const;
@@ -299,8 +248,7 @@ private:
     std::vector<Piece> pieces_;
     std::vector<std::size_t> figurePieces_;  // the piece of each figure
     std::optional<Heading> heading_;
-    std::array<FigureLength, kMostFigures> lengths_{};
-    std::array<Unchanged, kMostFigures> unchanged_{};
+    std::array<FigureLength, kMostFigures> lengths_{};  // of each figure
     mutable LayoutCache cache_;
     CurrentLayout layout_;
     std::vector<Kept> kept_;
