@@ -22,7 +22,9 @@ namespace {
 
 __extension__ typedef unsigned __int128 Wide128;
 
-// 10^0 .. 10^38, all below 2^128: the one table of powers of ten.
+// 10^0 .. 10^38, all below 2^128, exact: the whole powers of ten. The
+// quick lengths' powers (kCutPowersOfTen below) reach beyond them in both
+// directions, cut to 64 bits.
 constexpr std::array<Wide128, 39> kPowersOfTen = [] {
     std::array<Wide128, 39> powers{};
     Wide128 power = 1;

@@ -19,6 +19,11 @@
 // bands are held back and worked out together, the newest first, so that
 // the older ones the newer cover need no lengths at all.
 //
+// FrameRow keeps and schedules the rows and asks two others: the cells of a
+// row of lengths come from the console's cursor rule (CursorRule.h), what is
+// known of each figure's length from FigureLength (numbers/FigureLength.h).
+// tests/support/PlainRowWriter.h is the plain writer it is held against.
+//
 // The caller owns the same promise as for RunningRow: between two rows
 // nothing else writes into the row's cells, and the colour stays.
 #pragma once
