@@ -54,8 +54,8 @@ public:
 
 private:
     void learnExact(float value, const PlainLengthRun& exact);
-    // The shortest length from which on the band's lengths settle the row,
-    // where the value's text is at least that long: whether it is.
+    // The band's lengths from settlingLength_ on, where the value's text is
+    // at least that long; whether it is.
     bool narrow(float value, const PlainLengthRun& exact);
 
     int digits_ = 7;
