@@ -11,6 +11,7 @@
 #include "screen/console/Console.h"
 #include "screen/device/headless/HeadlessDevice.h"
 #include "screen/io/ActiveDevice.h"
+#include "support/EveryMonthSchedules.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void monthRowOnly(benchmark::State& state) {
     loanCase.balance = loanCase.debt;
     for (auto _ : state) {
         zins::advanceMonth(loanCase);
-        zins::printMonthRow(loanCase);
+        zins::testing::printMonthRow(loanCase);
         if (loanCase.balance <= 0) loanCase = millionMonthLoan(), loanCase.balance = loanCase.debt;
     }
     zins::attachDevice(nullptr);

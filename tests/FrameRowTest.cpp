@@ -16,15 +16,19 @@
 #include "numbers/NumberFormat.h"
 #include "screen/NumberPrint.h"
 #include "screen/console/Console.h"
+#include "screen/console/CursorRule.h"
 #include "screen/console/FrameRow.h"
 #include "screen/console/RunningRow.h"
 #include "screen/io/ActiveDevice.h"
 #include "screen/io/Display.h"
 #include "support/FrameRecorder.h"
+#include "support/PlainRowWriter.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {
 namespace {
+
+using testing::PlainRowWriter;
 
 class RowWriter : public testing::ScreenFixture {};
 
@@ -196,7 +200,8 @@ TEST_F(RowWriter, APieceLeftStandingShowsTheTextWrittenLast) {
 }
 
 // The loan's row: rows of random figures, written by FrameRow at frames of
-// every n-th step, against every row written in full. The figures change
+// every n-th step, against every row written in full, and against the
+// plain writer that keeps the latest row of each layout until a frame. The figures change
 // their lengths often and by much: whole numbers of every digit count,
 // fractions, exponent forms, a balance that pushes the interest to row 17.
 constexpr FrameRow::Piece kLoanPieces[] = {
@@ -204,22 +209,6 @@ constexpr FrameRow::Piece kLoanPieces[] = {
     FrameRow::zone(),        FrameRow::figure(7), FrameRow::zone(), FrameRow::wholePart(15),
 };
 constexpr std::string_view kHeading = "Schuld EUR             Monate     Tilgungsbetrag u. Zinsen in EUR";
-
-void writeRowInFull(const std::array<float, 4>& f) {
-    moveCursor(15, 6);
-    printText(kHeading);
-    endLine();
-    moveCursor(16, 6);
-    printPreciseNumber(truncateNumber(f[0]));
-    nextPrintZone();
-    nextPrintZone();
-    printNumber(f[1]);
-    nextPrintZone();
-    printNumber(f[2]);
-    nextPrintZone();
-    printPreciseNumber(truncateNumber(f[3]));
-    endLine();
-}
 
 std::vector<std::array<float, 4>> randomRows(std::mt19937& random, int steps) {
     std::uniform_real_distribution<float> unit(0, 1);
@@ -285,13 +274,29 @@ TEST_F(RowWriter, FrameRowLeavesEveryFrameAsWritingEveryRowDoes) {
                         : oneFraction;
         std::vector<std::size_t> screens;
         setGraphicsScreen();
+        PlainRowWriter everyRow(16, 6, kLoanPieces, FrameRow::Heading{15, 6, kHeading}, PlainRowWriter::Mode::EveryRow);
         for (const auto& f : rows) {
-            writeRowInFull(f);
+            everyRow.show(f);
             screens.push_back(testing::FrameRecorder::hashOf(currentFrame().pixels));
         }
         const std::string lastRow16 = consoleRowText(16), lastRow17 = consoleRowText(17);
         for (const int every : {1, 7, 500}) {
             SCOPED_TRACE("run " + std::to_string(run) + ", a frame every " + std::to_string(every) + " rows");
+            // The plain writer's frames, each the screen of its row.
+            testing::FrameRecorder plainFrames(every);
+            attachDevice(&plainFrames);
+            setGraphicsScreen();
+            PlainRowWriter latest(16, 6, kLoanPieces, FrameRow::Heading{15, 6, kHeading},
+                                  PlainRowWriter::Mode::LatestOfEachLayout);
+            for (const auto& f : rows) {
+                latest.show(f);
+                latest.showFrameIfDue();
+            }
+            latest.flush();
+            EXPECT_EQ(testing::FrameRecorder::hashOf(currentFrame().pixels), screens.back());
+            for (const auto& [step, pixels] : plainFrames.frames)
+                ASSERT_EQ(pixels, screens[static_cast<std::size_t>(step - 1)]) << "plain writer, after row " << step;
+
             testing::FrameRecorder frames(every);
             attachDevice(&frames);
             setGraphicsScreen();
@@ -305,8 +310,8 @@ TEST_F(RowWriter, FrameRowLeavesEveryFrameAsWritingEveryRowDoes) {
             EXPECT_EQ(consoleRowText(17), lastRow17);
             EXPECT_EQ(testing::FrameRecorder::hashOf(currentFrame().pixels), screens.back());
             attachDevice(&device);
-            for (const auto& [step, pixels] : frames.frames)
-                ASSERT_EQ(pixels, screens[static_cast<std::size_t>(step - 1)]) << "after row " << step;
+            // Frame by frame: the same frames as the plain writer's.
+            ASSERT_EQ(frames.frames, plainFrames.frames);
         }
     }
 }

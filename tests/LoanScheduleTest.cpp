@@ -28,6 +28,7 @@ namespace zins {
 namespace {
 
 using testing::tabulateEveryMonth;
+using testing::tabulateMonth;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 

@@ -392,9 +392,8 @@ TEST(FigureFormat, AgreesWithTheFormatOfTheWideValue) {
         for (const int digits : {1, 7, 15, 18}) {
             const std::string text = formatPlain(f(value), digits);
             ASSERT_EQ(formatPlainFigure(value, digits), text) << value;
-            const auto width = plainFigureWidth(value, digits);
-            ASSERT_TRUE(width) << value;
-            ASSERT_EQ(static_cast<std::size_t>(*width), text.size()) << value << " with " << digits << " digits";
+            ASSERT_EQ(static_cast<std::size_t>(plainFigureLength(value, digits)), text.size())
+                << value << " with " << digits << " digits";
         }
         const float truncatedFigure = truncateFigure(value);
         const Wide truncatedWide = truncateNumber(f(value));
@@ -402,8 +401,8 @@ TEST(FigureFormat, AgreesWithTheFormatOfTheWideValue) {
                     (f(truncatedFigure) == truncatedWide && std::signbit(truncatedFigure) == signBit(truncatedWide)))
             << value;
     }
-    EXPECT_FALSE(plainFigureWidth(1, 0));
-    EXPECT_FALSE(plainFigureWidth(1, 19));
+    EXPECT_EQ(plainFigureLength(1, 0), 0);
+    EXPECT_EQ(plainFigureLength(1, 19), 0);
 }
 
 // A figure's length mostly comes from one fixed-point product of its digits,
@@ -432,8 +431,8 @@ TEST(FigureFormat, LengthFromTheDigitsHoldsAtHalvesAndPowersOfTen) {
     for (const float value : values) {
         for (const int digits : {1, 7, 15}) {
             const std::size_t length = formatPlain(f(value), digits).size();
-            ASSERT_EQ(plainFigureWidth(value, digits), static_cast<int>(length)) << hexOf(f(value)) << " with " << digits << " digits";
-            ASSERT_EQ(plainFigureWidth(-value, digits), static_cast<int>(length)) << hexOf(f(value)) << " with " << digits << " digits";
+            ASSERT_EQ(plainFigureLength(value, digits), static_cast<int>(length)) << hexOf(f(value)) << " with " << digits << " digits";
+            ASSERT_EQ(plainFigureLength(-value, digits), static_cast<int>(length)) << hexOf(f(value)) << " with " << digits << " digits";
         }
     }
 }
@@ -450,27 +449,27 @@ TEST(FigureFormat, LengthBandsHoldTheLengthOfEveryFigureInThem) {
         const float value = figureOfBits(static_cast<std::uint32_t>(random()));
         for (const int digits : {7, 15}) {
             for (const PlainValues values : {PlainValues::Figure, PlainValues::WholePart}) {
-                const auto span = plainLengthSpan(value, digits, values);
-                if (!span) continue;
+                const auto band = plainLengthBand(value, digits, values);
+                if (!band) continue;
                 ++bands;
-                ASSERT_LE(span->least, std::fabs(value));
-                ASSERT_LT(std::fabs(value), span->beyond);
+                ASSERT_LE(band->magnitudes.low, std::fabs(value));
+                ASSERT_LT(std::fabs(value), band->magnitudes.high);
                 // The value, the band's ends and a few floats between.
-                const std::uint32_t low = bitsOfFigure(span->least);
-                const std::uint32_t high = bitsOfFigure(std::nextafter(span->beyond, 0.0f));
+                const std::uint32_t low = bitsOfFigure(band->magnitudes.low);
+                const std::uint32_t high = bitsOfFigure(std::nextafter(band->magnitudes.high, 0.0f));
                 for (const std::uint32_t bits : {low, high, low + static_cast<std::uint32_t>(random()) % (high - low + 1),
                                                  bitsOfFigure(std::fabs(value))}) {
                     const float inside = figureOfBits(bits);
                     const float shown = values == PlainValues::WholePart ? truncateFigure(inside) : inside;
                     const auto length = static_cast<int>(formatPlainFigure(shown, digits).size());
-                    ASSERT_GE(length, span->shortest) << inside << " with " << digits << " digits";
-                    ASSERT_LE(length, span->longest) << inside << " with " << digits << " digits";
+                    ASSERT_GE(length, band->lengths.shortest) << inside << " with " << digits << " digits";
+                    ASSERT_LE(length, band->lengths.longest) << inside << " with " << digits << " digits";
                     // A whole number in the band has the band's whole length, where it gives one.
                     const float whole = std::trunc(inside);
-                    if (span->wholeLength == 0 || whole < span->least) continue;
+                    if (band->wholeLength == 0 || whole < band->magnitudes.low) continue;
                     ++wholeBands;
                     const float wholeShown = std::copysign(whole, value);
-                    ASSERT_EQ(static_cast<int>(formatPlainFigure(wholeShown, digits).size()), span->wholeLength)
+                    ASSERT_EQ(static_cast<int>(formatPlainFigure(wholeShown, digits).size()), band->wholeLength)
                         << wholeShown << " with " << digits << " digits";
                 }
             }
@@ -480,50 +479,11 @@ TEST(FigureFormat, LengthBandsHoldTheLengthOfEveryFigureInThem) {
     EXPECT_GT(wholeBands, 1000);
 }
 
-// The quick length test says "at least" only where the text is that long:
-// floats of every binary exponent (subnormals included), decimals of few
-// digits and their neighbours, where the text is shortest, and the floats
-// next to powers of ten, where the decade is easy to mistake.
-TEST(FigureFormat, QuickLengthTestNeverClaimsALengthTheTextLacks) {
-    std::mt19937 random(2613);
-    std::vector<float> values;
-    for (std::uint32_t exponentField = 0; exponentField < 255; ++exponentField) {
-        for (int i = 0; i < 200; ++i)
-            values.push_back(figureOfBits(exponentField << 23 | (static_cast<std::uint32_t>(random()) & 0x7FFFFFu)));
-    }
-    for (int e = -45; e <= 38; ++e) {
-        for (const float leading : {1.0f, 1.5f, 2.0f, 3.25f, 9.0f, 9.99f, 1.234567f, 1.2345678f}) {
-            const float decimal = static_cast<float>(static_cast<double>(leading) * std::pow(10.0, e));
-            addFloatsAround(values, decimal, 4, 9);
-        }
-    }
-    int sure = 0;
-    int asked = 0;
-    for (const float value : values) {
-        for (const int digits : {1, 7, 15, 18}) {
-            for (const PlainValues kind : {PlainValues::Figure, PlainValues::WholePart}) {
-                const float shown = kind == PlainValues::WholePart ? truncateFigure(value) : value;
-                const auto length = static_cast<int>(formatPlainFigure(shown, digits).size());
-                for (int atLeast = 1; atLeast <= 25; ++atLeast) {
-                    if (atLeast <= length) ++asked;
-                    if (!plainLengthAtLeast(value, digits, kind, atLeast)) continue;
-                    ++sure;
-                    ASSERT_GE(length, atLeast) << value << " with " << digits << " digits";
-                }
-            }
-        }
-    }
-    // Where it holds, the test mostly knows it.
-    EXPECT_GT(sure, asked * 3 / 4);
-    EXPECT_FALSE(plainLengthAtLeast(1, 0, PlainValues::Figure, 1));
-    EXPECT_FALSE(plainLengthAtLeast(kInfF, 7, PlainValues::Figure, 1));
-}
-
 // A run of equal lengths holds the value, and every float in it has the
 // value's text length: random floats (subnormals included), decimals of few
 // digits and their neighbours (where trailing zeros shorten the text), whole
-// numbers, the ends of the float range. The length and the run from one
-// rounding are the same.
+// numbers, the ends of the float range. The length is the exact one, and
+// the run the same for both signs.
 TEST(FigureFormat, LengthRunsHoldOneLengthForEveryFloatInThem) {
     std::mt19937 random(2714);
     std::vector<float> values = {1.1754944E-38f, 9.403955E-32f, 0.5f, 123.4567f, 1234567.0f, 1234561.0f, 9999999.0f,
@@ -537,22 +497,17 @@ TEST(FigureFormat, LengthRunsHoldOneLengthForEveryFloatInThem) {
     int longRuns = 0;
     for (const float value : values) {
         for (const int digits : {2, 7, 15}) {
-            const auto run = plainLengthRun(value, digits);
-            // The two from one rounding are the two apart.
+            const std::optional<MagnitudeInterval> run = plainLengthRun(value, digits).sameLength;
             for (const float signed_ : {value, -value}) {
-                const PlainLengthAndRun both = plainLengthAndRun(signed_, digits);
+                const PlainLengthRun both = plainLengthRun(signed_, digits);
                 ASSERT_EQ(both.length, plainFigureLength(signed_, digits)) << signed_ << " with " << digits << " digits";
-                ASSERT_EQ(both.run.has_value(), run.has_value()) << signed_ << " with " << digits << " digits";
-                if (run) {
-                    ASSERT_TRUE(both.run->least == run->least && both.run->beyond == run->beyond) << signed_;
-                }
+                ASSERT_EQ(both.sameLength, run) << signed_ << " with " << digits << " digits";
             }
             if (!run) continue;
             ++runs;
-            ASSERT_LE(run->least, std::fabs(value)) << value << " with " << digits << " digits";
-            ASSERT_LT(std::fabs(value), run->beyond) << value << " with " << digits << " digits";
-            const std::uint32_t low = bitsOfFigure(run->least);
-            const std::uint32_t high = bitsOfFigure(run->beyond);
+            ASSERT_TRUE(run->contains(std::fabs(value))) << value << " with " << digits << " digits";
+            const std::uint32_t low = bitsOfFigure(run->low);
+            const std::uint32_t high = bitsOfFigure(run->high);
             if (high - low > 1) ++longRuns;
             const int length = plainFigureLength(value, digits);
             // Every float of a short run; of a long one (2 digits) the ends,
@@ -579,9 +534,9 @@ TEST(FigureFormat, LengthRunsHoldOneLengthForEveryFloatInThem) {
     EXPECT_GT(longRuns, static_cast<int>(values.size()) * 3 / 2);
     // A last digit of 0, zero, infinities, NaN, digit counts outside 2 to 15.
     for (const float none : {1.5f, 1234560.0f, 0.0f, kInfF, std::numeric_limits<float>::quiet_NaN()})
-        EXPECT_FALSE(plainLengthRun(none, 7)) << none;
-    EXPECT_FALSE(plainLengthRun(1.234567f, 1));
-    EXPECT_FALSE(plainLengthRun(1.234567f, 16));
+        EXPECT_FALSE(plainLengthRun(none, 7).sameLength) << none;
+    EXPECT_FALSE(plainLengthRun(1.234567f, 1).sameLength);
+    EXPECT_FALSE(plainLengthRun(1.234567f, 16).sameLength);
 }
 
 #if defined(ZINS_BIG_NUMBER_REFERENCES)

@@ -30,6 +30,7 @@
 #include "savings/SavingsGrowth.h"
 #include "screen/NumberPrint.h"
 #include "screen/console/Console.h"
+#include "support/EveryMonthSchedules.h"
 #include "support/ProgramRun.h"
 #include "support/ScreenFixture.h"
 
@@ -267,7 +268,7 @@ TEST_F(LoanPlanTest, EveryRowIsTheProgramsMonthAndTheEndIsItsEnd) {
             clearScreen();
             for (std::size_t i = 0; i < plan.rows.size(); ++i) {
                 months.push_back(month);  // its month and year label the row
-                tabulateMonth(month);
+                testing::tabulateMonth(month);
                 shown.push_back(consoleRowText(16) + "\n" + consoleRowText(17));
             }
             clearScreen();
@@ -281,7 +282,7 @@ TEST_F(LoanPlanTest, EveryRowIsTheProgramsMonthAndTheEndIsItsEnd) {
                 planned.monthCount = row[7];
                 planned.paidSoFar = row[8];
                 planned.interestSoFar = row[9];
-                printMonthRow(planned);
+                testing::printMonthRow(planned);
                 ASSERT_EQ(consoleRowText(16) + "\n" + consoleRowText(17), shown[i]) << "month " << i << ": " << plan.rows[i];
             }
             // Their figures exactly, at the end.

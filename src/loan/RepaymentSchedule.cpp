@@ -17,11 +17,6 @@
 namespace zins {
 namespace {
 
-constexpr int kHeadingRow = 15;
-constexpr int kMonthRow = 16;
-constexpr int kRowColumn = 6;
-constexpr std::string_view kHeading = "Schuld EUR             Monate     Tilgungsbetrag u. Zinsen in EUR";
-
 // 1 + the monthly rate: the rate divided by 100, then by 12, then 1 added.
 Wide monthFactor(float ratePercent) { return wide(ratePercent) / 100 / 12 + 1; }
 
@@ -32,7 +27,7 @@ float balanceAfterMonth(float ratePercent, float payment, float balance) {
 }
 
 void printFinalRow(const LoanCase& loanCase) {
-    moveCursor(kMonthRow, kRowColumn);
+    moveCursor(kScheduleRow, kScheduleColumn);
     printText("    0");
     nextPrintZone();
     nextPrintZone();
@@ -114,27 +109,6 @@ std::array<float, 4> monthRowFigures(const LoanCase& loanCase) {
 
 }  // namespace
 
-void printMonthRow(const LoanCase& loanCase) {
-    moveCursor(kHeadingRow, kRowColumn);
-    printText(kHeading);
-    endLine();
-    moveCursor(kMonthRow, kRowColumn);
-    printPreciseNumber(truncateNumber(loanCase.balance));
-    nextPrintZone();
-    nextPrintZone();
-    printNumber(loanCase.monthCount);
-    nextPrintZone();
-    printNumber(loanCase.paidSoFar);
-    nextPrintZone();
-    printPreciseNumber(truncateNumber(loanCase.interestSoFar));
-    endLine();
-}
-
-void tabulateMonth(LoanCase& loanCase) {
-    advanceMonth(loanCase);
-    printMonthRow(loanCase);
-}
-
 namespace {
 
 // The months a call of runMonths runs at most: well under a millisecond of
@@ -179,7 +153,8 @@ ScheduleOutcome tabulateRepayment(LoanCase& loanCase) {
     ScheduleRun run{loanCase,
                     RepaymentWatch(loanCase),
                     MonthStep(loanCase),
-                    FrameRow(kMonthRow, kRowColumn, kMonthRowPieces, FrameRow::Heading{kHeadingRow, kRowColumn, kHeading}),
+                    FrameRow(kScheduleRow, kScheduleColumn, kMonthRowPieces,
+                             FrameRow::Heading{kScheduleHeadingRow, kScheduleColumn, kScheduleHeading}),
                     loanCase,
                     std::nullopt};
     run.step.advance(run.ahead);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "loan/LoanCase.h"
 #include "numbers/FigureBits.h"
@@ -18,6 +19,14 @@
 namespace zins {
 
 inline constexpr int kLongestSummarisedMonths = 500;
+
+// Where the schedule writes: its heading on row 15 and the month's running
+// row on row 16, both from column 6.
+inline constexpr int kScheduleHeadingRow = 15;
+inline constexpr int kScheduleRow = 16;
+inline constexpr int kScheduleColumn = 6;
+inline constexpr std::string_view kScheduleHeading =
+    "Schuld EUR             Monate     Tilgungsbetrag u. Zinsen in EUR";
 
 enum class ScheduleOutcome {
     SummaryFollows,       // repaid within 500 months; the final row is shown
@@ -76,8 +85,7 @@ inline bool RepaymentWatch::neverFallsToZero(float balance) {
     return certain;
 }
 
-// Inline, as an optional returned from another file comes back through
-// memory in two stores that the caller's one load of it waits for.
+// Inline: the month loop asks it every month.
 inline std::optional<ScheduleOutcome> RepaymentWatch::endAfterMonth(const LoanCase& loanCase) {
     // NaN (from inf - inf, or 0 x inf) stays NaN in every later month.
     if (std::isnan(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
@@ -90,9 +98,6 @@ inline std::optional<ScheduleOutcome> RepaymentWatch::endAfterMonth(const LoanCa
     if (sumOfFigures(loanCase.monthCount, 1) == loanCase.monthCount) return ScheduleOutcome::LongerThan500Months;
     return std::nullopt;
 }
-
-// One month of the schedule: advanceMonth, then printMonthRow.
-void tabulateMonth(LoanCase& loanCase);
 
 // One month on in the calendar: the month counts up and rolls over to 1 of
 // the next year at 13. A month that never equals 13 (above 12, or with a
@@ -139,8 +144,7 @@ private:
     std::uint32_t paymentSign_ = 0;
 };
 
-// Inline: the running row reads the figures right after, and a wide load of
-// figures stored one by one in another file stalls until the stores are done.
+// Inline, so that the month loop's arithmetic is compiled into the loop.
 inline void MonthStep::advance(LoanCase& loanCase) const {
     const Wide newInterestSoFar = wide(loanCase.interestSoFar) + interestOf(loanCase);
     // The balance after the month: the factor times what remains after the payment.
@@ -173,11 +177,6 @@ inline float MonthStep::paidFor(float monthCount) const {
 
 // One month of the loan: MonthStep(loanCase).advance(loanCase).
 void advanceMonth(LoanCase& loanCase);
-
-// The heading (row 15) and the running row of the month (row 16): the
-// balance and the interest in whole euros, the month count and the amount
-// paid as stored.
-void printMonthRow(const LoanCase& loanCase);
 
 // The amount really repaid once the balance is zero or below: the whole
 // euros the last payment overshot come off the payments. Not rounded to

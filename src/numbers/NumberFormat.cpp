@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -21,7 +22,9 @@ namespace {
 
 __extension__ typedef unsigned __int128 Wide128;
 
-// 10^0 .. 10^38, all below 2^128: the one table of powers of ten.
+// 10^0 .. 10^38, all below 2^128, exact: the whole powers of ten. The
+// quick lengths' powers (kCutPowersOfTen below) reach beyond them in both
+// directions, cut to 64 bits.
 constexpr std::array<Wide128, 39> kPowersOfTen = [] {
     std::array<Wide128, 39> powers{};
     Wide128 power = 1;
@@ -371,28 +374,28 @@ float figureAtMost(std::uint64_t power) {
 // 10^(1-N) of them clear of both (more than the half unit of digit N that
 // rounds to d000... or carries), k is 2 to N and E stays. Nothing where the
 // magnitude lies in the clearances.
-std::optional<PlainLengthSpan> exponentFormSpan(float magnitude, int exponent, int significantDigits) {
+std::optional<PlainLengthBand> exponentFormBand(float magnitude, int exponent, int significantDigits) {
     const Wide unit = widePowerOfTen(exponent - 1);
     const Wide leading = truncateNumber(Wide(magnitude) / unit);  // d, 1 .. 9
     const Wide clearance = Wide(1) / widePowerOfTen(significantDigits - 1);
     const Wide low = leading * unit * (1 + clearance);
     const Wide high = (leading + 1) * unit * (1 - clearance);
-    PlainLengthSpan span;
-    span.least = std::nextafter(static_cast<float>(low), std::numeric_limits<float>::infinity());
-    span.beyond = std::nextafter(static_cast<float>(high), 0.0f);
-    if (!(magnitude >= span.least && magnitude < span.beyond)) return std::nullopt;
-    span.shortest = span.longest = lengthOf(layoutOf(2, exponent, significantDigits), 2);
+    PlainLengthBand band;
+    band.magnitudes.low = std::nextafter(static_cast<float>(low), std::numeric_limits<float>::infinity());
+    band.magnitudes.high = std::nextafter(static_cast<float>(high), 0.0f);
+    if (!band.magnitudes.contains(magnitude)) return std::nullopt;
+    band.lengths.shortest = band.lengths.longest = lengthOf(layoutOf(2, exponent, significantDigits), 2);
     for (int k = 3; k <= significantDigits; ++k) {
         const int length = lengthOf(layoutOf(k, exponent, significantDigits), k);
-        span.shortest = std::min(span.shortest, length);
-        span.longest = std::max(span.longest, length);
+        band.lengths.shortest = std::min(band.lengths.shortest, length);
+        band.lengths.longest = std::max(band.lengths.longest, length);
     }
-    return span;
+    return band;
 }
 
-// 10^p for p from -45 to 64 (every power a figure's N digits of up to 15
-// need, and the lower ends of the decades: a float's decade E lies from -44
-// to 39) as a 64-bit significand with its top bit set and a binary exponent: 10^p = (significand + a) x
+// 10^p for p from -60 to 64 (every power a figure's N digits of up to 15
+// need, 10^(E-N) included, and the lower ends of the decades: a float's
+// decade E lies from -44 to 39) as a 64-bit significand with its top bit set and a binary exponent: 10^p = (significand + a) x
 // 2^exponent with 0 <= a < 1 + 2^-50. Made by steps of x 10 and / 10 on
 // 128 bits, each step cut (never rounded up), then cut to 64 bits, so the
 // table lies below the true powers, by less than one unit of its last bit.
@@ -400,7 +403,9 @@ struct CutPowerOfTen {
     std::uint64_t significand = 0;
     int exponent = 0;
 };
-constexpr int kLowestCutPower = -45;
+constexpr int kLowestCutPower = -60;
+// The lower end of a float's lowest decade, 10^-45.
+constexpr int kLowestDecadePower = -45;
 constexpr int kHighestCutPower = 64;
 constexpr std::array<CutPowerOfTen, kHighestCutPower - kLowestCutPower + 1> kCutPowersOfTen = [] {
     std::array<CutPowerOfTen, kHighestCutPower - kLowestCutPower + 1> powers{};
@@ -505,7 +510,7 @@ int lengthOfDigits(RoundedDigits rounded, int significantDigits) {
 }
 
 // The length of the plain text with the quick digits, 0 where they are in doubt.
-int quickFigureWidth(std::uint32_t bits, int significantDigits) {
+int quickFigureLength(std::uint32_t bits, int significantDigits) {
     const std::optional<RoundedDigits> rounded = quickRoundedDigits(bits, significantDigits);
     return rounded ? lengthOfDigits(*rounded, significantDigits) : 0;
 }
@@ -545,7 +550,7 @@ int plainFigureLength(float value, int significantDigits) {
     if (const int whole = wholeFigureLength(bits, significantDigits); whole > 0) return whole;
     const int binaryExponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
     if (significantDigits <= 15 && binaryExponent != 128 && (bits << 1) != 0) {
-        if (const int quick = quickFigureWidth(bits, significantDigits); quick > 0) return quick;
+        if (const int quick = quickFigureLength(bits, significantDigits); quick > 0) return quick;
     }
     // Else the shape itself: zero, the infinities and NaN, and the digits
     // the quick way leaves in doubt.
@@ -567,21 +572,21 @@ RoundedDigits roundedDigitsOfFigure(float value, int significantDigits) {
     return rounded;
 }
 
-// 10^e in double for e from -60 to 40 (every 10^(E-N) a float's N digits
-// of 2 to 15 need), made by steps of x 10 and / 10: near enough for bounds
-// that keep a margin of 2^-26.
-constexpr int kLowestRoughPower = -60;
-constexpr std::array<double, 101> kRoughPowersOfTen = [] {
-    std::array<double, 101> powers{};
-    double power = 1;
-    for (int e = 0; e <= 40; ++e, power *= 10) powers[static_cast<std::size_t>(e - kLowestRoughPower)] = power;
-    power = 1;
-    for (int e = 0; e >= kLowestRoughPower; --e, power /= 10) powers[static_cast<std::size_t>(e - kLowestRoughPower)] = power;
-    return powers;
-}();
+// 10^e in double from the cut table, its significand cut to 53 bits: below
+// the true power by less than 2^-52 of it, near enough for bounds that keep
+// a margin of 2^-26.
+double roughPowerOfTen(int e) {
+    const CutPowerOfTen& cut = kCutPowersOfTen[static_cast<std::size_t>(e - kLowestCutPower)];
+    const std::uint64_t fraction = (cut.significand >> 11) & ((std::uint64_t{1} << 52) - 1);
+    const auto biased = static_cast<std::uint64_t>(cut.exponent + 63 + 1023);
+    const std::uint64_t bits = biased << 52 | fraction;
+    double power = 0;
+    std::memcpy(&power, &bits, sizeof power);
+    return power;
+}
 
 // The run about a magnitude of the digits own (its N digits, rounded).
-std::optional<PlainLengthRun> runAbout(float magnitude, RoundedDigits own, int significantDigits) {
+std::optional<MagnitudeInterval> runAbout(float magnitude, RoundedDigits own, int significantDigits) {
     if (own.digits % 10 == 0) return std::nullopt;
     const std::uint64_t lowest = own.digits - own.digits % 10 + 1;
     const std::uint64_t highest = lowest + 8;
@@ -594,13 +599,13 @@ std::optional<PlainLengthRun> runAbout(float magnitude, RoundedDigits own, int s
     // the half, far beyond that error and beyond the 18-digit rounding before
     // the N-digit one: its digits are within the run, and so are those of
     // every float between it and the value.
-    const double unit = kRoughPowersOfTen[static_cast<std::size_t>(own.exponent - significantDigits - kLowestRoughPower)];
+    const double unit = roughPowerOfTen(own.exponent - significantDigits);
     static constexpr double kLargest = std::numeric_limits<float>::max();
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     const auto nearestFloat = [](double x) { return static_cast<float>(std::min(x, kLargest)); };
     const float least = std::min(std::nextafter(nearestFloat((static_cast<double>(lowest) - 0.5) * unit), kInfinity), magnitude);
     const float last = std::max(std::nextafter(nearestFloat((static_cast<double>(highest) + 0.5) * unit), 0.0f), magnitude);
-    return PlainLengthRun{least, std::nextafter(last, kInfinity)};
+    return MagnitudeInterval{least, std::nextafter(last, kInfinity)};
 }
 
 bool runsAreWorkedOut(float magnitude, int significantDigits) {
@@ -608,36 +613,36 @@ bool runsAreWorkedOut(float magnitude, int significantDigits) {
            magnitude <= std::numeric_limits<float>::max();
 }
 
-}  // namespace
-
-std::optional<PlainLengthRun> plainLengthRun(float value, int significantDigits) {
-    const float magnitude = std::fabs(value);
+// The run about a magnitude, from its own rounding.
+std::optional<MagnitudeInterval> runOf(float magnitude, int significantDigits) {
     if (!runsAreWorkedOut(magnitude, significantDigits)) return std::nullopt;
     return runAbout(magnitude, roundedDigitsOfFigure(magnitude, significantDigits), significantDigits);
 }
 
-PlainLengthAndRun plainLengthAndRun(float value, int significantDigits) {
+}  // namespace
+
+PlainLengthRun plainLengthRun(float value, int significantDigits) {
     // One rounding for both where the length comes from the quick digits,
     // as it does for every figure but whole numbers of up to N digits.
     const float magnitude = std::fabs(value);
     if (runsAreWorkedOut(magnitude, significantDigits)) {
         const std::uint32_t bits = bitsOfFigure(magnitude);  // the length is the same for both signs
         if (const int whole = wholeFigureLength(bits, significantDigits); whole > 0)
-            return {whole, plainLengthRun(magnitude, significantDigits)};
+            return {whole, runOf(magnitude, significantDigits)};
         if (const std::optional<RoundedDigits> quick = quickRoundedDigits(bits, significantDigits))
             return {lengthOfDigits(*quick, significantDigits), runAbout(magnitude, *quick, significantDigits)};
     }
-    return {plainFigureLength(value, significantDigits), plainLengthRun(value, significantDigits)};
+    return {plainFigureLength(value, significantDigits), runOf(std::fabs(value), significantDigits)};
 }
 
 // The lengths of a decade E's figures: any k digits at E, or the carry to
 // 10^E (one digit, one place higher).
-void setDecadeLengths(PlainLengthSpan& span, int exponent, int significantDigits) {
-    span.shortest = span.longest = lengthOf(layoutOf(1, exponent + 1, significantDigits), 1);
+void setDecadeLengths(PlainLengthBand& band, int exponent, int significantDigits) {
+    band.lengths.shortest = band.lengths.longest = lengthOf(layoutOf(1, exponent + 1, significantDigits), 1);
     for (int k = 1; k <= significantDigits; ++k) {
         const int length = lengthOf(layoutOf(k, exponent, significantDigits), k);
-        span.shortest = std::min(span.shortest, length);
-        span.longest = std::max(span.longest, length);
+        band.lengths.shortest = std::min(band.lengths.shortest, length);
+        band.lengths.longest = std::max(band.lengths.longest, length);
     }
 }
 
@@ -645,26 +650,26 @@ void setDecadeLengths(PlainLengthSpan& span, int exponent, int significantDigits
 // ends inside the powers of ten: from the cut power 10^(E-1) plus two units
 // of its last bit (above the true one), to the float at or below the cut
 // 10^E (below the true one). Nothing below 10^-45 or within those units.
-std::optional<PlainLengthSpan> decadeBelowOne(float magnitude, int significantDigits) {
+std::optional<PlainLengthBand> decadeBelowOne(float magnitude, int significantDigits) {
     const auto cut = [](int p) {
         const CutPowerOfTen& power = kCutPowersOfTen[static_cast<std::size_t>(p - kLowestCutPower)];
         return wideOf(false, power.exponent + 63, power.significand);
     };
     int exponent = 0;
-    while (exponent - 1 > kLowestCutPower && Wide(magnitude) < cut(exponent - 1)) --exponent;
+    while (exponent - 1 > kLowestDecadePower && Wide(magnitude) < cut(exponent - 1)) --exponent;
     const CutPowerOfTen& lower = kCutPowersOfTen[static_cast<std::size_t>(exponent - 1 - kLowestCutPower)];
     const Wide least = cut(exponent - 1) + wideOf(false, lower.exponent + 1, std::uint64_t{1} << 63);
-    PlainLengthSpan span;
-    span.least = static_cast<float>(least);
-    if (Wide(span.least) < least) span.least = std::nextafter(span.least, 1.0f);
-    span.beyond = static_cast<float>(cut(exponent));
-    if (Wide(span.beyond) > cut(exponent)) span.beyond = std::nextafter(span.beyond, 0.0f);
-    if (!(magnitude >= span.least && magnitude < span.beyond)) return std::nullopt;
-    setDecadeLengths(span, exponent, significantDigits);
-    return span;
+    PlainLengthBand band;
+    band.magnitudes.low = static_cast<float>(least);
+    if (Wide(band.magnitudes.low) < least) band.magnitudes.low = std::nextafter(band.magnitudes.low, 1.0f);
+    band.magnitudes.high = static_cast<float>(cut(exponent));
+    if (Wide(band.magnitudes.high) > cut(exponent)) band.magnitudes.high = std::nextafter(band.magnitudes.high, 0.0f);
+    if (!band.magnitudes.contains(magnitude)) return std::nullopt;
+    setDecadeLengths(band, exponent, significantDigits);
+    return band;
 }
 
-std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigits, PlainValues values) {
+std::optional<PlainLengthBand> plainLengthBand(float value, int significantDigits, PlainValues values) {
     if (significantDigits < 1 || significantDigits > kDecimalDigitCount) return std::nullopt;
     const bool wholePart = values == PlainValues::WholePart;
     const float magnitude = std::fabs(value);
@@ -674,27 +679,18 @@ std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigit
     int exponent = 1;  // 10^(E-1) <= magnitude < 10^E
     // Every float is below 10^39.
     while (exponent < 39 && !(Wide(magnitude) < widePowerOfTen(exponent))) ++exponent;
-    PlainLengthSpan span;
-    if (exponent > significantDigits) return exponentFormSpan(magnitude, exponent, significantDigits);
-    span.least = exponent == 1 && wholePart ? 0.0f : figureAtLeast(powerOfTen64(exponent - 1));
-    span.beyond = figureAtMost(powerOfTen64(exponent));
+    PlainLengthBand band;
+    if (exponent > significantDigits) return exponentFormBand(magnitude, exponent, significantDigits);
+    band.magnitudes.low = exponent == 1 && wholePart ? 0.0f : figureAtLeast(powerOfTen64(exponent - 1));
+    band.magnitudes.high = figureAtMost(powerOfTen64(exponent));
     // A whole number of E digits prints as itself.
-    span.wholeLength = exponent + 2;
+    band.wholeLength = exponent + 2;
     if (wholePart) {
-        span.shortest = span.longest = span.wholeLength;
-        return span;
+        band.lengths.shortest = band.lengths.longest = band.wholeLength;
+        return band;
     }
-    setDecadeLengths(span, exponent, significantDigits);
-    return span;
-}
-
-bool plainLengthAtLeast(float value, int significantDigits, PlainValues values, int length) {
-    const float shown = values == PlainValues::WholePart ? truncateFigure(value) : value;
-    // Zero, the infinities and NaN have texts of one length each: not asked.
-    const float magnitude = std::fabs(shown);
-    if (!(magnitude > 0 && magnitude <= std::numeric_limits<float>::max())) return false;
-    const std::optional<int> width = plainFigureWidth(shown, significantDigits);
-    return width && *width >= length;
+    setDecadeLengths(band, exponent, significantDigits);
+    return band;
 }
 
 std::string formatMasked(std::string_view mask, Wide value) {

@@ -27,56 +27,58 @@ std::string formatPlain(Wide value, int significantDigits);
 // apart from the float's bits: quicker, for the schedules' running rows.
 std::string formatPlainFigure(float value, int significantDigits);
 
+// What is known of the length of a plain text without making it, for the
+// writers of running rows that lay out rows they may never write: a
+// figure's exact length, the interval of magnitudes about it whose texts
+// have that length, and a band of magnitudes with the lengths its texts may
+// have.
+
+// Magnitudes of floats from low up to below high.
+struct MagnitudeInterval {
+    float low = 0;
+    float high = 0;
+    bool contains(float magnitude) const { return magnitude >= low && magnitude < high; }
+    bool operator==(const MagnitudeInterval&) const = default;
+};
+
+// The lengths a text may have, from shortest to longest.
+struct LengthRange {
+    int shortest = 0;
+    int longest = 0;
+    bool operator==(const LengthRange&) const = default;
+};
+
 // The length of formatPlainFigure(value, significantDigits), from the same
-// digits and the same layout as the text, without making it: up to 15
-// digits mostly from one 64 x 64-bit product, quick enough for a running
-// row's figure every step. 0 for a digit count outside 1 to 18.
+// digits and the same layout as the text: up to 15 digits mostly from one
+// 64 x 64-bit product, quick enough for a running row's figure every step.
+// 0 for a digit count outside 1 to 18.
 int plainFigureLength(float value, int significantDigits);
-// The same, nothing for a digit count outside 1 to 18. Inline, as an
-// optional returned from another file comes back through memory in two
-// stores that the caller's one load of it waits for.
-inline std::optional<int> plainFigureWidth(float value, int significantDigits) {
-    const int length = plainFigureLength(value, significantDigits);
-    return length > 0 ? std::optional<int>(length) : std::nullopt;
-}
 
-// Magnitudes from least to below beyond, all of whose plain texts have one
-// length.
+// A figure's exact length and the magnitudes about it whose plain texts have
+// that length too (with significantDigits digits, 2 to 15): the figures whose
+// digits round to the same first N - 1 digits and a last digit of 1 to 9, as
+// the text's length follows from the place of its digits and their count less
+// trailing zeros. The interval is worked out where the value's own last digit
+// is not 0; nothing for zero, infinities, NaN and other digit counts. For
+// writers that need a figure's exact length every step: most steps then
+// cost two comparisons. One rounding of the digits gives both.
 struct PlainLengthRun {
-    float least = 0;
-    float beyond = 0;
-};
-
-// The magnitudes about the value's whose plain texts with significantDigits
-// digits (2 to 15) have its length: the figures whose digits round to the
-// same first N - 1 digits and a last digit of 1 to 9, as the text's length
-// follows from the place of its digits and their count less trailing zeros.
-// Worked out where the value's own last digit is not 0; nothing for zero,
-// infinities, NaN and other digit counts. For writers that need a figure's
-// exact length every step: most steps then cost two comparisons.
-std::optional<PlainLengthRun> plainLengthRun(float value, int significantDigits);
-
-// plainFigureLength and plainLengthRun of one figure together, from one
-// rounding of its digits where both come from it.
-struct PlainLengthAndRun {
     int length = 0;
-    std::optional<PlainLengthRun> run;
+    std::optional<MagnitudeInterval> sameLength;
 };
-PlainLengthAndRun plainLengthAndRun(float value, int significantDigits);
+PlainLengthRun plainLengthRun(float value, int significantDigits);
 
-// Which values a PlainLengthSpan speaks of: the figures themselves, or the
+// Which values a PlainLengthBand speaks of: the figures themselves, or the
 // whole parts (truncateFigure) of the figures.
 enum class PlainValues { Figure, WholePart };
 
 // The lengths the plain format gives over a band of magnitudes: for every
-// float whose magnitude lies from least to below beyond, the text is from
-// shortest to longest characters long (both the same where the band allows
-// one length only, as for whole parts of E digits, E <= N).
-struct PlainLengthSpan {
-    float least = 0;
-    float beyond = 0;
-    int shortest = 0;
-    int longest = 0;
+// float whose magnitude lies in magnitudes, the text has one of lengths
+// (one only where the band allows one, as for whole parts of E digits,
+// E <= N).
+struct PlainLengthBand {
+    MagnitudeInterval magnitudes;
+    LengthRange lengths;
     // The length of every whole number's text in the band, where they share
     // one (a decade of E digits, E <= N: E + 2); 0 where they do not.
     int wholeLength = 0;
@@ -86,19 +88,11 @@ struct PlainLengthSpan {
 // 10 from 0), or above N digits, where the exponent form holds, the band
 // between two leading digits (kept clear of the values that round to one
 // digit); worked out from the layout of the plain format's forms rather
-// than from the value's digits: cheap to test a figure against, for writers
-// that need lengths of texts they may never make. Nothing for zero,
-// infinities, NaN, figures below 10^-45, magnitudes in those clearances (and
-// within a few units of 2^-64 of a power of ten below 1), or a digit count
-// outside 1 to 18.
-std::optional<PlainLengthSpan> plainLengthSpan(float value, int significantDigits, PlainValues values);
-
-// Whether the plain text of the value (or of its whole part) with
-// significantDigits digits is at least length characters long: the length of
-// plainFigureWidth, for the writers that need only which side of a length a
-// text falls on. False for zero, infinities, NaN (texts of one length each)
-// and a digit count outside 1 to 18.
-bool plainLengthAtLeast(float value, int significantDigits, PlainValues values, int length);
+// than from the value's digits: cheap to test a figure against. Nothing for
+// zero, infinities, NaN, figures below 10^-45, magnitudes in those
+// clearances (and within a few units of 2^-64 of a power of ten below 1),
+// or a digit count outside 1 to 18.
+std::optional<PlainLengthBand> plainLengthBand(float value, int significantDigits, PlainValues values);
 
 // A NumberMask: prefix, field of "#" with an optional ".", suffix.
 using NumberMask = std::string_view;

@@ -53,7 +53,7 @@ class RunningLine {
 public:
     explicit RunningLine(float totalMonths)
         : totalMonths_(totalMonths), row_(kRunningRow, kRunningColumn, kRunningLinePieces) {
-        const int widest[] = {22, plainFigureWidth(totalMonths, 7).value_or(0)};  // the widest capital text
+        const int widest[] = {22, plainFigureLength(totalMonths, 7)};  // the widest capital text
         widest_ = row_.cellsOfLengths(widest);
     }
 

@@ -1,5 +1,6 @@
 // The two schedules in their plainest form: every month of a loan and every
-// pass of a savings period computed and written one by one, row by row. The
+// pass of a savings period computed and written one by one, row by row (see
+// PlainRowWriter.h for the plain writer of any running row). The
 // program's schedules leave out rows no frame shows and passes that can no
 // longer change anything; the tests and the fuzz targets hold them against
 // these loops, screen and figures alike.
@@ -44,6 +45,31 @@ inline ScheduleScreen screenOf(std::initializer_list<float> figures) {
     s.pixels.assign(frame.pixels, frame.pixels + kScreenWidth * kScreenHeight);
     s.cursor = cursorPosition();
     return s;
+}
+
+// The heading (row 15) and the running row of the month (row 16), written
+// whole: the balance and the interest in whole euros, the month count and
+// the amount paid as stored.
+inline void printMonthRow(const LoanCase& loanCase) {
+    moveCursor(kScheduleHeadingRow, kScheduleColumn);
+    printText(kScheduleHeading);
+    endLine();
+    moveCursor(kScheduleRow, kScheduleColumn);
+    printPreciseNumber(truncateNumber(loanCase.balance));
+    nextPrintZone();
+    nextPrintZone();
+    printNumber(loanCase.monthCount);
+    nextPrintZone();
+    printNumber(loanCase.paidSoFar);
+    nextPrintZone();
+    printPreciseNumber(truncateNumber(loanCase.interestSoFar));
+    endLine();
+}
+
+// One month of the loan: advanceMonth, then printMonthRow.
+inline void tabulateMonth(LoanCase& loanCase) {
+    advanceMonth(loanCase);
+    printMonthRow(loanCase);
 }
 
 // months months, each row written whole, then the final row if one follows.

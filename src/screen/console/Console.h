@@ -12,7 +12,9 @@
 //
 // Ten codes act instead of printing when written through the console: 7 beep,
 // 9 tab, 10 and 13 line end, 11 home, 12 clear, 28..31 cursor right, left, up,
-// down. Out-of-range arguments end the program with an error report.
+// down. Out-of-range arguments end the program with an error report. Where a
+// text or a pad goes from the cursor (the fit rule, the print zones) is
+// CursorRule's, which the running rows lay out their rows by.
 #pragma once
 
 #include <cstdint>
@@ -20,34 +22,10 @@
 #include <string>
 #include <string_view>
 
+#include "screen/console/CursorRule.h"
 #include "screen/io/ActiveDevice.h"
 
 namespace zins {
-
-inline constexpr int kConsoleRows = 30;
-inline constexpr int kConsoleColumns = 80;
-
-// The print zones: 14 columns wide, starting at columns 1, 15, 29, 43, 57.
-inline constexpr int kPrintZoneColumns = 14;
-
-// The blanks nextPrintZone writes from a column (1..80, 81 after the row's
-// last cell): up to the next zone start, a whole zone from a zone start.
-// Nothing where no whole zone would follow on the row: nextPrintZone ends
-// the line instead.
-constexpr std::optional<int> printZonePadding(int column) {
-    const int c0 = column - 1;
-    const int n = kPrintZoneColumns - c0 % kPrintZoneColumns;
-    if (c0 + n + kPrintZoneColumns >= kConsoleColumns) return std::nullopt;
-    return n;
-}
-
-// printText's fit rule: whether a text of this length is written from the
-// column on (true), or from column 1 of the next row, since it fits on a
-// row but not into the rest of this one. A text longer than a row starts
-// where it stands and wraps.
-constexpr bool fitsOnTheRow(int column, int length) {
-    return length > kConsoleColumns || column + length - 1 <= kConsoleColumns;
-}
 
 // Switches to the graphics screen: all pixels colour 0, standard colours
 // (colour 0 black), foreground 15, cursor home, no characters.

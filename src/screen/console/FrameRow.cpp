@@ -11,43 +11,6 @@ namespace zins {
 
 namespace {
 
-// The cursor of printText and nextPrintZone over the cells of three rows
-// from firstRow: false once it would write outside them or on row 30, where
-// the screen may scroll.
-struct CellCursor {
-    int firstRow;
-    int r;
-    int c;
-    RowCells& cells;
-
-    bool cell() {
-        if (r - firstRow > 2 || r >= kConsoleRows) return false;
-        cells.add(r - firstRow, c);
-        return true;
-    }
-    void lineEnd() {
-        c = 1;
-        ++r;
-    }
-    // The cells of a text of this length from the cursor on, the row full or not.
-    bool text(int length) {
-        for (int i = 0; i < length; ++i) {
-            if (!cell()) return false;
-            if (c < kConsoleColumns) {
-                ++c;
-            } else {
-                lineEnd();
-            }
-        }
-        return true;
-    }
-    bool padTo(int end) {
-        for (; c < end; ++c)
-            if (!cell()) return false;
-        return true;
-    }
-};
-
 // Whether a finite figure is a whole number, from its bits: none of its
 // significand's bits lie below the binary point.
 bool isWholeFigure(float value) {
@@ -60,157 +23,20 @@ bool isWholeFigure(float value) {
 
 }  // namespace
 
-std::optional<RowCells> cellsWritten(int row, int column, std::span<const LengthRange> pieces) {
-    RowCells cells;
-    CellCursor cursor{row, row, column, cells};
-    int spread = 0;  // the cursor stands somewhere from c to c + spread on row r
-    for (const LengthRange& piece : pieces) {
-        if (piece.shortest == kZonePiece) {
-            // From anywhere in the spread the pad must end at the same
-            // place; the text or the pad covers every cell up to it.
-            const std::optional<int> near = printZonePadding(cursor.c);
-            const std::optional<int> far = printZonePadding(cursor.c + spread);
-            if (!near || !far) {
-                if (near || far || spread > 0) return std::nullopt;
-                cursor.lineEnd();
-                continue;
-            }
-            const int end = cursor.c + *near;
-            if (cursor.c + spread + *far != end) return std::nullopt;
-            if (!cursor.padTo(end)) return std::nullopt;
-            spread = 0;
-            continue;
-        }
-        if (spread > 0) return std::nullopt;  // a text after a text of unsettled length
-        if (fitsOnTheRow(cursor.c, piece.shortest) != fitsOnTheRow(cursor.c, piece.longest)) return std::nullopt;
-        if (!fitsOnTheRow(cursor.c, piece.shortest)) cursor.lineEnd();
-        // An unsettled end stays inside its row, short of the last cell.
-        if (piece.longest > piece.shortest && cursor.c + piece.longest - 1 >= kConsoleColumns) return std::nullopt;
-        if (!cursor.text(piece.shortest)) return std::nullopt;
-        spread = piece.longest - piece.shortest;
-    }
-    if (spread > 0 || cursor.r >= kConsoleRows) return std::nullopt;
-    return cells;
-}
-
-std::optional<RowCells> cellsOfEveryLength(int row, int column, std::span<const LengthRange> pieces) {
-    // Where the cursor may stand before each piece: a row of three (or the
-    // one after them) and a column.
-    using Places = std::array<bool, 4 * (kConsoleColumns + 1)>;
-    Places places{}, next{};
-    const auto place = [row](int r, int c) { return static_cast<std::size_t>((r - row) * (kConsoleColumns + 1) + c); };
-    places[place(row, column)] = true;
-    RowCells cells;
-    for (const LengthRange& piece : pieces) {
-        next.fill(false);
-        for (std::size_t at = 0; at < places.size(); ++at) {
-            if (!places[at]) continue;
-            const int r = row + static_cast<int>(at) / (kConsoleColumns + 1);
-            const int c = static_cast<int>(at) % (kConsoleColumns + 1);
-            const bool zone = piece.shortest == kZonePiece;
-            for (int length = piece.shortest; length <= piece.longest; ++length) {
-                CellCursor cursor{row, r, c, cells};
-                if (zone) {
-                    const std::optional<int> pad = printZonePadding(c);
-                    if (!pad) {
-                        cursor.lineEnd();
-                    } else if (!cursor.padTo(c + *pad)) {
-                        return std::nullopt;
-                    }
-                } else {
-                    if (!fitsOnTheRow(c, length)) cursor.lineEnd();
-                    if (!cursor.text(length)) return std::nullopt;
-                }
-                if (cursor.r - row > 3 || cursor.r >= kConsoleRows) return std::nullopt;
-                next[place(cursor.r, cursor.c)] = true;
-            }
-        }
-        places.swap(next);
-    }
-    return cells;
-}
-
-std::optional<RowCells> cellsWritten(int row, int column, std::span<const int> lengths) {
-    // Rows of up to 16 pieces without the heap: the schedules ask this often.
-    std::array<LengthRange, 16> few{};
-    std::vector<LengthRange> many;
-    const std::span<LengthRange> pieces =
-        lengths.size() <= few.size() ? std::span(few).first(lengths.size()) : (many.resize(lengths.size()), std::span(many));
-    for (std::size_t i = 0; i < lengths.size(); ++i) pieces[i] = {lengths[i], lengths[i]};
-    return cellsWritten(row, column, std::span<const LengthRange>(pieces));
-}
-
 FrameRow::FrameRow(int row, int column, std::span<const Piece> pieces, std::optional<Heading> heading)
     : row_(row), column_(column), pieces_(pieces.begin(), pieces.end()), heading_(heading) {
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
         const Piece::Kind kind = pieces_[i].kind;
-        if (kind == Piece::Kind::Figure || kind == Piece::Kind::WholePart) figurePieces_.push_back(i);
-    }
-    kept_.reserve(kMostKept);
-    pending_.resize(kMostPending);
-    pendingLengths_.resize(kMostPending);
-    mattering_.reserve(kMostPending);
-}
-
-int FrameRow::exactLength(std::size_t figure, float value) const {
-    const Piece& piece = pieces_[figurePieces_[figure]];
-    const float shown = piece.kind == Piece::Kind::WholePart ? truncateFigure(value) : value;
-    return plainFigureWidth(shown, piece.significantDigits).value_or(0);
-}
-
-bool FrameRow::runWorthFinding(const Piece& piece) {
-    // Beyond 7 digits a float seldom shares its run with another: not worth
-    // the digits it takes to find.
-    return piece.kind == Piece::Kind::Figure && piece.significantDigits <= 7;
-}
-
-PlainLengthAndRun FrameRow::lengthAndRun(std::size_t figure, float value) const {
-    const Piece& piece = pieces_[figurePieces_[figure]];
-    if (!runWorthFinding(piece)) return {exactLength(figure, value), std::nullopt};
-    return plainLengthAndRun(value, piece.significantDigits);
-}
-
-void FrameRow::learnSameLength(std::size_t figure, const std::optional<PlainLengthRun>& run) {
-    FigureLength& length = lengths_[figure];
-    length.sameLeast = length.sameBeyond = 0;
-    if (!run) return;
-    length.sameLeast = run->least;
-    length.sameBeyond = run->beyond;
-    if (length.hasBand) {
-        length.sameLeast = std::max(length.sameLeast, length.least);
-        length.sameBeyond = std::min(length.sameBeyond, length.beyond);
-    }
-}
-
-bool FrameRow::learnLength(std::size_t figure, float value) {
-    FigureLength& length = lengths_[figure];
-    const LengthRange before = length.range;
-    const float magnitude = std::fabs(value);
-    if (!(length.hasBand && magnitude >= length.least && magnitude < length.beyond)) {
-        const Piece& piece = pieces_[figurePieces_[figure]];
-        const auto span = plainLengthSpan(
-            value, piece.significantDigits,
-            piece.kind == Piece::Kind::WholePart ? PlainValues::WholePart : PlainValues::Figure);
-        length.hasBand = span.has_value();
-        if (span) {
-            length.least = span->least;
-            length.beyond = span->beyond;
-            length.bandRange = {span->shortest, span->longest};
-            length.bandWholeLength = span->wholeLength;
+        if (kind == Piece::Kind::Figure || kind == Piece::Kind::WholePart) {
+            lengths_[figurePieces_.size()] = FigureLength(
+                pieces_[i].significantDigits, kind == Piece::Kind::WholePart ? PlainValues::WholePart : PlainValues::Figure);
+            figurePieces_.push_back(i);
         }
     }
-    length.exactInBand = false;
-    if (length.hasBand) {
-        length.source = FigureLength::Source::Band;
-        length.range = length.bandRange;
-    } else {
-        const PlainLengthAndRun exact = lengthAndRun(figure, value);
-        length.source = FigureLength::Source::Exact;
-        length.bits = bitsOfFigure(value);
-        length.range = {exact.length, exact.length};
-        learnSameLength(figure, exact.run);
-    }
-    return length.range != before;
+    kept_.reserve(kMostKept);
+    held_.rows.resize(HeldRows::kMost);
+    settling_.lengths.resize(HeldRows::kMost);
+    settling_.shown.reserve(HeldRows::kMost);
 }
 
 std::optional<RowCells> FrameRow::cellsFromRanges(const Ranges& figureRanges) const {
@@ -245,7 +71,7 @@ const FrameRow::Layout& FrameRow::layoutFor(const Ranges& ranges) const {
         const bool fits = range.shortest >= 0 && range.shortest < 32 && range.longest >= 0 && range.longest < 32;
         key = fits ? key << 10 | static_cast<std::uint64_t>(range.shortest) << 5 | static_cast<std::uint64_t>(range.longest) : 0;
     }
-    Layout& layout = layouts_[((key * 0x9E3779B97F4A7C15u) >> 32) % kLayouts];
+    Layout& layout = cache_.layouts[((key * 0x9E3779B97F4A7C15u) >> 32) % LayoutCache::kLayouts];
     if (!layout.known || layout.key != key || (key == 0 && layout.ranges != ranges)) {
         layout.known = true;
         layout.key = key;
@@ -258,32 +84,22 @@ const FrameRow::Layout& FrameRow::layoutFor(const Ranges& ranges) const {
     return layout;
 }
 
-const FrameRow::Layout& FrameRow::layoutOfRanges() const {
+FrameRow::Ranges FrameRow::currentRanges() const {
     Ranges ranges{};
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].range;
-    return layoutFor(ranges);
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].range();
+    return ranges;
 }
 
+const FrameRow::Layout& FrameRow::layoutOfRanges() const { return layoutFor(currentRanges()); }
+
 int FrameRow::settlingLengthOf(std::size_t figure) const {
-    const FigureLength& length = lengths_[figure];
-    Ranges ranges{};
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].range;
-    for (int from = length.bandRange.shortest + 1; from <= length.bandRange.longest; ++from) {
-        ranges[figure] = {from, length.bandRange.longest};
+    const LengthRange band = lengths_[figure].band().lengths;
+    Ranges ranges = currentRanges();
+    for (int from = band.shortest + 1; from <= band.longest; ++from) {
+        ranges[figure] = {from, band.longest};
         if (layoutFor(ranges).cells) return from;
     }
     return 0;
-}
-
-bool FrameRow::narrowLength(std::size_t figure, float value, const PlainLengthAndRun& exact) {
-    FigureLength& length = lengths_[figure];
-    if (!length.hasBand || length.settlingLength == 0 || exact.length < length.settlingLength) return false;
-    length.source = FigureLength::Source::Exact;
-    length.bits = bitsOfFigure(value);
-    length.range = {length.settlingLength, length.bandRange.longest};
-    length.exactInBand = true;
-    learnSameLength(figure, exact.run);
-    return true;
 }
 
 void FrameRow::settleLayout(std::span<const float> figures) {
@@ -293,29 +109,20 @@ void FrameRow::settleLayout(std::span<const float> figures) {
     // lengths settle the cells keeps those lengths, with no exact one.
     for (std::size_t f = figurePieces_.size(); f-- > 0 && layoutOfRanges().inDoubt;) {
         FigureLength& length = lengths_[f];
-        if (length.range.shortest == length.range.longest) continue;
-        const PlainLengthAndRun exact = lengthAndRun(f, figures[f]);
-        if (length.hasBand && length.range == length.bandRange) {
-            length.settlingLength = settlingLengthOf(f);
-            if (narrowLength(f, figures[f], exact)) continue;
-        }
-        length.source = FigureLength::Source::Exact;
-        length.bits = bitsOfFigure(figures[f]);
-        length.range = {exact.length, exact.length};
-        length.exactInBand = length.hasBand;
-        learnSameLength(f, exact.run);
+        if (length.range().shortest == length.range().longest) continue;
+        length.makeExact(figures[f], length.spansBand() ? settlingLengthOf(f) : 0);
     }
     // Other lengths may still cover the same cells: the rows stay alike.
     const std::optional<RowCells> cells = layoutOfRanges().cells;
-    if (!layoutKnown_ || cells != layout_) ++layoutNumber_;
-    layout_ = cells;
-    layoutKnown_ = true;
+    if (!layout_.known || cells != layout_.cells) ++layout_.number;
+    layout_.cells = cells;
+    layout_.known = true;
 }
 
 const std::optional<RowCells>& FrameRow::widestOf(const Ranges& ranges) {
-    for (const Widest& widest : widest_)
+    for (const Widest& widest : cache_.widest)
         if (widest.known && widest.ranges == ranges) return widest.cells;
-    Widest& widest = widest_[nextWidest_++ % widest_.size()];
+    Widest& widest = cache_.widest[cache_.nextWidest++ % cache_.widest.size()];
     widest.known = true;
     widest.ranges = ranges;
     const auto pieces = pieceRanges(ranges);
@@ -323,53 +130,43 @@ const std::optional<RowCells>& FrameRow::widestOf(const Ranges& ranges) {
     return widest.cells;
 }
 
-bool FrameRow::startPending(std::span<const float> figures) {
+bool FrameRow::startHolding(std::span<const float> figures) {
     if (!withinBands(figures)) return false;
     Ranges ranges{};
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].bandRange;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = lengths_[f].band().lengths;
     const Layout& layout = layoutFor(ranges);
     if (!layout.inDoubt) {
         // The bands settle the cells: every figure goes back to its band,
         // exact lengths worked out because of others' doubts included. The
         // cells are those of any lengths in the bands, so the layout stays.
-        for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-            FigureLength& length = lengths_[f];
-            length.source = FigureLength::Source::Band;
-            length.range = length.bandRange;
-            length.exactInBand = false;
-        }
-        noteUnchanged();
+        for (std::size_t f = 0; f < figurePieces_.size(); ++f) lengths_[f].backToBand();
         return false;
     }
     const std::optional<RowCells>& widest = widestOf(ranges);
     if (!widest) return false;
-    pendingWidest_ = *widest;
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        pendingLeast_[f] = lengths_[f].least;
-        pendingBeyond_[f] = lengths_[f].beyond;
-    }
+    held_.reach = *widest;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) held_.bands[f] = lengths_[f].band().magnitudes;
     return holdWithinBands(figures);
 }
 
 int FrameRow::heldLength(std::size_t figure, float value) {
     // Months next to each other often share a run of one length.
-    SameLength& run = pendingRuns_[figure];
-    const float magnitude = std::fabs(value);
-    if (magnitude >= run.least && magnitude < run.beyond) return run.length;
-    const PlainLengthAndRun both = lengthAndRun(figure, value);
-    run = {both.run ? both.run->least : 0, both.run ? both.run->beyond : 0, both.length};
-    return both.length;
+    SameLength& run = settling_.runs[figure];
+    if (run.magnitudes.contains(std::fabs(value))) return run.length;
+    const PlainLengthRun exact = lengths_[figure].lengthAndRun(value);
+    run = {exact.sameLength.value_or(MagnitudeInterval{}), exact.length};
+    return exact.length;
 }
 
-std::optional<RowCells> FrameRow::pendingCells(std::size_t row) {
+std::optional<RowCells> FrameRow::heldCells(std::size_t row) {
     Ranges lengths{};
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        const LengthRange& range = settlingRanges_[f];
+        const LengthRange& range = settling_.ranges[f];
         int length = range.shortest;
-        if (lengthsStored_[f]) {
-            length = pendingLengths_[row][f];
+        if (settling_.lengthsStored[f]) {
+            length = settling_.lengths[row][f];
         } else if (range.shortest != range.longest) {
-            length = heldLength(f, pending_[row][f]);
+            length = heldLength(f, held_.rows[row][f]);
         }
         lengths[f] = {length, length};
     }
@@ -379,16 +176,16 @@ std::optional<RowCells> FrameRow::pendingCells(std::size_t row) {
 std::optional<RowCells> FrameRow::reachOfWholeFigures() {
     bool narrower = false;
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        const FigureLength& length = lengths_[f];
-        if (length.bandWholeLength == 0 || length.bandRange.shortest == length.bandRange.longest) continue;
+        const PlainLengthBand& band = lengths_[f].band();
+        if (band.wholeLength == 0 || band.lengths.shortest == band.lengths.longest) continue;
         bool whole = true;
-        for (std::size_t i = 0; i < pendingCount_ && whole; ++i) whole = isWholeFigure(pending_[i][f]);
+        for (std::size_t i = 0; i < held_.count && whole; ++i) whole = isWholeFigure(held_.rows[i][f]);
         if (!whole) continue;
-        settlingRanges_[f] = {length.bandWholeLength, length.bandWholeLength};
+        settling_.ranges[f] = {band.wholeLength, band.wholeLength};
         narrower = true;
     }
     if (!narrower) return std::nullopt;
-    return widestOf(settlingRanges_);
+    return widestOf(settling_.ranges);
 }
 
 void FrameRow::narrowToExactRanges(RowCells& reach, const RowCells& covered) {
@@ -396,36 +193,37 @@ void FrameRow::narrowToExactRanges(RowCells& reach, const RowCells& covered) {
     std::array<std::size_t, kMostFigures> order{};
     std::size_t inDoubt = 0;
     for (std::size_t f = 0; f < figurePieces_.size(); ++f)
-        if (settlingRanges_[f].shortest != settlingRanges_[f].longest) order[inDoubt++] = f;
-    const auto spread = [this](std::size_t f) { return settlingRanges_[f].longest - settlingRanges_[f].shortest; };
+        if (settling_.ranges[f].shortest != settling_.ranges[f].longest) order[inDoubt++] = f;
+    const auto spread = [this](std::size_t f) { return settling_.ranges[f].longest - settling_.ranges[f].shortest; };
     std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(inDoubt),
                      [&spread](std::size_t a, std::size_t b) { return spread(a) < spread(b); });
     for (std::size_t k = 0; k < inDoubt; ++k) {
         const std::size_t f = order[k];
         LengthRange held{std::numeric_limits<int>::max(), 0};
-        for (std::size_t i = 0; i < pendingCount_; ++i) {
-            const int length = heldLength(f, pending_[i][f]);
-            pendingLengths_[i][f] = static_cast<std::uint8_t>(length);
+        for (std::size_t i = 0; i < held_.count; ++i) {
+            const int length = heldLength(f, held_.rows[i][f]);
+            settling_.lengths[i][f] = static_cast<std::uint8_t>(length);
             held = {std::min(held.shortest, length), std::max(held.longest, length)};
         }
-        lengthsStored_[f] = true;
-        settlingRanges_[f] = held;
-        if (const std::optional<RowCells>& cells = widestOf(settlingRanges_)) reach = *cells;
+        settling_.lengthsStored[f] = true;
+        settling_.ranges[f] = held;
+        if (const std::optional<RowCells>& cells = widestOf(settling_.ranges)) reach = *cells;
         if (reach.within(covered)) return;
     }
 }
 
-void FrameRow::settlePending() {
+void FrameRow::settleHeld() {
     // From the newest row back: the cells the rows after each one cover,
     // until they cover every cell an older row can reach.
     RowCells covered;
-    RowCells reach = pendingWidest_;
+    RowCells reach = held_.reach;
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        settlingRanges_[f] = lengths_[f].bandRange;
-        lengthsStored_[f] = false;
+        settling_.ranges[f] = lengths_[f].band().lengths;
+        settling_.lengthsStored[f] = false;
     }
-    mattering_.clear();  // newest first
-    for (std::size_t i = pendingCount_, examined = 0; i-- > 0 && !reach.within(covered); ++examined) {
+    std::vector<std::pair<std::size_t, RowCells>>& shown = settling_.shown;
+    shown.clear();
+    for (std::size_t i = held_.count, examined = 0; i-- > 0 && !reach.within(covered); ++examined) {
         if (examined == kRowsBeforeWholeFigures) {
             if (const std::optional<RowCells> whole = reachOfWholeFigures()) reach = *whole;
             if (reach.within(covered)) break;
@@ -434,81 +232,47 @@ void FrameRow::settlePending() {
             narrowToExactRanges(reach, covered);
             if (reach.within(covered)) break;
         }
-        const std::optional<RowCells> cells = pendingCells(i);
+        const std::optional<RowCells> cells = heldCells(i);
         if (!cells) {
             // Not to be: the widest cells came from every length of the
             // bands. Should it happen, every row is written, in its order.
             writeKept();
-            for (std::size_t j = 0; j < pendingCount_; ++j) write(pending_[j]);
-            pendingCount_ = 0;
-            layoutKnown_ = false;
+            for (std::size_t j = 0; j < held_.count; ++j) write(held_.rows[j]);
+            held_.count = 0;
+            layout_.known = false;
             return;
         }
         if (cells->within(covered)) continue;
         covered.add(*cells);
-        mattering_.push_back({i, *cells});
+        shown.push_back({i, *cells});
     }
     kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [&covered](const Kept& kept) { return kept.cells.within(covered); }),
                 kept_.end());
-    for (std::size_t k = mattering_.size(); k-- > 0;) {
+    for (std::size_t k = shown.size(); k-- > 0;) {
         if (kept_.size() == kMostKept) writeKept();
         Kept& kept = kept_.emplace_back();
-        kept.figures = pending_[mattering_[k].first];
-        kept.cells = mattering_[k].second;
-        kept.layout = layoutNumber_;
+        kept.figures = held_.rows[shown[k].first];
+        kept.cells = shown[k].second;
+        kept.layout = layout_.number;
     }
-    pendingCount_ = 0;
+    held_.count = 0;
     // The next row is laid out afresh, and replaces none of these.
-    ++layoutNumber_;
-    layoutKnown_ = false;
-}
-
-void FrameRow::noteUnchanged() {
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        const FigureLength& length = lengths_[f];
-        Unchanged& unchanged = unchanged_[f];
-        unchanged = {};
-        if (length.source == FigureLength::Source::Band) {
-            unchanged = {length.least, length.beyond, 0, false};
-        } else if (length.source == FigureLength::Source::Exact) {
-            unchanged = {length.sameLeast, length.sameBeyond, length.bits, true};
-        }
-    }
+    ++layout_.number;
+    layout_.known = false;
 }
 
 void FrameRow::showChanged(std::span<const float> figures) {
-    if (startPending(figures)) return;
-    bool changed = !layoutKnown_;
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        const float value = figures[f];
-        if (lengthUnchanged(f, value)) continue;
-        FigureLength& length = lengths_[f];
-        const float magnitude = std::fabs(value);
-        if (length.exactInBand && magnitude >= length.least && magnitude < length.beyond) {
-            // Still in the band that left the cells in doubt: long enough
-            // for the lengths that settle it, or exact again.
-            const LengthRange before = length.range;
-            const PlainLengthAndRun exact = lengthAndRun(f, value);
-            if (!narrowLength(f, value, exact)) {
-                length.bits = bitsOfFigure(value);
-                length.range = {exact.length, exact.length};
-                learnSameLength(f, exact.run);
-            }
-            if (length.range != before) changed = true;
-            continue;
-        }
-        if (learnLength(f, value)) changed = true;
-    }
+    if (startHolding(figures)) return;
+    bool changed = !layout_.known;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f)
+        if (!lengths_[f].unchanged(figures[f]) && lengths_[f].learn(figures[f])) changed = true;
     if (changed) settleLayout(figures);
-    noteUnchanged();
 
-    // The figures go straight to where they are kept: a copy made here and
-    // copied on would be read back in other widths than it was written in,
-    // which stalls.
+    // The figures go straight to where they are kept.
     const auto keep = [&figures, count = figurePieces_.size()](Figures& kept) {
         std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(count), kept.begin());
     };
-    if (!layout_) {
+    if (!layout_.cells) {
         flush();
         Figures now{};
         keep(now);
@@ -516,7 +280,7 @@ void FrameRow::showChanged(std::span<const float> figures) {
         return;
     }
     // The same layout covers the same cells: the row before is covered.
-    if (!kept_.empty() && kept_.back().layout == layoutNumber_) {
+    if (!kept_.empty() && kept_.back().layout == layout_.number) {
         keep(kept_.back().figures);
         return;
     }
@@ -524,12 +288,12 @@ void FrameRow::showChanged(std::span<const float> figures) {
     // at the end: what the rows between write there, this one overwrites.
     // (Two layouts in turn, neither covering the other, keep two rows, not 64.)
     kept_.erase(std::remove_if(kept_.begin(), kept_.end(),
-                               [this](const Kept& kept) { return kept.cells.within(*layout_); }),
+                               [this](const Kept& kept) { return kept.cells.within(*layout_.cells); }),
                 kept_.end());
     if (kept_.size() == kMostKept) flush();
     Kept& kept = kept_.emplace_back();
-    kept.cells = *layout_;
-    kept.layout = layoutNumber_;
+    kept.cells = *layout_.cells;
+    kept.layout = layout_.number;
     keep(kept.figures);
 }
 
@@ -539,7 +303,7 @@ void FrameRow::showFrame() {
 }
 
 void FrameRow::flush() {
-    if (pendingCount_ != 0) settlePending();
+    if (held_.count != 0) settleHeld();
     writeKept();
 }
 
@@ -579,22 +343,7 @@ std::optional<RowCells> FrameRow::cellsOfLengths(std::span<const int> figureLeng
 
 std::optional<RowCells> FrameRow::cellsOf(std::span<const float> figures) const {
     std::array<int, kMostFigures> lengths{};
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-        // A figure whose exact length is known already, as a period that
-        // stays, is not laid out again.
-        // So is one in the band learnt last where that band has one length.
-        const FigureLength& known = lengths_[f];
-        const float magnitude = std::fabs(figures[f]);
-        if (known.source == FigureLength::Source::Exact && known.bits == bitsOfFigure(figures[f]) &&
-            known.range.shortest == known.range.longest) {
-            lengths[f] = known.range.shortest;
-        } else if (known.hasBand && known.bandRange.shortest == known.bandRange.longest && magnitude >= known.least &&
-                   magnitude < known.beyond) {
-            lengths[f] = known.bandRange.shortest;
-        } else {
-            lengths[f] = exactLength(f, figures[f]);
-        }
-    }
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) lengths[f] = lengths_[f].lengthOf(figures[f]);
     return cellsOfLengths(std::span(lengths).first(figurePieces_.size()));
 }
 

@@ -10,7 +10,7 @@
 // cells a row covers follow from the lengths of its texts: so of the rows
 // not yet written, a row is dropped once a later one covers all its cells,
 // and those left are written in their order at the next frame. The lengths
-// are known without the texts from bands of magnitudes (plainLengthSpan):
+// are known without the texts from bands of magnitudes (plainLengthBand):
 // within its band a figure's text may change its length without moving
 // anything a zone pad after it reaches. Only a row whose cells those bands
 // leave in doubt has its lengths worked out from its figures; a row that
@@ -19,6 +19,11 @@
 // bands are held back and worked out together, the newest first, so that
 // the older ones the newer cover need no lengths at all.
 //
+// FrameRow keeps and schedules the rows and asks two others: the cells of a
+// row of lengths come from the console's cursor rule (CursorRule.h), what is
+// known of each figure's length from FigureLength (numbers/FigureLength.h).
+// tests/support/PlainRowWriter.h is the plain writer it is held against.
+//
 // The caller owns the same promise as for RunningRow: between two rows
 // nothing else writes into the row's cells, and the colour stays.
 #pragma once
@@ -26,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -33,55 +39,13 @@
 #include <utility>
 #include <vector>
 
-#include "numbers/FigureBits.h"
+#include "numbers/FigureLength.h"
 #include "numbers/NumberFormat.h"
 #include "screen/console/Console.h"
+#include "screen/console/CursorRule.h"
 #include "screen/console/RunningRow.h"
 
 namespace zins {
-
-// A set of cells in three consecutive console rows.
-struct RowCells {
-    std::array<std::uint64_t, 4> bits{};  // cell (r, c) of the three rows: bit 80 r + c - 1
-
-    bool within(const RowCells& other) const {
-        for (std::size_t i = 0; i < bits.size(); ++i)
-            if ((bits[i] & ~other.bits[i]) != 0) return false;
-        return true;
-    }
-    void add(int rowOffset, int column) {
-        const auto bit = static_cast<std::size_t>(rowOffset * kConsoleColumns + column - 1);
-        bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
-    }
-    void add(const RowCells& other) {
-        for (std::size_t i = 0; i < bits.size(); ++i) bits[i] |= other.bits[i];
-    }
-    bool operator==(const RowCells&) const = default;
-};
-
-// A zone piece among the lengths of cellsWritten.
-inline constexpr int kZonePiece = -1;
-
-// The lengths a text piece may have, from shortest to longest; a zone
-// piece is {kZonePiece, kZonePiece}.
-struct LengthRange {
-    int shortest = 0;
-    int longest = 0;
-    bool operator==(const LengthRange&) const = default;
-};
-
-// The cells that a rewrite from row, column covers whose pieces have the
-// given lengths, followed by a line end: what printText and nextPrintZone
-// would write, worked out from the lengths alone. Nothing when the writing
-// would leave the three rows from row on or reach row 30, where the screen
-// may scroll; with ranges of lengths, nothing too where the cells differ
-// between lengths of the ranges.
-std::optional<RowCells> cellsWritten(int row, int column, std::span<const LengthRange> pieces);
-std::optional<RowCells> cellsWritten(int row, int column, std::span<const int> lengths);
-
-// Every cell that some choice of lengths in the ranges covers; nothing where
-// some choice would leave the three rows or reach row 30.
-std::optional<RowCells> cellsOfEveryLength(int row, int column, std::span<const LengthRange> pieces);
 
 class FrameRow {
 public:
@@ -109,16 +73,16 @@ public:
     FrameRow(int row, int column, std::span<const Piece> pieces, std::optional<Heading> heading = std::nullopt);
 
     // One step's row: the figures of its Figure and WholePart pieces in
-    // order, as many as the pieces. (The tests of every step go by the
-    // count of the caller's array, which the compiler knows.)
+    // order, as many as the pieces. Inline, with the tests of most steps:
+    // the schedules call it every step.
     void show(std::span<const float> figures) {
-        if (pendingCount_ != 0) {
+        if (held_.count != 0) {
             if (holdWithinBands(figures)) return;
-            settlePending();
+            settleHeld();
         }
         // Most steps: every length as before, so the row covers the cells of
         // the row before, which it replaces.
-        if (!kept_.empty() && kept_.back().layout == layoutNumber_ && lengthsUnchanged(figures)) {
+        if (!kept_.empty() && kept_.back().layout == layout_.number && lengthsUnchanged(figures)) {
             std::copy(figures.begin(), figures.end(), kept_.back().figures.begin());
             return;
         }
@@ -140,27 +104,8 @@ public:
 
 private:
     using Figures = std::array<float, kMostFigures>;
-
-    // What is known of the length of a figure piece's text: from a band of
-    // magnitudes, or exact for one figure.
-    struct FigureLength {
-        enum class Source { None, Band, Exact } source = Source::None;
-        LengthRange range;            // what the source says
-        bool hasBand = false;         // the band last learnt, kept while exact
-        float least = 0, beyond = 0;
-        LengthRange bandRange;
-        int bandWholeLength = 0;      // every whole number's in the band, if one (PlainLengthSpan)
-        std::uint32_t bits = 0;       // the figure of an exact length
-        bool exactInBand = false;     // exact because the band left the cells in doubt
-        // In doubt, the shortest length from which on the band's lengths
-        // settle the cells, 0 where none does: a figure whose text is that
-        // long keeps those lengths, and the layout stays.
-        int settlingLength = 0;
-        // Where exact: the magnitudes (within the band, if any) whose texts
-        // have the exact length of the figure's (none: 0, 0).
-        float sameLeast = 0, sameBeyond = 0;
-    };
     using Ranges = std::array<LengthRange, kMostFigures>;
+
     // The cells of rows of the ranges of lengths: from the ranges where they
     // settle them (inDoubt false), else worked out for each row's figures.
     struct Layout {
@@ -178,36 +123,26 @@ private:
         Ranges ranges{};
         std::optional<RowCells> cells;
     };
-    static constexpr std::size_t kLayouts = 64;
-    // The layout of ranges, kept or worked out; of the ranges known now.
-    const Layout& layoutFor(const Ranges& ranges) const;
-    const Layout& layoutOfRanges() const;
-
-    int exactLength(std::size_t figure, float value) const;
-    // Whether the figure's text keeps the length lengths_ know of: in its
-    // band, or the figure of its exact length or in that length's run. From
-    // what noteUnchanged took of lengths_: one interval of magnitudes a figure.
-    bool lengthUnchanged(std::size_t figure, float value) const {
-        const Unchanged& unchanged = unchanged_[figure];
-        const float magnitude = std::fabs(value);
-        return (magnitude >= unchanged.least && magnitude < unchanged.beyond) ||
-               (unchanged.byBits && bitsOfFigure(value) == unchanged.bits);
-    }
-    bool lengthsUnchanged(std::span<const float> figures) const {
-#pragma GCC unroll 6
-        for (std::size_t f = 0; f < figures.size(); ++f)
-            if (!lengthUnchanged(f, figures[f])) return false;
-        return true;
-    }
-    // What lengthUnchanged reads, taken anew whenever lengths_ change.
-    struct Unchanged {
-        float least = 0, beyond = 0;
-        std::uint32_t bits = 0;
-        bool byBits = false;  // the figure of these bits too
+    // Layouts worked out before, by their ranges, and the last few widest.
+    struct LayoutCache {
+        static constexpr std::size_t kLayouts = 64;
+        std::array<Layout, kLayouts> layouts{};
+        std::array<Widest, 4> widest{};
+        std::size_t nextWidest = 0;
     };
-    void noteUnchanged();
-    void showChanged(std::span<const float> figures);
-
+    // The layout of the rows shown now: their cells (nothing where such a
+    // row does not stay on its three rows), numbered anew at each change.
+    struct CurrentLayout {
+        bool known = false;
+        std::optional<RowCells> cells;
+        unsigned number = 0;
+    };
+    // A row not written yet, with the cells it covers and its layout's number.
+    struct Kept {
+        Figures figures{};
+        RowCells cells;
+        unsigned layout = 0;
+    };
     // Rows whose figures all stay in bands that leave the cells in doubt
     // (a figure's text may be shorter or longer by a few digits and with it
     // the row's end, as the interest's 15 digits are from month to month)
@@ -216,31 +151,65 @@ private:
     // dropped, and once those cover every cell any row of the bands can
     // reach, so is every older one: most of the held rows never have their
     // lengths worked out.
-    static constexpr std::size_t kMostPending = 1024;
+    struct HeldRows {
+        static constexpr std::size_t kMost = 1024;
+        std::vector<Figures> rows;  // kMost of them, on the heap: a FrameRow lives on the stack
+        std::size_t count = 0;
+        // The bands of the held rows' figures (the bands of lengths_, which
+        // stay as they are while rows are held).
+        std::array<MagnitudeInterval, kMostFigures> bands{};
+        RowCells reach;  // every cell a held row can reach
+    };
+    // The run of one length met last for a held figure while settling.
+    struct SameLength {
+        MagnitudeInterval magnitudes;
+        int length = 0;
+    };
+    // While the held rows settle: each figure's lengths in the held rows (its
+    // band's, a whole figure's one, or the exact ones' range), the exact
+    // lengths of a figure where they are stored, and the rows that show.
+    struct Settling {
+        Ranges ranges{};
+        std::array<bool, kMostFigures> lengthsStored{};
+        std::vector<std::array<std::uint8_t, kMostFigures>> lengths;  // HeldRows::kMost of them
+        std::array<SameLength, kMostFigures> runs{};
+        std::vector<std::pair<std::size_t, RowCells>> shown;  // the held rows kept, newest first, and their cells
+    };
+
+    // The layout of ranges, kept or worked out; of the ranges known now.
+    const Layout& layoutFor(const Ranges& ranges) const;
+    const Layout& layoutOfRanges() const;
+    Ranges currentRanges() const;
+
+    // Whether every figure's text keeps the length lengths_ know of.
+    bool lengthsUnchanged(std::span<const float> figures) const {
+#pragma GCC unroll 6
+        for (std::size_t f = 0; f < figures.size(); ++f)
+            if (!lengths_[f].unchanged(figures[f])) return false;
+        return true;
+    }
+    void showChanged(std::span<const float> figures);
+
     // Starts holding rows with this one, where its bands allow; where the
     // bands settle the cells instead, every figure goes back to its band.
-    bool startPending(std::span<const float> figures);
+    bool startHolding(std::span<const float> figures);
     // Every figure inside the band learnt last for it.
     bool withinBands(std::span<const float> figures) const {
-        for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
-            const float magnitude = std::fabs(figures[f]);
-            if (!(lengths_[f].hasBand && magnitude >= lengths_[f].least && magnitude < lengths_[f].beyond)) return false;
-        }
+        for (std::size_t f = 0; f < figurePieces_.size(); ++f)
+            if (!lengths_[f].inBand(std::fabs(figures[f]))) return false;
         return true;
     }
     // Holds the row where every figure keeps to the held rows' bands.
     bool holdWithinBands(std::span<const float> figures) {
 #pragma GCC unroll 6
-        for (std::size_t f = 0; f < figures.size(); ++f) {
-            const float magnitude = std::fabs(figures[f]);
-            if (!(magnitude >= pendingLeast_[f] && magnitude < pendingBeyond_[f])) return false;
-        }
-        std::copy(figures.begin(), figures.end(), pending_[pendingCount_].begin());
-        if (++pendingCount_ == kMostPending) settlePending();
+        for (std::size_t f = 0; f < figures.size(); ++f)
+            if (!held_.bands[f].contains(std::fabs(figures[f]))) return false;
+        std::copy(figures.begin(), figures.end(), held_.rows[held_.count].begin());
+        if (++held_.count == HeldRows::kMost) settleHeld();
         return true;
     }
-    // The held rows that matter join the kept ones, in their order.
-    void settlePending();
+    // The held rows that show join the kept ones, in their order.
+    void settleHeld();
     // Where the newest held rows have not yet covered every cell a held row
     // can reach, after this many: a whole figure cannot have every length
     // of its band (a month count of 6 digits is never 123456.7), and with
@@ -261,27 +230,13 @@ private:
     int heldLength(std::size_t figure, float value);
     // The cells held row number row covers: its figures' exact lengths where
     // their settling ranges have more than one.
-    std::optional<RowCells> pendingCells(std::size_t row);
+    std::optional<RowCells> heldCells(std::size_t row);
     // Every cell a row of figures in bands of these ranges can reach
     // (cellsOfEveryLength), kept for the last few ranges asked.
     const std::optional<RowCells>& widestOf(const Ranges& ranges);
-    // The band's range from settlingLength on, where the figure's text (of
-    // exact length) is that long; whether it is.
-    bool narrowLength(std::size_t figure, float value, const PlainLengthAndRun& exact);
     // The shortest length from which on the figure's band, with the other
     // ranges as they are, settles the cells; 0 where none does.
     int settlingLengthOf(std::size_t figure) const;
-    // Whether the figure's digits make the run of its length worth finding.
-    static bool runWorthFinding(const Piece& piece);
-    // The exact length of the figure's text and, where worth finding, the
-    // magnitudes about the value's whose texts have that length: one
-    // rounding of its digits for both.
-    PlainLengthAndRun lengthAndRun(std::size_t figure, float value) const;
-    // The magnitudes of that run (within the band, if any) kept with the
-    // figure's exact length.
-    void learnSameLength(std::size_t figure, const std::optional<PlainLengthRun>& run);
-    // The length range of the figure anew; whether it changed.
-    bool learnLength(std::size_t figure, float value);
     // The cells of the row from the ranges known, made exact where in doubt.
     void settleLayout(std::span<const float> figures);
     std::optional<RowCells> cellsFromRanges(const Ranges& ranges) const;
@@ -291,11 +246,6 @@ private:
     void writeKept();
     void showFrame();
 
-    struct Kept {
-        Figures figures{};
-        RowCells cells;
-        unsigned layout = 0;
-    };
     static constexpr std::size_t kMostKept = 64;
 
     int row_;
@@ -303,33 +253,12 @@ private:
     std::vector<Piece> pieces_;
     std::vector<std::size_t> figurePieces_;  // the piece of each figure
     std::optional<Heading> heading_;
-    std::array<FigureLength, kMostFigures> lengths_{};
-    std::array<Unchanged, kMostFigures> unchanged_{};
-    mutable std::array<Layout, kLayouts> layouts_{};
-    std::optional<RowCells> layout_;  // the cells of rows of the current ranges
-    unsigned layoutNumber_ = 0;       // counts the changes of layout_
-    bool layoutKnown_ = false;
+    std::array<FigureLength, kMostFigures> lengths_{};  // of each figure
+    mutable LayoutCache cache_;
+    CurrentLayout layout_;
     std::vector<Kept> kept_;
-    std::vector<Figures> pending_;  // kMostPending of them, on the heap: a FrameRow lives on the stack
-    std::vector<std::pair<std::size_t, RowCells>> mattering_;  // settling: the held rows kept, and their cells
-    std::size_t pendingCount_ = 0;
-    // The bands of the held rows, side by side for the test of each row
-    // (the same as lengths_', which stay as they are while rows are held).
-    Figures pendingLeast_{}, pendingBeyond_{};
-    RowCells pendingWidest_;  // every cell a held row can reach
-    // Settling: the held rows' lengths of each figure, their band's, a whole
-    // figure's one, or the exact ones' range; and those exact ones, where stored.
-    Ranges settlingRanges_{};
-    std::array<bool, kMostFigures> lengthsStored_{};
-    std::vector<std::array<std::uint8_t, kMostFigures>> pendingLengths_;  // kMostPending of them
-    // The last run of one length met for each figure while settling.
-    struct SameLength {
-        float least = 0, beyond = 0;
-        int length = 0;
-    };
-    std::array<SameLength, kMostFigures> pendingRuns_{};
-    std::array<Widest, 4> widest_{};
-    std::size_t nextWidest_ = 0;
+    HeldRows held_;
+    Settling settling_;
     RunningRow writer_;
 };
 
