@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ShortestText.h"
 #include "app/plan/LoanPlan.h"
 #include "app/plan/PlanMoney.h"
 #include "app/plan/SavingsPlan.h"
@@ -93,7 +94,8 @@ TEST(ShortestFigure, Examples) {
 }
 
 // Every figure's text reads back as the same float, with either decimal
-// mark; where the C++ library has std::to_chars for floats, the texts are its.
+// mark; where both std::to_chars and {fmt} are here, {fmt}'s texts, which
+// the page writes, are the library's.
 TEST(ShortestFigure, ReadsBackAcrossTheFloats) {
     std::vector<float> values;
     for (std::uint64_t bits = 1; bits < 0x7F800000u; bits += 65521) values.push_back(figureOfBits(static_cast<std::uint32_t>(bits)));
@@ -118,18 +120,37 @@ TEST(ShortestFigure, ReadsBackAcrossTheFloats) {
                 ADD_FAILURE() << text << " for " << std::hex << bitsOfFigure(value);
                 if (++mismatches > 10) return;
             }
-#if defined(__cpp_lib_to_chars)
-            char library[64];
-            const auto end = std::to_chars(library, library + sizeof library, value).ptr;
-            if (std::string(library, end) != text) {
-                ADD_FAILURE() << text << " against " << std::string(library, end) << " for " << std::hex
-                              << bitsOfFigure(value);
+#if defined(__cpp_lib_to_chars) && defined(ZINS_WITH_FMT)
+            char fmtText[kLongestFloatText];
+            const std::string fromFmt(fmtText, writeFmtShortestText(value, fmtText));
+            if (fromFmt != text) {
+                ADD_FAILURE() << fromFmt << " from {fmt} against " << text << " for " << std::hex << bitsOfFigure(value);
                 if (++mismatches > 10) return;
             }
 #endif
         }
     }
 }
+
+// The replay's tick counts (sixteenths and thirty-seconds of a tick, up to
+// hours of ticks) and the edges of double from {fmt} as std::to_chars writes them.
+#if defined(__cpp_lib_to_chars) && defined(ZINS_WITH_FMT)
+TEST(ShortestText, DoublesFromFmtAsTheLibrary) {
+    std::vector<double> values = {0.0, -0.0, 1e300, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+                                  std::numeric_limits<double>::infinity(), 1e15, 1e16, 123456789012345680.0};
+    for (std::int64_t subticks = 0; subticks < 200000; subticks += 7) values.push_back(static_cast<double>(subticks) / 32);
+    for (std::int64_t subticks = 1; subticks < (std::int64_t{1} << 50); subticks = subticks * 3 + 1)
+        values.push_back(static_cast<double>(subticks) / 32);
+    for (const double magnitude : values) {
+        for (const double value : {magnitude, -magnitude}) {
+            char library[kLongestDoubleText];
+            char fromFmt[kLongestDoubleText];
+            EXPECT_EQ(std::string(fromFmt, writeFmtShortestText(value, fromFmt)),
+                      std::string(library, std::to_chars(library, library + sizeof library, value).ptr));
+        }
+    }
+}
+#endif
 
 // --- Plans as CSV ------------------------------------------------------------
 
