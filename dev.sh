@@ -292,7 +292,7 @@ case "${1:-}" in
     timed ctest --test-dir build --output-on-failure -j "$(nproc)"
     # The slowest inputs of an even spread of the input grid, for a few
     # seconds: a report of speed, which fails only on a crash.
-    timed tools/bench/schedule_bench.py slowest --budget 4 --show 5
+    timed bench/tools/schedule_bench.py slowest --budget 4 --show 5
     timed web_tests
     timed cross_platform_tests
     timed sanitizer_tests
