@@ -132,8 +132,36 @@ TEST(ShortestFigure, ReadsBackAcrossTheFloats) {
     }
 }
 
-// The replay's tick counts (sixteenths and thirty-seconds of a tick, up to
-// hours of ticks) and the edges of double from {fmt} as std::to_chars writes them.
+// The whole numbers below 2^24, which the texts lay out themselves, as the
+// library writes them, as floats and as doubles: every one below 10^5, then
+// the multiples of 1000 (trailing zeros) and a spread, up to the end.
+#if defined(__cpp_lib_to_chars)
+TEST(ShortestText, WholeNumbersAsTheLibrary) {
+    std::vector<std::int32_t> wholes;
+    for (std::int32_t whole = 1; whole < 100000; ++whole) wholes.push_back(whole);
+    for (std::int32_t whole = 100000; whole < 16777216; whole += 1000) wholes.insert(wholes.end(), {whole, whole + 7});
+    for (std::int32_t whole = 100000; whole < 16777216; whole += 7919) wholes.push_back(whole);
+    wholes.insert(wholes.end(), {1000000, 9000000, 10000000, 12000000, 16000000, 16777215});
+    const auto asTheLibrary = [](auto value) {
+        char ours[kLongestDoubleText];
+        char library[kLongestDoubleText];
+        const std::string_view text(ours, writeShortestText(value, ours));
+        const std::string_view expected(library, std::to_chars(library, library + sizeof library, value).ptr);
+        if (text == expected) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << text << " against " << expected;
+    };
+    for (const std::int32_t magnitude : wholes) {
+        for (const std::int32_t whole : {magnitude, -magnitude}) {
+            ASSERT_TRUE(asTheLibrary(static_cast<float>(whole)));
+            ASSERT_TRUE(asTheLibrary(static_cast<double>(whole)));
+        }
+    }
+}
+#endif
+
+// The replay's tick counts (thirty-seconds of a tick, up to days of ticks)
+// and the edges of double, from {fmt} and as the replay writes them, as
+// std::to_chars writes them.
 #if defined(__cpp_lib_to_chars) && defined(ZINS_WITH_FMT)
 TEST(ShortestText, DoublesFromFmtAsTheLibrary) {
     std::vector<double> values = {0.0, -0.0, 1e300, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
@@ -145,8 +173,10 @@ TEST(ShortestText, DoublesFromFmtAsTheLibrary) {
         for (const double value : {magnitude, -magnitude}) {
             char library[kLongestDoubleText];
             char fromFmt[kLongestDoubleText];
-            EXPECT_EQ(std::string(fromFmt, writeFmtShortestText(value, fromFmt)),
-                      std::string(library, std::to_chars(library, library + sizeof library, value).ptr));
+            char ours[kLongestDoubleText];
+            const std::string expected(library, std::to_chars(library, library + sizeof library, value).ptr);
+            EXPECT_EQ(std::string(fromFmt, writeFmtShortestText(value, fromFmt)), expected);
+            EXPECT_EQ(std::string(ours, writeShortestText(value, ours)), expected);
         }
     }
 }

@@ -95,17 +95,57 @@ std::size_t writeFmtShortestText(float value, char* out) { return fmtShortest(va
 std::size_t writeFmtShortestText(double value, char* out) { return fmtShortest(value, out); }
 #endif
 
+namespace {
+
+// A whole number below 2^24 (each one a float, exact in an int) has its own
+// significant digits as its shortest ones, as a neighbour lies at most 1 away:
+// its text is laid out here, without the library's search, for the plans'
+// months, years, counts and whole amounts. d digits, the last of them zeros
+// but s: the plain form has d characters, the exponent form s, a point when
+// s > 1 and e+0X; the plain one unless it is longer.
+template <class Number>
+bool writeWholeBelow2To24(Number value, char* out, std::size_t& length) {
+    const Number magnitude = std::fabs(value);
+    if (!(magnitude < 16777216 && magnitude == std::trunc(magnitude)) || value == 0) return false;
+    char digits[8];
+    const auto count = static_cast<int>(std::to_chars(digits, digits + 8, static_cast<int>(magnitude)).ptr - digits);
+    int significant = count;
+    while (digits[significant - 1] == '0') --significant;
+    length = 0;
+    if (std::signbit(value)) out[length++] = '-';
+    if (count <= significant + (significant > 1 ? 1 : 0) + 4) {
+        std::memcpy(out + length, digits, static_cast<std::size_t>(count));
+        length += static_cast<std::size_t>(count);
+        return true;
+    }
+    out[length++] = digits[0];
+    if (significant > 1) {
+        out[length++] = '.';
+        std::memcpy(out + length, digits + 1, static_cast<std::size_t>(significant - 1));
+        length += static_cast<std::size_t>(significant - 1);
+    }
+    std::memcpy(out + length, "e+0", 3);
+    out[length + 3] = static_cast<char>('0' + count - 1);
+    length += 4;
+    return true;
+}
+
+template <class Number>
+std::size_t shortest(Number value, char* out, std::size_t capacity) {
+    std::size_t length = 0;
+    if (writeWholeBelow2To24(value, out, length)) return length;
 #if defined(__cpp_lib_to_chars)
-std::size_t writeShortestText(float value, char* out) {
-    return static_cast<std::size_t>(std::to_chars(out, out + kLongestFloatText, value).ptr - out);
-}
-std::size_t writeShortestText(double value, char* out) {
-    return static_cast<std::size_t>(std::to_chars(out, out + kLongestDoubleText, value).ptr - out);
-}
+    return static_cast<std::size_t>(std::to_chars(out, out + capacity, value).ptr - out);
 #else
-std::size_t writeShortestText(float value, char* out) { return writeFmtShortestText(value, out); }
-std::size_t writeShortestText(double value, char* out) { return writeFmtShortestText(value, out); }
+    (void)capacity;
+    return fmtShortest(value, out);
 #endif
+}
+
+}  // namespace
+
+std::size_t writeShortestText(float value, char* out) { return shortest(value, out, kLongestFloatText); }
+std::size_t writeShortestText(double value, char* out) { return shortest(value, out, kLongestDoubleText); }
 
 std::string shortestText(double value) {
     char text[kLongestDoubleText];
