@@ -25,6 +25,8 @@ program_packages=(g++ cmake ninja-build libsdl2-dev libpng-dev)
 packages=(
   "${program_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
+  # {fmt}, whose shortest digits the tests hold against std::to_chars
+  libfmt-dev
   # zins-plan --xlsx writes its workbooks through libxlsxwriter; the tests read them back
   libxlsxwriter-dev python3-openpyxl
   # the end-to-end tests: an X server, keys, screenshots, a window manager,
@@ -175,8 +177,9 @@ cross_platform_tests() {
 # installed with npm ci from its lock file; no browser is downloaded). See
 # README.md, "In a browser".
 # What building the page needs (./dev.sh web installs only these; python3
-# serves it), and what its tests add.
-web_packages=(emscripten python3)
+# serves it; {fmt}'s headers write the shortest figures, which emscripten's
+# C++ library has no std::to_chars for), and what its tests add.
+web_packages=(emscripten python3 libfmt-dev)
 # poppler-utils: pdftotext reads back the plan view's print (planview.test.js).
 web_test_packages=(chromium poppler-utils)
 # A Node.js and npm already on PATH serve (some machines have another
@@ -290,7 +293,7 @@ case "${1:-}" in
     timed ctest --test-dir build --output-on-failure -j "$(nproc)"
     # The slowest inputs of an even spread of the input grid, for a few
     # seconds: a report of speed, which fails only on a crash.
-    timed tools/bench/schedule_bench.py slowest --budget 4 --show 5
+    timed bench/tools/schedule_bench.py slowest --budget 4 --show 5
     timed web_tests
     timed cross_platform_tests
     timed sanitizer_tests

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ShortestText.h"
 #include "app/plan/LoanPlan.h"
 #include "app/plan/PlanMoney.h"
 #include "app/plan/SavingsPlan.h"
@@ -94,7 +95,8 @@ TEST(ShortestFigure, Examples) {
 }
 
 // Every figure's text reads back as the same float, with either decimal
-// mark; where the C++ library has std::to_chars for floats, the texts are its.
+// mark; where both std::to_chars and {fmt} are here, {fmt}'s texts, which
+// the page writes, are the library's.
 TEST(ShortestFigure, ReadsBackAcrossTheFloats) {
     std::vector<float> values;
     for (std::uint64_t bits = 1; bits < 0x7F800000u; bits += 65521) values.push_back(figureOfBits(static_cast<std::uint32_t>(bits)));
@@ -119,18 +121,67 @@ TEST(ShortestFigure, ReadsBackAcrossTheFloats) {
                 ADD_FAILURE() << text << " for " << std::hex << bitsOfFigure(value);
                 if (++mismatches > 10) return;
             }
-#if defined(__cpp_lib_to_chars)
-            char library[64];
-            const auto end = std::to_chars(library, library + sizeof library, value).ptr;
-            if (std::string(library, end) != text) {
-                ADD_FAILURE() << text << " against " << std::string(library, end) << " for " << std::hex
-                              << bitsOfFigure(value);
+#if defined(__cpp_lib_to_chars) && defined(ZINS_WITH_FMT)
+            char fmtText[kLongestFloatText];
+            const std::string fromFmt(fmtText, writeFmtShortestText(value, fmtText));
+            if (fromFmt != text) {
+                ADD_FAILURE() << fromFmt << " from {fmt} against " << text << " for " << std::hex << bitsOfFigure(value);
                 if (++mismatches > 10) return;
             }
 #endif
         }
     }
 }
+
+// The whole numbers below 2^24, which the texts lay out themselves, as the
+// library writes them, as floats and as doubles: every one below 10^5, then
+// the multiples of 1000 (trailing zeros) and a spread, up to the end.
+#if defined(__cpp_lib_to_chars)
+TEST(ShortestText, WholeNumbersAsTheLibrary) {
+    std::vector<std::int32_t> wholes;
+    for (std::int32_t whole = 1; whole < 100000; ++whole) wholes.push_back(whole);
+    for (std::int32_t whole = 100000; whole < 16777216; whole += 1000) wholes.insert(wholes.end(), {whole, whole + 7});
+    for (std::int32_t whole = 100000; whole < 16777216; whole += 7919) wholes.push_back(whole);
+    wholes.insert(wholes.end(), {1000000, 9000000, 10000000, 12000000, 16000000, 16777215});
+    const auto asTheLibrary = [](auto value) {
+        char ours[kLongestDoubleText];
+        char library[kLongestDoubleText];
+        const std::string_view text(ours, writeShortestText(value, ours));
+        const std::string_view expected(library, std::to_chars(library, library + sizeof library, value).ptr);
+        if (text == expected) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << text << " against " << expected;
+    };
+    for (const std::int32_t magnitude : wholes) {
+        for (const std::int32_t whole : {magnitude, -magnitude}) {
+            ASSERT_TRUE(asTheLibrary(static_cast<float>(whole)));
+            ASSERT_TRUE(asTheLibrary(static_cast<double>(whole)));
+        }
+    }
+}
+#endif
+
+// The replay's tick counts (thirty-seconds of a tick, up to days of ticks)
+// and the edges of double, from {fmt} and as the replay writes them, as
+// std::to_chars writes them.
+#if defined(__cpp_lib_to_chars) && defined(ZINS_WITH_FMT)
+TEST(ShortestText, DoublesFromFmtAsTheLibrary) {
+    std::vector<double> values = {0.0, -0.0, 1e300, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+                                  std::numeric_limits<double>::infinity(), 1e15, 1e16, 123456789012345680.0};
+    for (std::int64_t subticks = 0; subticks < 200000; subticks += 7) values.push_back(static_cast<double>(subticks) / 32);
+    for (std::int64_t subticks = 1; subticks < (std::int64_t{1} << 50); subticks = subticks * 3 + 1)
+        values.push_back(static_cast<double>(subticks) / 32);
+    for (const double magnitude : values) {
+        for (const double value : {magnitude, -magnitude}) {
+            char library[kLongestDoubleText];
+            char fromFmt[kLongestDoubleText];
+            char ours[kLongestDoubleText];
+            const std::string expected(library, std::to_chars(library, library + sizeof library, value).ptr);
+            EXPECT_EQ(std::string(fromFmt, writeFmtShortestText(value, fromFmt)), expected);
+            EXPECT_EQ(std::string(ours, writeShortestText(value, ours)), expected);
+        }
+    }
+}
+#endif
 
 // --- Plans as CSV ------------------------------------------------------------
 

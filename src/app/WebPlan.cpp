@@ -61,24 +61,21 @@ void offerPlans() {
         offered = typed;
         zins_plan_offer(2);
     });
-    // The words of zins-plan's last line for the same ends (LoanPlan.cpp).
-    // A loan of more than 500 months has the plan a user most wants; one
-    // that is never repaid has none worth offering, and an older offer
-    // would be taken for it.
+    // zins-plan's last line for the same ends, in the table's words. A loan
+    // of more than 500 months has the plan a user most wants; one that is
+    // never repaid has none worth offering, and an older offer would be
+    // taken for it.
     setLoanWithoutSummaryListener([](const LoanCase& typed, ScheduleOutcome why, const LoanCase& ended) {
+        const std::string line = loanWithoutSummaryLine(why, ended, PlanFormat::Table);
         if (why == ScheduleOutcome::NeverRepaid) {
             offered = std::monostate{};
             zins_plan_offer(0);
-            zins_plan_no_summary("Keine Zusammenfassung: die Schuld wird nie getilgt.", 0);
+            zins_plan_no_summary(line.c_str(), 0);
             return;
         }
         offered = typed;
         zins_plan_offer(1);
-        zins_plan_no_summary(ended.balance > 0
-                                 ? "Keine Zusammenfassung: die Schuld ist nach 16777216 Monaten nicht getilgt; "
-                                   "weiter zählt das Programm nicht."
-                                 : "Keine Zusammenfassung: die Rückzahlung dauert länger als 500 Monate.",
-                             1);
+        zins_plan_no_summary(line.c_str(), 1);
     });
 }
 

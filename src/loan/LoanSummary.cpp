@@ -3,8 +3,6 @@
 #include "loan/RepaymentSchedule.h"
 #include "numbers/NumberFormat.h"
 #include "screen/GraphicsKit.h"
-#include "screen/NumberPrint.h"
-#include "screen/console/Console.h"
 #include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 #include "shell/ScreenFrame.h"
@@ -16,34 +14,26 @@ LoanDuration loanDuration(const LoanCase& loanCase) {
     return {wholeYears, static_cast<float>(wide(loanCase.monthCount) - 12 * wide(wholeYears))};
 }
 
-namespace {
-
-void printSentences(const LoanCase& loanCase) {
+SummarySentence loanSummarySentence(const LoanCase& loanCase) {
     const auto [wholeYears, remainingMonths] = loanDuration(loanCase);
-
-    moveCursor(18, 6);
-    printText("Um");
-    printNumber(loanCase.debt);
-    printText(cp437("EUR Schulden zu tilgen, müssen Sie in"));
-    printNumber(wholeYears);
-    printText("Jahren und ");
-    printNumber(remainingMonths);
-    printText("Monaten");
-    endLine();
-
+    // Each line of pieces: the words before a figure, the figure.
+    SummarySentence sentence;
+    sentence.rowStart(18, 6)
+        .words("Um").figure(loanCase.debt)
+        .words("EUR Schulden zu tilgen, müssen Sie in").figure(wholeYears)
+        .words("Jahren und ").figure(remainingMonths)
+        .words("Monaten")
+        .rowEnd();
     // One column further left: the number's sign place puts its digits in column 6.
-    moveCursor(19, 5);
-    printPreciseNumber(repaidInTotal(loanCase));
-    printText(cp437("EUR zurückzahlen."));
-    endLine();
-
-    moveCursor(20, 6);
-    printText("Zahlungsende ist am 1.");
-    printNumber(loanCase.month);
-    printText(".");
-    printNumber(loanCase.year);
-    printText(".");
+    sentence.rowStart(19, 5).amount(repaidInTotal(loanCase)).words("EUR zurückzahlen.").rowEnd();
+    sentence.rowStart(20, 6)
+        .words("Zahlungsende ist am 1.").dateFigure(loanCase.month)
+        .words(".").dateFigure(loanCase.year)
+        .words(".");
+    return sentence;
 }
+
+namespace {
 
 void drawNote() {
     drawPixelText(440, 20, colours.textColour, kDialogSlot, 1,
@@ -53,7 +43,7 @@ void drawNote() {
 }  // namespace
 
 void showLoanSummary(const LoanCase& loanCase) {
-    printSentences(loanCase);
+    printSentence(loanSummarySentence(loanCase));
     drawNote();
     showSummaryFooter();
 }

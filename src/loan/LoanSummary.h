@@ -5,6 +5,7 @@
 #pragma once
 
 #include "loan/LoanCase.h"
+#include "shell/SummarySentence.h"
 
 namespace zins {
 
@@ -14,6 +15,10 @@ struct LoanDuration {
     float remainingMonths;  // monthCount - 12 x wholeYears
 };
 LoanDuration loanDuration(const LoanCase& loanCase);
+
+// The three sentences of a repaid loan, rows 18 to 20: the screen prints
+// them, the plan's table writes them as its summary line.
+SummarySentence loanSummarySentence(const LoanCase& loanCase);
 
 void showLoanSummary(const LoanCase& loanCase);
 

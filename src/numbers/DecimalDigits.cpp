@@ -48,7 +48,7 @@ struct Scaled {
 // units of the last bit of the fraction given.
 Scaled scaled(std::uint64_t significand, int q, int s) {
     if (s < powers_of_five::kLowestScale || s > powers_of_five::kHighestScale) {
-        failProgram("decimalDigitsOf: scale out of range");
+        failProgram("decimalDigitsOf: Zehnerpotenz außerhalb der Tabelle");
     }
     const int multiple = (s - powers_of_five::kFirstMultiple * powers_of_five::kStep) / powers_of_five::kStep +
                          powers_of_five::kFirstMultiple;
@@ -76,7 +76,7 @@ Scaled scaled(std::uint64_t significand, int q, int s) {
     const std::uint64_t z2 = bHigh + (z1 < aHigh ? 1 : 0);
     // The product has 129 to 135 fraction bits: the whole number lies in z2.
     const int below = -(q + s + exponent) - 128;
-    if (below < 1 || below > 7) failProgram("decimalDigitsOf: scaling out of range");
+    if (below < 1 || below > 7) failProgram("decimalDigitsOf: Verschiebung außerhalb von 1..7 Bits");
     return {z2 >> below, (z2 << (64 - below)) | (z1 >> below)};
 }
 
@@ -175,7 +175,7 @@ bool quickSignificand(const WideFields& parts, DecimalSignificand& result) {
 template <typename ValueOf>
 DecimalSignificand significandOfParts(const WideFields& parts, ValueOf value) {
     if (parts.kind() == WideKind::Infinite || parts.kind() == WideKind::NaN) {
-        failProgram("decimalDigitsOf: value is not finite");
+        failProgram("decimalDigitsOf: Wert nicht endlich");
     }
     DecimalSignificand result;
     if (parts.kind() != WideKind::Zero && !quickSignificand(parts, result)) {
@@ -209,7 +209,7 @@ DecimalDigits decimalDigitsOf(Wide value) { return digitsOf(decimalSignificandOf
 DecimalDigits decimalDigitsOfFigure(float value) { return digitsOf(decimalSignificandOfFigure(value)); }
 
 DecimalDigits exactDecimalDigitsOf(Wide value) {
-    if (!isFinite(value)) failProgram("exactDecimalDigitsOf: value is not finite");
+    if (!isFinite(value)) failProgram("exactDecimalDigitsOf: Wert nicht endlich");
     DecimalDigits result;
     const WideFields parts = fieldsOf(value);
     if (parts.kind() == WideKind::Zero) {

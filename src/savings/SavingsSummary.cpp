@@ -2,8 +2,6 @@
 
 #include "numbers/NumberFormat.h"
 #include "screen/GraphicsKit.h"
-#include "screen/NumberPrint.h"
-#include "screen/console/Console.h"
 #include "screen/device/CodePage437.h"
 #include "shell/ColourSet.h"
 #include "shell/ScreenFrame.h"
@@ -24,40 +22,29 @@ void workOutSavingsAmounts(SavingsCase& savings) {
         static_cast<float>(truncateNumber(wide(savings.capital)) - wide(savings.ownContribution));
 }
 
-namespace {
-
-// The sentences. A row that runs past column 80 goes on at column 1 of the
-// next row, where that row's own text then covers most of it.
-void printSentences(const SavingsCase& savings) {
-    moveCursor(18, kSentenceColumn);
-    printText("Das Anfangskapital von ");
-    printNumber(savings.initialCapital);
-    printText("EUR ist mit einer monatlichen Sparrate");
-    endLine();
-
-    moveCursor(19, kSentenceColumn);
-    printText("von ");
-    printNumber(savings.deposit);
-    printText("EUR in ");
-    printNumber(savings.fullYears);
-    printText("Jahren und ");
-    printNumber(savings.extraMonths);
-    printText("Monaten auf ");
-    printPreciseNumber(truncateNumber(wide(savings.capital)));
-    printText("EUR angewachsen.");
-    endLine();
-
-    moveCursor(20, kSentenceColumn);
-    printText("Sie haben davon ");
-    printNumber(savings.ownContribution);
-    printText("EUR an Eigenleistung eingebracht.");
-    endLine();
-
-    moveCursor(21, kSentenceColumn);
-    printNumber(savings.interestEarned);
-    printText("EUR sind Zins und Zinseszins.");
-    endLine();
+SummarySentence savingsSummarySentence(const SavingsCase& savings) {
+    // Each line of pieces: the words before a figure, the figure.
+    SummarySentence sentence;
+    sentence.rowStart(18, kSentenceColumn)
+        .words("Das Anfangskapital von ").figure(savings.initialCapital)
+        .words("EUR ist mit einer monatlichen Sparrate")
+        .rowEnd();
+    sentence.rowStart(19, kSentenceColumn)
+        .words("von ").figure(savings.deposit)
+        .words("EUR in ").figure(savings.fullYears)
+        .words("Jahren und ").figure(savings.extraMonths)
+        .words("Monaten auf ").wholeFigure(truncateFigure(savings.capital))
+        .words("EUR angewachsen.")
+        .rowEnd();
+    sentence.rowStart(20, kSentenceColumn)
+        .words("Sie haben davon ").figure(savings.ownContribution)
+        .words("EUR an Eigenleistung eingebracht.")
+        .rowEnd();
+    sentence.rowStart(21, kSentenceColumn).figure(savings.interestEarned).words("EUR sind Zins und Zinseszins.").rowEnd();
+    return sentence;
 }
+
+namespace {
 
 void drawNotes() {
     drawPixelText(428, 20, colours.textColour, kDialogSlot, 1,
@@ -69,7 +56,7 @@ void drawNotes() {
 
 void showSavingsSummary(SavingsCase& savings) {
     workOutSavingsAmounts(savings);
-    printSentences(savings);
+    printSentence(savingsSummarySentence(savings));
     drawNotes();
     showSummaryFooter();
 }

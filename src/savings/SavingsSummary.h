@@ -7,6 +7,7 @@
 #pragma once
 
 #include "savings/SavingsCase.h"
+#include "shell/SummarySentence.h"
 
 namespace zins {
 
@@ -17,5 +18,11 @@ void showSavingsSummary(SavingsCase& savings);
 
 // The four derived amounts alone, as the summary works them out.
 void workOutSavingsAmounts(SavingsCase& savings);
+
+// The four sentences, rows 18 to 21, from the amounts worked out: the screen
+// prints them, the plan's table writes them as its summary line. A row that
+// runs past column 80 goes on at column 1 of the next row, where that row's
+// own text then covers most of it.
+SummarySentence savingsSummarySentence(const SavingsCase& savings);
 
 }  // namespace zins

@@ -19,16 +19,21 @@ constexpr int kQuestionX = 50;
 constexpr int kQuestionY = 440;
 constexpr int kPromptX = 560;
 
+// Three notes each, in ticks: two short, the last longer.
+constexpr double kShortNoteTicks = 3;
+constexpr double kLastNoteTicks = 5;
+
+// The question's notes F5 A4 C6, and the same backwards when the program closes.
 void playQuestionTones() {
-    playTone(wholeHertz(Note::F5), 3);
-    playTone(wholeHertz(Note::A4), 3);
-    playTone(wholeHertz(Note::C6), 5);
+    playTone(wholeHertz(Note::F5), kShortNoteTicks);
+    playTone(wholeHertz(Note::A4), kShortNoteTicks);
+    playTone(wholeHertz(Note::C6), kLastNoteTicks);
 }
 
 void playClosingTones() {
-    playTone(wholeHertz(Note::C6), 3);
-    playTone(wholeHertz(Note::A4), 3);
-    playTone(wholeHertz(Note::F5), 5);
+    playTone(wholeHertz(Note::C6), kShortNoteTicks);
+    playTone(wholeHertz(Note::A4), kShortNoteTicks);
+    playTone(wholeHertz(Note::F5), kLastNoteTicks);
 }
 
 void drawQuestion() {

@@ -1,6 +1,7 @@
 #include "app/plan/LoanPlan.h"
 
 #include "app/plan/PlanMoney.h"
+#include "app/plan/PlanSentence.h"
 #include "loan/LoanSummary.h"
 #include "numbers/FigureBits.h"
 #include "numbers/NumberFormat.h"
@@ -23,18 +24,6 @@ LoanCase started(const LoanCase& typed) {
     LoanCase loan = typed;
     startRepayment(loan);
     return loan;
-}
-
-// The amount repaid as the summary prints it (15 significant digits): it is
-// worked out in the evaluation type, not stored as a float.
-std::string repaidText(const LoanCase& loan, PlanFormat format) {
-    std::string text = formatPlain(repaidInTotal(loan), 15);
-    text = text.substr(text[0] == ' ' ? 1 : 0);
-    text.pop_back();  // the blank behind the number
-    if (format == PlanFormat::Csv) {
-        for (char& c : text) if (c == '.') c = ',';
-    }
-    return text;
 }
 
 }  // namespace
@@ -154,34 +143,38 @@ bool LoanPlan::appendLine(std::string& out) {
     return false;
 }
 
+std::string loanWithoutSummaryLine(ScheduleOutcome outcome, const LoanCase& ended, PlanFormat format) {
+    const bool table = format == PlanFormat::Table;
+    const char* why = nullptr;
+    if (outcome == ScheduleOutcome::NeverRepaid) {
+        why = table ? "die Schuld wird nie getilgt." : "nie getilgt";
+    } else if (ended.balance > 0) {
+        // Still owed: the month count stopped counting.
+        why = table ? "die Schuld ist nach 16777216 Monaten nicht getilgt; weiter zählt das Programm nicht."
+                    : "nach 16777216 Monaten nicht getilgt";
+    } else if (ended.monthCount > kLongestSummarisedMonths) {
+        why = table ? "die Rückzahlung dauert länger als 500 Monate." : "mehr als 500 Monate";
+    }
+    if (!why) return {};
+    return std::string("Keine Zusammenfassung") + (table ? std::string(": ") : std::string(1, planSeparator(format))) +
+           why;
+}
+
 void LoanPlan::writeSummary(std::string& out) const {
     const bool table = format_ == PlanFormat::Table;
     const char s = planSeparator(format_);
     const char mark = format_ == PlanFormat::Csv ? ',' : '.';
     out += "\n";
-    const char* why = nullptr;
-    if (*ended_ == ScheduleOutcome::NeverRepaid) {
-        why = table ? "die Schuld wird nie getilgt." : "nie getilgt";
-    } else if (*ended_ == ScheduleOutcome::LongerThan500Months) {
-        why = table ? "die Schuld ist nach 16777216 Monaten nicht getilgt; weiter zählt das Programm nicht."
-                    : "nach 16777216 Monaten nicht getilgt";
-    } else if (loan_.monthCount > kLongestSummarisedMonths) {
-        why = table ? "die Rückzahlung dauert länger als 500 Monate." : "mehr als 500 Monate";
-    }
     const auto a = [&](float value) { return planAmount(value, format_); };
-    if (why) {
-        out += table ? std::string("Keine Zusammenfassung: ") + why + "\n"
-                     : std::string("Keine Zusammenfassung") + s + why + "\n";
+    if (const std::string without = loanWithoutSummaryLine(*ended_, loan_, format_); !without.empty()) {
+        out += without + "\n";
     } else if (table) {
-        const LoanDuration duration = loanDuration(loan_);
-        out += "Um " + a(loan_.debt) + " EUR Schulden zu tilgen, müssen Sie in " + a(duration.wholeYears) +
-               " Jahren und " + a(duration.remainingMonths) + " Monaten " + repaidText(loan_, format_) +
-               " EUR zurückzahlen. Zahlungsende ist am 1." + a(loan_.month) + "." + a(loan_.year) + ".\n";
+        out += planSentence(loanSummarySentence(loan_), format_) + "\n";
     } else {
         const LoanDuration duration = loanDuration(loan_);
         // Labels in ASCII, so that a spreadsheet reads them in any encoding.
         out += "Zusammenfassung\n";
-        out += std::string("Gesamtbetrag EUR") + s + repaidText(loan_, format_) + "\n";
+        out += std::string("Gesamtbetrag EUR") + s + planPreciseAmount(repaidInTotal(loan_), format_) + "\n";
         out += std::string("Laufzeit Jahre") + s + a(duration.wholeYears) + "\n";
         out += std::string("Laufzeit Monate") + s + a(duration.remainingMonths) + "\n";
         out += std::string("Zahlungsende Monat") + s + a(loan_.month) + "\n";

@@ -32,6 +32,13 @@
 
 namespace zins {
 
+// Why a loan that ended as ended, with outcome (the schedule's or its last
+// month's), shows no summary, in the plan's last line: "Keine
+// Zusammenfassung: die Schuld wird nie getilgt." in the table, "Keine
+// Zusammenfassung;nie getilgt" in the CSV formats; no line end. Empty when a
+// summary follows.
+std::string loanWithoutSummaryLine(ScheduleOutcome outcome, const LoanCase& ended, PlanFormat format);
+
 class LoanPlan {
 public:
     // typed: the five figures as the form reads them, the payment accepted.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/plan/PlanMoney.h"
+#include "app/plan/PlanSentence.h"
 #include "loan/RepaymentSchedule.h"
 #include "numbers/FigureBits.h"
 #include "numbers/NumberFormat.h"
@@ -208,10 +209,7 @@ void SavingsPlan::writeSummary(std::string& out) {
     const auto c = [&](Wide cents) { return centsText(cents, mark); };
     const float wholeCapital = truncateFigure(s.capital);
     if (format_ == PlanFormat::Table) {
-        out += "Das Anfangskapital von " + f(s.initialCapital) + " EUR ist mit einer monatlichen Sparrate von " +
-               f(s.deposit) + " EUR in " + f(s.fullYears) + " Jahren und " + f(s.extraMonths) + " Monaten auf " +
-               f(wholeCapital) + " EUR angewachsen. Sie haben davon " + f(s.ownContribution) +
-               " EUR an Eigenleistung eingebracht. " + f(s.interestEarned) + " EUR sind Zins und Zinseszins.\n";
+        out += planSentence(savingsSummarySentence(s), format_) + "\n";
         out += "Summe der Einzahlungen " + c(depositsTotal_) + " EUR, der Zinsgutschriften " + c(interestTotal_) +
                " EUR.\n";
         return;

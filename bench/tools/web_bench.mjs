@@ -3,7 +3,7 @@
 // asserted: the page in build-web/site/ and zins-replay in build/ (./dev.sh
 // test builds both, and installs playwright-core in tests/web/).
 //
-//   node tools/bench/web_bench.mjs [first-frame|size|long-loan|idle-cpu|plan-view]...
+//   node bench/tools/web_bench.mjs [first-frame|size|long-loan|idle-cpu|plan-view]...
 //   ZINS_BENCH_STARTS=N   browser starts for idle-cpu (default 3)
 //
 // first-frame  navigation start to the first drawn menu frame: the first

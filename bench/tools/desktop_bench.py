@@ -1,18 +1,18 @@
 #!/usr/bin/python3
 """Whole-process figures of build/zins in an X window (Xvfb), beside
-build/sdl-minimal (tools/bench/sdl_minimal.cpp: a window, SDL's default
+build/sdl-minimal (bench/tools/sdl_minimal.cpp: a window, SDL's default
 renderer, one frame) measured in the same run.
 
-  tools/bench/desktop_bench.py [--build-dir build] first-frame [--runs N]
+  bench/tools/desktop_bench.py [--build-dir build] first-frame [--runs N]
       time from starting the process to its first frame in the window: zins
       with a sound device (SDL's dummy audio driver), zins with SDL's default
       audio driver (on a machine without a sound card: no device), and
       sdl-minimal, their starts interleaved
-  tools/bench/desktop_bench.py [--build-dir build] idle-cpu [--seconds S] [--starts N] [--only TEXT]
+  bench/tools/desktop_bench.py [--build-dir build] idle-cpu [--seconds S] [--starts N] [--only TEXT]
       CPU the program uses while it waits: the menu blinking at scale 1, 2
       and on a 7680 x 4320 screen, minimised (under openbox), a summary; with
       a sound device (SDL's dummy audio driver) and with SDL's default one
-  tools/bench/desktop_bench.py [--build-dir build] peak-memory [--starts N]
+  bench/tools/desktop_bench.py [--build-dir build] peak-memory [--starts N]
       the largest resident set of zins through a calculation to its end, of
       sdl-minimal from start to close, of the headless zins-replay
 

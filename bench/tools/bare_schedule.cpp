@@ -3,7 +3,7 @@
 // number of months as bare arithmetic (the month step alone), each timed.
 // Prints one line: "months M schedule S s bare B s ratio R". The figures are
 // read as the form reads them, rounded to float; no payment check.
-// tools/bench/schedule_bench.py uses it to set a schedule beside its
+// bench/tools/schedule_bench.py uses it to set a schedule beside its
 // arithmetic.
 //
 // zins-bare-schedule --bare DEBT RATE PAYMENT: the bare months alone, as a

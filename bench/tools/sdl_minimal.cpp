@@ -1,5 +1,5 @@
 // sdl-minimal: the yardstick for zins's start-up and memory in
-// tools/bench/desktop_bench.py. The least an SDL 2 program does to show a
+// bench/tools/desktop_bench.py. The least an SDL 2 program does to show a
 // 640 x 480 frame: it opens a window, creates SDL's default renderer,
 // presents one frame in the light blue of zins's title bar (so the benchmark
 // sees both first frames the same way) and waits until its window is closed.

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Whole-process figures of the schedules, headless (build/zins-replay --text).
 
-  tools/bench/schedule_bench.py [--build-dir build] [--runs 20] figures
+  bench/tools/schedule_bench.py [--build-dir build] [--runs 20] figures
       the headline cases with hyperfine: min / median / max of the starts
-  tools/bench/schedule_bench.py [--build-dir build] slowest [--timeout 30] [--jobs 1] [--only loan|savings]
+  bench/tools/schedule_bench.py [--build-dir build] slowest [--timeout 30] [--jobs 1] [--only loan|savings]
       every input of a grid over the whole float range of each figure
       (subnormals, the smallest normal, values next to powers of two and ten,
       the largest, payments and deposits that nearly cancel the interest),
@@ -11,11 +11,11 @@
       (default 3 here), beside their bare arithmetic (build/zins-bare-schedule:
       for loans in the same process, for savings as a whole process of its
       own, cut off at 10 times the schedule's slowest start)
-  tools/bench/schedule_bench.py [--build-dir build] [--runs 20] ratio
+  bench/tools/schedule_bench.py [--build-dir build] [--runs 20] ratio
       long loans as a whole process (zins-replay) beside the bare month loop
       of the same loan as a whole process (build/zins-bare-schedule --bare:
       advanceMonth alone), started in turn: the times of both, their ratio
-  tools/bench/schedule_bench.py [--build-dir build] slowest --budget 4
+  bench/tools/schedule_bench.py [--build-dir build] slowest --budget 4
       the short form for the test suite: an even spread of the grid until
       the budget in seconds is spent; reports, never fails on time (only a
       run that crashes fails it)

@@ -3,8 +3,8 @@
 loan (1,000,000 EUR at 1E-30 %, 1 EUR a month) as a whole process of
 zins-replay, side by side in one run.
 
-  tools/bench/wasm_bench.py [--runs 10] [--native build-soft] [--wasm build-web]
-  tools/bench/wasm_bench.py --arithmetic [--runs 4] [--x87 build] [--native build-soft]
+  bench/tools/wasm_bench.py [--runs 10] [--native build-soft] [--wasm build-web]
+  bench/tools/wasm_bench.py --arithmetic [--runs 4] [--x87 build] [--native build-soft]
 
 native: build-soft/zins-replay (preset soft-wide: x86-64 with the software
 type forced); wasm: node build-web/zins-replay.js (preset web, beside the page). Starts
