@@ -342,7 +342,10 @@ def case_panel(case):
         usable = (0, 0, size[0], size[1] - PANEL_HEIGHT)
         poll(lambda: work_area(server.display) == usable, f"openbox leaves the panel out of its work area ({where})")
         wanted = (0, usable[3], size[0], PANEL_HEIGHT)
-        poll(lambda: panel.placement() == wanted, f"the panel lies at the bottom, {wanted} ({where})")
+        try:
+            poll(panel.in_place, f"the panel lies at the bottom, {wanted} ({where})")
+        except Failure as failure:
+            raise Failure(f"{failure}: it lies at {panel.placement()}")
         program = case.start_program()
         x, y, width, height = window_at_scale(program, scale, where)
         left, right, top, bottom = poll(lambda: frame_extents(server.display, program.window),

@@ -405,6 +405,18 @@ class Panel:
         self.window.change_property(atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, strut[:4])
         self.window.map()
         self.connection.sync()
+        self.wanted = (0, screen_height - height, width, height)
+
+    def in_place(self):
+        """Whether the panel lies along the bottom; if not, asks for that place
+        again: under load openbox was seen to leave a dock it adopted at a
+        size and place of its own (16 x 16 at the top left)."""
+        if self.placement() == self.wanted:
+            return True
+        x, y, width, height = self.wanted
+        self.window.configure(x=x, y=y, width=width, height=height)
+        self.connection.sync()
+        return False
 
     def placement(self):
         """(x, y, width, height) of the panel on the screen."""
