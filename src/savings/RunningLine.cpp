@@ -14,24 +14,27 @@ constexpr FrameRow::Piece kRunningLinePieces[] = {FrameRow::wholePart(kCapitalDi
 constexpr int kRunningRow = 16;
 constexpr int kRunningColumn = 10;
 
-std::optional<RowCells> cellsOfLengths(int capitalLength, int periodLength) {
-    const int lengths[] = {capitalLength, kZonePiece, periodLength};
-    return cellsWritten(kRunningRow, kRunningColumn, lengths);
-}
-
 }  // namespace
 
 RunningLine::RunningLine(float totalMonths)
-    : totalMonths_(totalMonths), row_(kRunningRow, kRunningColumn, kRunningLinePieces) {
-    const int periodLength = plainFigureLength(totalMonths, kPeriodDigits);
-    for (int length = 0; length <= kLongestCapital; ++length)
-        cellsOfLength_[static_cast<std::size_t>(length)] = cellsOfLengths(length, periodLength);
+    : totalMonths_(totalMonths),
+      periodLength_(plainFigureLength(totalMonths, kPeriodDigits)),
+      row_(kRunningRow, kRunningColumn, kRunningLinePieces) {}
+
+RunningLine::Cells RunningLine::cellsOfLength(int length) const {
+    static_assert(kLongestCapital < 32, "a bit of lengthsKnown_ for each length");
+    const int lengths[] = {length, kZonePiece, periodLength_};
+    if (length < 0 || length > kLongestCapital) return cellsWritten(kRunningRow, kRunningColumn, lengths);
+    const auto n = static_cast<std::size_t>(length);
+    if ((lengthsKnown_ >> n & 1) == 0) {
+        cellsOfLength_[n] = cellsWritten(kRunningRow, kRunningColumn, lengths);
+        lengthsKnown_ |= std::uint32_t{1} << n;
+    }
+    return cellsOfLength_[n];
 }
 
 RunningLine::Cells RunningLine::cellsOf(float capital) const {
-    const int length = plainFigureLength(truncateFigure(capital), kCapitalDigits);
-    if (length >= 0 && length <= kLongestCapital) return cellsOfLength_[static_cast<std::size_t>(length)];
-    return cellsOfLengths(length, plainFigureLength(totalMonths_, kPeriodDigits));
+    return cellsOfLength(plainFigureLength(truncateFigure(capital), kCapitalDigits));
 }
 
 // Below 10^15 the line's reach grows with the capital's size, so a growing
@@ -98,7 +101,7 @@ StretchLines RunningLine::exponentFormLines(const Stretch& stretch) const {
     const std::int64_t passes = stretch.passes;
     const Cells last = cellsAfter(stretch, passes);
     if (!last) return {};
-    const Cells& widest = cellsOfLength_[kLongestCapital];
+    const Cells widest = cellsOfLength(kLongestCapital);
     if (!widest || widest->within(*last)) return {passes, std::nullopt, stretch.capitalAfter(passes)};
     for (std::int64_t k = passes - 1; k >= 1 && k >= passes - 64; --k) {
         const Cells cells = cellsAfter(stretch, k);

@@ -20,9 +20,9 @@ namespace zins {
 // last pass's, and before it one that reaches further where the last one
 // does not cover it.
 struct StretchLines {
-    std::int64_t passes = 0;              // the passes they stand for; none: not sure of any
-    std::optional<float> widerCapital;    // the capital of the line before the last, if any
-    float lastCapital = 0;                // the capital of the last pass's line
+    std::int64_t passes = 0;            // the passes they stand for; none: not sure of any
+    std::optional<float> widerCapital;  // the capital of the line before the last, if any
+    float lastCapital = 0;              // the capital of the last pass's line
 };
 
 class RunningLine {
@@ -52,12 +52,12 @@ public:
     StretchLines linesOf(const SteadyStretch& stretch) const;
     StretchLines linesOf(const PairedStretch& stretch) const;
 
+private:
+    using Cells = std::optional<RowCells>;
+
     // The longest text of a whole capital: a sign, 15 digits and a point,
     // "E+38" and the blank after it.
     static constexpr int kLongestCapital = 22;
-
-private:
-    using Cells = std::optional<RowCells>;
 
     void write(float capital) {
         const float figures[] = {capital, totalMonths_};
@@ -82,13 +82,18 @@ private:
     template <class Stretch>
     StretchLines exponentFormLines(const Stretch& stretch) const;
 
+    // The line's cells for a length of the capital's text.
+    Cells cellsOfLength(int length) const;
+
     float totalMonths_;
+    int periodLength_;
     FrameRow row_;
     std::optional<float> shownWhole_;  // the whole capital the line shows, once written
     // The line's cells for each length of the capital's text (the period's
     // stays), from the console's rule of how a text and a zone pad move the
-    // cursor.
-    std::array<Cells, kLongestCapital + 1> cellsOfLength_;
+    // cursor; worked out when first asked, as most periods ask few or none.
+    mutable std::array<Cells, kLongestCapital + 1> cellsOfLength_;
+    mutable std::uint32_t lengthsKnown_ = 0;  // bit n: cellsOfLength_[n] worked out
 };
 
 }  // namespace zins

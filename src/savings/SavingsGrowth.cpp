@@ -43,10 +43,11 @@ struct Passes {
     std::uint64_t upTo(std::uint64_t most) const { return endless ? most : passesUpTo(count, most); }
     // An alternating capital: every whole pair of passes ends on the
     // capital it starts from, so they are left out and an odd pass left
-    // over is run; an endless period ends here.
-    void leaveOutPairs() {
-        count = endless ? 0 : count % 2;
-        endless = false;
+    // over is run. False for an endless period, which ends here.
+    bool leaveOutPairs() {
+        if (endless) return false;
+        count %= 2;
+        return true;
     }
 };
 
@@ -199,7 +200,7 @@ void runPasses(SavingsCase& savings, Passes passes) {
         passes.take(1);
         const PassOutcome outcome = history.record(savings.capital);
         if (outcome == PassOutcome::Settled) break;
-        if (outcome == PassOutcome::Alternating) passes.leaveOutPairs();
+        if (outcome == PassOutcome::Alternating && !passes.leaveOutPairs()) break;
         if (outcome != PassOutcome::SteadyMoves || !tries.steady.due()) continue;
         const CountedPasses counted = countStretch(savings, passes.upTo(kMostCounted), line, tries);
         if (counted.passes == 0) continue;
