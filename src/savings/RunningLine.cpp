@@ -33,9 +33,15 @@ RunningLine::Cells RunningLine::cellsOfLength(int length) const {
     return cellsOfLength_[n];
 }
 
-RunningLine::Cells RunningLine::cellsOf(float capital) const {
-    return cellsOfLength(plainFigureLength(truncateFigure(capital), kCapitalDigits));
+int RunningLine::capitalLength(float capital) const {
+    const float magnitude = std::fabs(capital);
+    const auto inBand = [&] { return band_ && magnitude >= band_->least && magnitude < band_->beyond; };
+    if (!inBand()) band_ = plainLengthSpan(capital, kCapitalDigits, PlainValues::WholePart);
+    if (inBand() && band_->shortest == band_->longest) return band_->shortest;
+    return plainFigureLength(truncateFigure(capital), kCapitalDigits);
 }
+
+RunningLine::Cells RunningLine::cellsOf(float capital) const { return cellsOfLength(capitalLength(capital)); }
 
 // Below 10^15 the line's reach grows with the capital's size, so a growing
 // capital's last line covers those before it, and a shrinking capital's

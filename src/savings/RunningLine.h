@@ -82,6 +82,11 @@ private:
     template <class Stretch>
     StretchLines exponentFormLines(const Stretch& stretch) const;
 
+    // The length of the whole capital's text: from the band of magnitudes
+    // last met where all its whole parts' texts have one length (the
+    // capitals a stretch is asked about mostly share one), else from the
+    // capital's digits.
+    int capitalLength(float capital) const;
     // The line's cells for a length of the capital's text.
     Cells cellsOfLength(int length) const;
 
@@ -94,6 +99,7 @@ private:
     // cursor; worked out when first asked, as most periods ask few or none.
     mutable std::array<Cells, kLongestCapital + 1> cellsOfLength_;
     mutable std::uint32_t lengthsKnown_ = 0;  // bit n: cellsOfLength_[n] worked out
+    mutable std::optional<PlainLengthSpan> band_;  // the band last met
 };
 
 }  // namespace zins
