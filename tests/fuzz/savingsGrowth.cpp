@@ -45,8 +45,8 @@ float periodOf(const SavingsCase& s) {
 // signalling one would make the stored NaN depend on the compiler: x87 code
 // that loads the float first quiets it (and of two quiet NaNs the larger
 // significand wins), code that multiplies by it from memory gives the other
-// operand's NaN. clang and g++ differ there between the schedule and the
-// plain loop.
+// operand's NaN. Built with clang the schedule and the plain loop differ
+// there; with g++ they agree.
 float formFigure(fuzz::FuzzBytes& in) {
     const float figure = fuzz::figureFrom(in);
     if (!std::isnan(figure)) return figure;
