@@ -316,18 +316,5 @@ TEST_F(RowWriter, FrameRowLeavesEveryFrameAsWritingEveryRowDoes) {
     }
 }
 
-// The cells FrameRow works out for a row, from its figures and from the
-// lengths of their texts, are the cells the row covers.
-TEST_F(RowWriter, CellsOfARowOfFigures) {
-    const FrameRow row(16, 6, kLoanPieces);
-    const std::array<float, 4> figures = {1234567, 12, 0.5f, -3};
-    const int lengths[] = {9, 4, 4, 3};
-    const auto cells = row.cellsOf(figures);
-    ASSERT_TRUE(cells);
-    EXPECT_EQ(cells, row.cellsOfLengths(lengths));
-    const int widths[] = {9, kZonePiece, kZonePiece, 4, kZonePiece, 4, kZonePiece, 3};
-    EXPECT_EQ(cells, cellsWritten(16, 6, widths));
-}
-
 }  // namespace
 }  // namespace zins

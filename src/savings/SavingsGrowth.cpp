@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 
 #include "numbers/FigureBits.h"
-#include "numbers/NumberFormat.h"
+#include "savings/RunningLine.h"
 #include "savings/SavingsMonth.h"
 #include "savings/SteadyStretch.h"
 #include "screen/console/Console.h"
-#include "screen/console/FrameRow.h"
 
 namespace zins {
 namespace {
@@ -21,21 +19,36 @@ __extension__ typedef unsigned __int128 PassCount;
 
 PassCount passCountOf(float whole) { return static_cast<PassCount>(whole); }
 
-// The count, or most where the count is larger; the count less n (n at most the count).
+// The count, or most where the count is larger.
 std::uint64_t passesUpTo(PassCount count, std::uint64_t most) {
     return count < most ? static_cast<std::uint64_t>(count) : most;
 }
-void takePasses(PassCount& count, std::uint64_t n) { count -= n; }
 
 constexpr int kHeadingRow = 15;
-constexpr int kRunningRow = 16;
-constexpr int kRunningColumn = 10;
+// The most passes one stretch counts.
+constexpr std::uint64_t kMostCounted = std::uint64_t{1} << 30;
 // A steady stretch shorter than this lets a paired one be tried.
 constexpr std::int64_t kFewSteadyPasses = 64;
 
+// The passes left to run.
 struct Passes {
     bool endless = false;  // an infinite period
     PassCount count = 0;
+
+    bool left() const { return endless || count > 0; }
+    void take(std::uint64_t n) {
+        if (!endless) count -= n;  // n at most the count
+    }
+    // The most passes a stretch may count.
+    std::uint64_t upTo(std::uint64_t most) const { return endless ? most : passesUpTo(count, most); }
+    // An alternating capital: every whole pair of passes ends on the
+    // capital it starts from, so they are left out and an odd pass left
+    // over is run. False for an endless period, which ends here.
+    bool leaveOutPairs() {
+        if (endless) return false;
+        count %= 2;
+        return true;
+    }
 };
 
 Passes passesOf(float totalMonths) {
@@ -44,224 +57,156 @@ Passes passesOf(float totalMonths) {
     return {false, passCountOf(std::trunc(totalMonths))};
 }
 
-// The running line: the whole capital from column 10, the blanks to the
-// next zone, the period.
-constexpr FrameRow::Piece kRunningLinePieces[] = {FrameRow::wholePart(15), FrameRow::zone(), FrameRow::figure(7)};
+// What a pass's capital tells, beside the capitals of the two before it.
+enum class PassOutcome {
+    Moving,       // nothing of the below
+    SteadyMoves,  // the move over two passes repeats: a steady stretch may follow
+    Alternating,  // the capital of two passes back again
+    Settled,      // the capital of the pass before again
+};
 
-// The running line through FrameRow, and the lines of steady stretches.
-class RunningLine {
+// The capitals of the last two passes, by their bits, and the moves between
+// them. A pass depends on nothing but the capital it starts from: once a
+// pass gives the capital of the pass before, every later one gives it again
+// and writes the same line; once it gives the capital of two passes back (a
+// negative factor can make it alternate), every further pair of passes
+// shows both values again in the same order and ends on the same capital.
+class PassHistory {
 public:
-    explicit RunningLine(float totalMonths)
-        : totalMonths_(totalMonths), row_(kRunningRow, kRunningColumn, kRunningLinePieces) {
-        const int widest[] = {22, plainFigureLength(totalMonths, 7)};  // the widest capital text
-        widest_ = row_.cellsOfLengths(widest);
+    explicit PassHistory(float capital) : oneBack_(bitsOfFigure(capital)) {}
+
+    // The next pass's capital.
+    PassOutcome record(float capital) {
+        const std::uint32_t now = bitsOfFigure(capital);
+        if (now == oneBack_) return PassOutcome::Settled;
+        const bool alternating = twoBackKnown_ && now == twoBack_;
+        // The same move over two passes twice running, or twice running on
+        // this pass's side of a swing, within one binade and sign.
+        const auto move = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(twoBack_);
+        const bool inBinade = twoBackKnown_ && move != 0 && (now >> 23) == (twoBack_ >> 23);
+        const bool sameMove = inBinade && (move == lastMove_ || move == ownLastMove_);
+        ownLastMove_ = lastMove_;
+        lastMove_ = twoBackKnown_ ? move : 0;
+        twoBack_ = oneBack_;
+        twoBackKnown_ = true;
+        oneBack_ = now;
+        if (alternating) return PassOutcome::Alternating;
+        return sameMove ? PassOutcome::SteadyMoves : PassOutcome::Moving;
     }
 
-    void show(float capital) {
-        const float figures[] = {capital, totalMonths_};
-        row_.show(figures);
-    }
-    void showFrameIfDue() { row_.showFrameIfDue(); }
-    void flush() { row_.flush(); }
-
-    // The lines of a steady stretch's passes (at least two), as writing each
-    // would leave them: the passes taken (all or fewer), or none where that
-    // is not sure.
-    // Below 10^15 the line's reach grows with the capital's size, so a
-    // growing capital's last line covers those before it, and a shrinking
-    // capital's stretch is cut where its reach would drop. In exponent form
-    // the reach goes up and down with the digits: the last line, and the
-    // last wider one before it when that lies among the 64 before.
-    std::int64_t showStretch(const SteadyStretch& stretch) {
-        if (stretch.evenMove * stretch.oddMove < 0 || exponentForm(stretch)) return show(stretch, swingingTake(stretch));
-        return showMonotoneStretch(stretch);
-    }
-
-    // The lines a paired stretch's passes leave, nothing written yet: each
-    // side's size moves one way, so they are those of a swinging size.
-    struct Take {
-        std::int64_t passes = 0;  // none: nothing sure
-        std::int64_t wider = 0;   // a pass whose line goes before the last's, or 0
-    };
-    Take pairedTake(const PairedStretch& stretch) const { return swingingTake(stretch); }
-
-    // The lines of a take, written: the pass it ends on.
-    template <class Stretch>
-    std::int64_t show(const Stretch& stretch, Take take) {
-        if (take.passes == 0) return 0;
-        if (take.wider > 0) show(stretch.capitalAfter(take.wider));
-        show(stretch.capitalAfter(take.passes));
-        return take.passes;
+    // The capitals of a counted stretch's last two passes; the moves before
+    // it stay.
+    void skipTo(float capitalBefore, float capital) {
+        twoBack_ = bitsOfFigure(capitalBefore);
+        oneBack_ = bitsOfFigure(capital);
     }
 
 private:
-    // The cells the line of this capital covers; nothing where it would
-    // leave its row.
-    std::optional<RowCells> cellsOf(float capital) const {
-        const float figures[] = {capital, totalMonths_};
-        return row_.cellsOf(figures);
-    }
-
-    template <class Stretch>
-    std::optional<RowCells> cellsAfter(const Stretch& stretch, std::int64_t k) const {
-        return cellsOf(stretch.capitalAfter(k));
-    }
-
-    template <class Stretch>
-    bool exponentForm(const Stretch& stretch) const {
-        const std::int64_t passes = stretch.passes;
-        const auto largest = [&](std::int64_t k) { return std::fabs(stretch.capitalAfter(k)) >= 1e15f; };
-        return largest(1) || largest(2) || largest(passes) || largest(passes - 1);
-    }
-
-    // Sizes that swing to and fro, or lines in exponent form.
-    template <class Stretch>
-    Take swingingTake(const Stretch& stretch) const {
-        return exponentForm(stretch) ? exponentFormTake(stretch) : Take{swingingPasses(stretch), 0};
-    }
-
-    // The size swings to and fro: the stretch is kept to the passes whose
-    // lines all cover the same cells, checked at the ends of each sign's
-    // passes (their sizes move one way).
-    template <class Stretch>
-    std::int64_t swingingPasses(const Stretch& stretch) const {
-        const auto cells = cellsAfter(stretch, 1);
-        if (cellsAfter(stretch, 2) != cells) return 0;
-        return lastPassWhere(2, stretch.passes + 1, [&](std::int64_t k) {
-            return cellsAfter(stretch, k) == cells && cellsAfter(stretch, k - 1) == cells;
-        });
-    }
-
-    // Below 10^15: a growing capital's last line covers those before it; a
-    // shrinking one's reach drops once on the way, and the last pass before
-    // that is taken.
-    std::int64_t showMonotoneStretch(const SteadyStretch& stretch) {
-        std::int64_t last = stretch.passes;
-        if (stretch.evenMove + stretch.oddMove < 0) {
-            const auto first = cellsAfter(stretch, 1);
-            if (cellsAfter(stretch, last) != first)
-                last = lastPassWhere(1, last, [&](std::int64_t k) { return cellsAfter(stretch, k) == first; });
-        }
-        show(stretch.capitalAfter(last));
-        return last;
-    }
-
-    // In exponent form: the last line, and before it the last one that
-    // reaches further, when that lies among the 64 before. The lines' cells
-    // all run from the same cell to the end of the period, so of two lines
-    // one covers the other, the widest text's covers all, and this holds
-    // whichever way the sizes move.
-    template <class Stretch>
-    Take exponentFormTake(const Stretch& stretch) const {
-        const std::int64_t passes = stretch.passes;
-        const auto last = cellsAfter(stretch, passes);
-        if (!last) return {};
-        if (widest_ && !widest_->within(*last)) {
-            std::int64_t wider = 0;
-            for (std::int64_t k = passes - 1; k >= 1 && k >= passes - 64 && wider == 0; --k) {
-                const auto cells = cellsAfter(stretch, k);
-                if (!cells) return {};
-                if (!cells->within(*last)) wider = k;
-            }
-            if (wider == 0) return {};
-            return {passes, wider};
-        }
-        return {passes, 0};
-    }
-
-    float totalMonths_;
-    FrameRow row_;
-    std::optional<RowCells> widest_;  // the line of the widest capital text
+    std::uint32_t oneBack_;
+    std::uint32_t twoBack_ = 0;
+    bool twoBackKnown_ = false;
+    std::int64_t lastMove_ = 0;     // over the two passes before this one
+    std::int64_t ownLastMove_ = 0;  // over the two before that, of this pass's side
 };
 
-// A pass depends on nothing but the capital it starts from. Once a pass
-// gives the capital of the pass before, every later pass gives it again and
-// writes the same line: the rest are left out. Once it gives the capital of
-// two passes back (a negative factor can make it alternate), the line has
-// shown both values of the cycle in turn, and every further pair of passes
-// shows them again in the same order and ends on the same capital: whole
-// pairs are left out and an odd pass left over is run. An endless period
-// ends at the same points.
-//
-// The line is written again only when its whole-number capital differs from
-// the one it shows: the same text in the same place would change no cell.
+// How often a kind of stretch is looked for: at every chance while they are
+// found, after a failed try twice as many chances later as the time before.
+class TryBackOff {
+public:
+    // One chance gone by: whether to try now.
+    bool due() { return --untilTry_ <= 0; }
+    void found() { interval_ = untilTry_ = 1; }
+    void notFound() {
+        interval_ = std::min<std::int64_t>(interval_ * 2, std::int64_t{1} << 20);
+        untilTry_ = interval_;
+    }
+
+private:
+    std::int64_t interval_ = 1;
+    std::int64_t untilTry_ = 1;
+};
+
+// The two kinds of stretch, each looked for with its own back-off.
+struct StretchTries {
+    TryBackOff steady;  // at a pass whose move repeats
+    TryBackOff paired;  // where no steady stretch or a short one is found
+};
+
+// The passes of a stretch that were counted, and the capitals after its
+// last two.
+struct CountedPasses {
+    std::int64_t passes = 0;  // none: no stretch here
+    float capitalBefore = 0;
+    float capital = 0;
+};
+
+// The lines of a stretch's passes, written; the passes they stand for.
+template <class Stretch>
+CountedPasses showCounted(RunningLine& line, const Stretch& stretch, const StretchLines& lines) {
+    line.show(lines);
+    if (lines.passes == 0) return {};
+    return {lines.passes, stretch.capitalAfter(lines.passes - 1), stretch.capitalAfter(lines.passes)};
+}
+
+// A paired stretch (a swing whose sides lie in two binades, or keep the
+// sign), its lines written where it counts more passes than the steady
+// stretch already counted; else that one. A line the steady stretch wrote is
+// that of a pass before the paired stretch's last, so the rows stay in order.
+CountedPasses countPaired(const SavingsCase& savings, std::uint64_t limit, RunningLine& line, TryBackOff& tries,
+                          const CountedPasses& steady) {
+    const PairedStretch paired = pairedStretch(savings, limit);
+    const StretchLines lines = paired.passes > steady.passes ? line.linesOf(paired) : StretchLines{};
+    if (lines.passes <= steady.passes) {
+        tries.notFound();
+        return steady;
+    }
+    tries.found();
+    return showCounted(line, paired, lines);
+}
+
+// The passes from the record's capital that can be counted instead of run,
+// their lines written: a steady stretch, and where none is found, or only a
+// short one (then after a failed try twice as many of them later), a
+// paired one.
+CountedPasses countStretch(const SavingsCase& savings, std::uint64_t limit, RunningLine& line, StretchTries& tries) {
+    const SteadyStretch steady = steadyStretch(savings, limit);
+    CountedPasses counted = steady.passes > 0 ? showCounted(line, steady, line.linesOf(steady)) : CountedPasses{};
+    if (counted.passes == 0 || (counted.passes < kFewSteadyPasses && tries.paired.due()))
+        counted = countPaired(savings, limit, line, tries.paired, counted);
+    if (counted.passes == 0) {
+        tries.steady.notFound();
+    } else {
+        tries.steady.found();
+    }
+    return counted;
+}
+
+// One pass run and its line shown.
+void runPass(SavingsCase& savings, RunningLine& line) {
+    growOneMonth(savings);
+    line.showPass(savings.capital);
+    line.showFrameIfDue();
+}
+
+// The passes of the period, each run and its line shown, except where the
+// capital settles (the rest left out) or alternates (whole pairs left out),
+// and where a stretch ahead can be counted instead.
 void runPasses(SavingsCase& savings, Passes passes) {
-    std::uint32_t oneBack = bitsOfFigure(savings.capital);
-    std::uint32_t twoBack = 0;
-    bool twoBackKnown = false;
-    bool lineWritten = false;
-    float shownCapital = 0;
     RunningLine line(savings.totalMonths);
-    std::int64_t lastMove = 0;     // over the two passes before this one
-    std::int64_t ownLastMove = 0;  // over the two before that, of this pass's side
-    std::int64_t tryInterval = 1;
-    std::int64_t untilNextTry = 1;
-    std::int64_t pairedInterval = 1;  // the same for paired stretches, in short steady ones
-    std::int64_t untilPairedTry = 1;
-    while (passes.endless || passes.count > 0) {
-        growOneMonth(savings);
-        const float wholeCapital = truncateFigure(savings.capital);
-        if (!lineWritten || wholeCapital != shownCapital) {
-            line.show(savings.capital);
-            lineWritten = true;
-            shownCapital = wholeCapital;
-        }
-        line.showFrameIfDue();
-        if (!passes.endless) --passes.count;
-        const std::uint32_t now = bitsOfFigure(savings.capital);
-        if (now == oneBack) break;
-        if (twoBackKnown && now == twoBack) {
-            if (passes.endless) break;
-            passes.count %= 2;
-        }
-        // The same move over two passes twice running, or twice running on
-        // this pass's side of a swing, within one binade and sign: try to
-        // count a steady stretch; after a failed try wait twice as long for
-        // the next.
-        const auto move = static_cast<std::int64_t>(now) - static_cast<std::int64_t>(twoBack);
-        const bool inBinade = twoBackKnown && move != 0 && (now >> 23) == (twoBack >> 23);
-        const bool sameMove = inBinade && (move == lastMove || move == ownLastMove);
-        ownLastMove = lastMove;
-        lastMove = twoBackKnown ? move : 0;
-        twoBack = oneBack;
-        twoBackKnown = true;
-        oneBack = now;
-        if (!sameMove || --untilNextTry > 0) continue;
-        const std::uint64_t limit = passes.endless ? std::uint64_t{1} << 30 : passesUpTo(passes.count, std::uint64_t{1} << 30);
-        const SteadyStretch stretch = steadyStretch(savings, limit);
-        std::int64_t taken = stretch.passes > 0 ? line.showStretch(stretch) : 0;
-        float after = taken > 0 ? stretch.capitalAfter(taken) : 0;
-        float beforeAfter = taken > 0 ? stretch.capitalAfter(taken - 1) : 0;
-        // A swing whose sides lie in two binades, or keep the sign: its two
-        // sides counted apart. A line the steady stretch wrote is that of a
-        // pass before the paired stretch's last, so the rows stay in order.
-        // Where short steady stretches are taken, a paired one that fails
-        // is tried again after twice as many of them.
-        if (taken == 0 || (taken < kFewSteadyPasses && --untilPairedTry <= 0)) {
-            const PairedStretch paired = pairedStretch(savings, limit);
-            const RunningLine::Take pairedTake = paired.passes > taken ? line.pairedTake(paired) : RunningLine::Take{};
-            if (pairedTake.passes > taken) {
-                taken = line.show(paired, pairedTake);
-                after = paired.capitalAfter(taken);
-                beforeAfter = paired.capitalAfter(taken - 1);
-                pairedInterval = 1;
-            } else {
-                pairedInterval = std::min<std::int64_t>(pairedInterval * 2, std::int64_t{1} << 20);
-            }
-            untilPairedTry = pairedInterval;
-        }
-        if (taken == 0) {
-            tryInterval = std::min<std::int64_t>(tryInterval * 2, std::int64_t{1} << 20);
-            untilNextTry = tryInterval;
-            continue;
-        }
-        tryInterval = 1;
-        untilNextTry = 1;
-        savings.capital = after;
-        shownCapital = truncateFigure(savings.capital);
-        if (!passes.endless) takePasses(passes.count, static_cast<std::uint64_t>(taken));
-        twoBack = bitsOfFigure(beforeAfter);
-        oneBack = bitsOfFigure(savings.capital);
+    PassHistory history(savings.capital);
+    StretchTries tries;
+    while (passes.left()) {
+        runPass(savings, line);
+        passes.take(1);
+        const PassOutcome outcome = history.record(savings.capital);
+        if (outcome == PassOutcome::Settled) break;
+        if (outcome == PassOutcome::Alternating && !passes.leaveOutPairs()) break;
+        if (outcome != PassOutcome::SteadyMoves || !tries.steady.due()) continue;
+        const CountedPasses counted = countStretch(savings, passes.upTo(kMostCounted), line, tries);
+        if (counted.passes == 0) continue;
+        savings.capital = counted.capital;
+        passes.take(static_cast<std::uint64_t>(counted.passes));
+        history.skipTo(counted.capitalBefore, counted.capital);
         line.showFrameIfDue();
     }
     line.flush();

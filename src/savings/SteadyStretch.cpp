@@ -38,16 +38,25 @@ std::optional<SteadyStretch> stretchFrom(float capital, int& exponent) {
     return stretch;
 }
 
+// A size inside its binade, one unit clear of each edge.
+bool sizeInBinade(std::int64_t size) {
+    constexpr std::int64_t kLeast = (std::int64_t{1} << 23) + 1;
+    constexpr std::int64_t kMost = (std::int64_t{1} << 24) - 2;
+    return size >= kLeast && size <= kMost;
+}
+
+// The two roundings of Wide in a pass from a capital below 2^(exponent + 1),
+// each within 2^-64 of its result, with room; in units of unit.
+Wide roundingError(const SavingsCase& savings, int exponent, Wide unit) {
+    return magnitude(monthlyFactor(savings)) *
+           (magnitude(wide(savings.deposit)) + wide(std::ldexp(1.0f, exponent)) * 2) * wide(0x1p-61f) / unit;
+}
+
 // The checks of a stretch's passes, each run as the schedule would run it.
 class StretchCheck {
 public:
     StretchCheck(const SavingsCase& savings, const SteadyStretch& stretch, int exponent)
-        : savings_(savings), stretch_(stretch) {
-        // The two roundings of Wide, each within 2^-64 of its result, with room.
-        const Wide factor = monthlyFactor(savings);
-        error_ = magnitude(factor) * (magnitude(wide(savings.deposit)) + wide(std::ldexp(1.0f, exponent)) * 2) *
-                 wide(0x1p-61f) / stretch.unit;
-    }
+        : savings_(savings), stretch_(stretch), error_(roundingError(savings, exponent, stretch.unit)) {}
 
     // The move of pass k + 1, which starts from a capital of this size; NaN
     // where its sign is not the one the stretch would give it.
@@ -81,30 +90,21 @@ public:
     }
 
 private:
-    bool inBinade(std::int64_t k) const {
-        constexpr std::int64_t kLeast = (std::int64_t{1} << 23) + 1;
-        constexpr std::int64_t kMost = (std::int64_t{1} << 24) - 2;
-        const std::int64_t size = stretch_.sizeAfter(k);
-        return size >= kLeast && size <= kMost;
-    }
+    bool inBinade(std::int64_t k) const { return sizeInBinade(stretch_.sizeAfter(k)); }
 
     const SavingsCase& savings_;
     const SteadyStretch& stretch_;
-    Wide error_ = 0;
+    Wide error_;
 };
 
 // The checks of a paired stretch's passes, each run as the schedule would.
 class PairedCheck {
 public:
     PairedCheck(const SavingsCase& savings, const PairedStretch& stretch, int evenExponent, int oddExponent)
-        : savings_(savings), stretch_(stretch) {
-        // The two roundings of Wide, each within 2^-64 of its result, with
-        // room; in the units of the side the pass stores into.
-        const Wide factor = magnitude(monthlyFactor(savings));
-        const Wide deposit = magnitude(wide(savings.deposit));
-        fromEven_ = factor * (deposit + wide(std::ldexp(1.0f, evenExponent)) * 2) * wide(0x1p-61f) / stretch.odd.unit;
-        fromOdd_ = factor * (deposit + wide(std::ldexp(1.0f, oddExponent)) * 2) * wide(0x1p-61f) / stretch.even.unit;
-    }
+        : savings_(savings),
+          stretch_(stretch),
+          fromEven_(roundingError(savings, evenExponent, stretch.odd.unit)),
+          fromOdd_(roundingError(savings, oddExponent, stretch.even.unit)) {}
 
     // The pass from the even side's capital j, and the one from the odd
     // side's capital j, store the size claimed with room to spare.
@@ -137,16 +137,13 @@ private:
     }
 
     static bool inBinade(const PairedStretch::Side& side, std::int64_t j) {
-        constexpr std::int64_t kLeast = (std::int64_t{1} << 23) + 1;
-        constexpr std::int64_t kMost = (std::int64_t{1} << 24) - 2;
-        const std::int64_t size = side.size + j * side.move;
-        return size >= kLeast && size <= kMost;
+        return sizeInBinade(side.size + j * side.move);
     }
 
     const SavingsCase& savings_;
     const PairedStretch& stretch_;
-    Wide fromEven_ = 0;
-    Wide fromOdd_ = 0;
+    Wide fromEven_;  // the roundings of a pass from the even side, in the odd side's units
+    Wide fromOdd_;   // and from the odd side, in the even side's units
 };
 
 }  // namespace

@@ -2,15 +2,16 @@
 // that can no longer change anything and counts steady stretches instead of
 // running them, against the plain loop that runs and writes every pass.
 //
-// Input: a mode byte, then the figures. Mode 0: all seven figures of the form
-// as figureFrom reads them. Otherwise: capital, rate and deposit so, with a
-// period from 1/2000 to an end month and year that give up to some 4,000
-// passes (the capital's bits chosen freely reach the edges of binades, where
-// stretches end).
+// Input: a mode byte, then the figures as figureFrom reads them, a NaN made
+// quiet as the form gives it. Mode 0: all seven figures of the form.
+// Otherwise: capital, rate and deposit so, with a period from 1/2000 to an
+// end month and year that give up to some 4,000 passes (the capital's bits
+// chosen freely reach the edges of binades, where stretches end).
 //
 // A difference is a crash: for every period of at most 4,096 passes the
 // plain loop must leave the same period, capital, console rows, pixels and
 // cursor.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -40,6 +41,18 @@ float periodOf(const SavingsCase& s) {
     return static_cast<float>(W(b) + W(a) + W(s.endMonth));
 }
 
+// A figure as the form can give it: every NaN it gives is quiet. A
+// signalling one would make the stored NaN depend on the compiler: x87 code
+// that loads the float first quiets it (and of two quiet NaNs the larger
+// significand wins), code that multiplies by it from memory gives the other
+// operand's NaN. Built with clang the schedule and the plain loop differ
+// there; with g++ they agree.
+float formFigure(fuzz::FuzzBytes& in) {
+    const float figure = fuzz::figureFrom(in);
+    if (!std::isnan(figure)) return figure;
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(figure) | 0x400000u);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,14 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzBytes in(data, size);
     SavingsCase start;
     const bool anyFigures = in.byte() % 4 == 0;
-    start.initialCapital = fuzz::figureFrom(in);
-    start.ratePercent = fuzz::figureFrom(in);
-    start.deposit = fuzz::figureFrom(in);
+    start.initialCapital = formFigure(in);
+    start.ratePercent = formFigure(in);
+    start.deposit = formFigure(in);
     if (anyFigures) {
-        start.startMonth = fuzz::figureFrom(in);
-        start.startYear = fuzz::figureFrom(in);
-        start.endMonth = fuzz::figureFrom(in);
-        start.endYear = fuzz::figureFrom(in);
+        start.startMonth = formFigure(in);
+        start.startYear = formFigure(in);
+        start.endMonth = formFigure(in);
+        start.endYear = formFigure(in);
     } else {
         start.startMonth = 1;
         start.startYear = 2000;

@@ -335,16 +335,4 @@ void FrameRow::write(const Figures& figures) {
     endLine();
 }
 
-std::optional<RowCells> FrameRow::cellsOfLengths(std::span<const int> figureLengths) const {
-    Ranges ranges{};
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) ranges[f] = {figureLengths[f], figureLengths[f]};
-    return layoutFor(ranges).cells;
-}
-
-std::optional<RowCells> FrameRow::cellsOf(std::span<const float> figures) const {
-    std::array<int, kMostFigures> lengths{};
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f) lengths[f] = lengths_[f].lengthOf(figures[f]);
-    return cellsOfLengths(std::span(lengths).first(figurePieces_.size()));
-}
-
 }  // namespace zins

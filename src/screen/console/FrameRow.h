@@ -96,12 +96,6 @@ public:
     // Writes the rows not written yet.
     void flush();
 
-    // The cells the row of these figures would cover, from the lengths of
-    // their texts; nothing where it would not stay on its three rows.
-    std::optional<RowCells> cellsOf(std::span<const float> figures) const;
-    // The same for given lengths of the figures' texts.
-    std::optional<RowCells> cellsOfLengths(std::span<const int> figureLengths) const;
-
 private:
     using Figures = std::array<float, kMostFigures>;
     using Ranges = std::array<LengthRange, kMostFigures>;
