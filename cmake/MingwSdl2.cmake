@@ -87,6 +87,8 @@ if(NOT EXISTS ${ZINS_SDL2_PREFIX}/lib/cmake/SDL2/SDL2Config.cmake)
   file(STRINGS ${dsc} version REGEX "^Version:")
   string(REGEX REPLACE "^Version:[ \t]*" "" version "${version}")
   file(WRITE ${ZINS_SDL2_PREFIX}/debian-version.txt "libsdl2 ${version}\n")
+  # Only what the build uses stays: about 100 MiB of sources, objects and lists go.
+  file(REMOVE_RECURSE ${ZINS_SDL2_ROOT}/build ${ZINS_SDL2_ROOT}/fetch ${apt})
 endif()
 
 list(APPEND CMAKE_FIND_ROOT_PATH ${ZINS_SDL2_PREFIX})

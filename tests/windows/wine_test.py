@@ -46,9 +46,9 @@ PREPARE_LIMIT_S = 300                  # Wine's first start on two loaded cores
 RUN_LIMIT_S = 120                      # one program run
 
 
-def wine_environment(windows_dir):
+def wine_environment():
     env = dict(os.environ)
-    env.setdefault("WINEPREFIX", str(windows_dir / "wine"))
+    env.setdefault("WINEPREFIX", str(ROOT / "build-windows" / "wine"))
     env["WINEDEBUG"] = "-all"
     env["WINEARCH"] = "win64"
     # No Mono and no Gecko: Wine would offer to install them in a dialog.
@@ -71,13 +71,22 @@ class Runs:
 
     def __init__(self, args):
         self.linux, self.windows = args.linux_dir, args.windows_dir
-        self.env = wine_environment(self.windows)
+        self.env = wine_environment()
 
     def linux_run(self, program, arguments, **kw):
         return run([str(self.linux / program)] + arguments, self.env, **kw)
 
     def windows_run(self, program, arguments, **kw):
-        return run([WINE, str(self.windows / f"{program}.exe")] + arguments, self.env, **kw)
+        args = [WINE, str(self.windows / f"{program}.exe")] + arguments
+        status, out, err = run(args, self.env, **kw)
+        if status != 0 and not out and not err:
+            # A failure of ours always says why in a line; a run with neither
+            # output nor a word is Wine's start gone wrong under load (seen
+            # once in some thousand runs on two cores): once more, and said.
+            print(f"     note: Wine ran {program}.exe {' '.join(arguments)} to status {status} without "
+                  "a word; run once more", file=sys.stderr)
+            status, out, err = run(args, self.env, **kw)
+        return status, out, err
 
     def same(self, program, arguments, **kw):
         """Nothing when both give the same status, output and error bytes, else what differs."""
