@@ -32,6 +32,8 @@ zins_windows_program(zins-replay "Zins-Berechnungen ohne Fenster: spielt eine Ta
 zins_windows_program(zins-plan "Zins-Berechnungen: jeder Monat eines Plans als Tabelle")
 if(TARGET zins)
   zins_windows_program(zins "Zins-Berechnungen: Schuldzins- und Habenzins-Berechnung")
+  # A window program: Explorer opens no console window beside it.
+  set_target_properties(zins PROPERTIES WIN32_EXECUTABLE ON)
   # build-windows/zins.exe runs where it was built, with SDL2.dll beside it.
   add_custom_command(TARGET zins POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZINS_SDL2_PREFIX}/bin/SDL2.dll ${CMAKE_BINARY_DIR}/

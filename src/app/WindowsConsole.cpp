@@ -35,6 +35,15 @@ void restoreConsoleCodePage() { SetConsoleOutputCP(consoleCodePageBefore); }
 }  // namespace
 
 void setUpWindowsConsole(int& argc, char**& argv) {
+    // zins.exe is a window program: started from Explorer it gets no console
+    // window of its own, and so no standard handles either. Started from
+    // cmd.exe or PowerShell, its --help and its error lines go to theirs.
+    if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr || GetStdHandle(STD_ERROR_HANDLE) == nullptr) {
+        if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+            if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr) std::freopen("CONOUT$", "w", stdout);
+            if (GetStdHandle(STD_ERROR_HANDLE) == nullptr) std::freopen("CONOUT$", "w", stderr);
+        }
+    }
     // The texts are UTF-8; the console shows them so only with its output
     // code page set (it starts with the OEM one, 850 in Germany).
     consoleCodePageBefore = GetConsoleOutputCP();  // 0: no console
