@@ -4,7 +4,8 @@
 #                    zins alone and starts it in its window
 #   ./dev.sh test    installs the rest (tests, fuzzing, tools), builds
 #                    everything, runs the whole test suite (also under the
-#                    sanitizers, and the fuzz targets briefly)
+#                    sanitizers, the Windows programs under Wine, and the
+#                    fuzz targets briefly)
 #   ./dev.sh fuzz [seconds]   each fuzz target for longer (default 600 s)
 #   ./dev.sh monkey [keys]    the monkey test with more keys (default 10,000,000)
 #   ./dev.sh web [PORT]   builds the web page (build-web/site/) and serves it
