@@ -8,11 +8,13 @@
 # Only the component "windows" goes into them, never the Linux desktop files.
 
 set(ZINS_WINDOWS_DOCS ${CMAKE_BINARY_DIR}/windows/docs)
-# The texts with Windows line ends, as Notepad of older Windows needs them.
+# The texts with Windows line ends and a UTF-8 byte order mark, as Notepad
+# of older Windows needs them to show the umlauts and the lines.
+string(ASCII 239 187 191 utf8_mark)
 foreach(text IN ITEMS LIESMICH.txt README.txt)
   file(READ ${CMAKE_SOURCE_DIR}/packaging/windows/${text} content)
   string(REPLACE "\n" "\r\n" content "${content}")
-  file(WRITE ${ZINS_WINDOWS_DOCS}/${text} "${content}")
+  file(WRITE ${ZINS_WINDOWS_DOCS}/${text} "${utf8_mark}${content}")
 endforeach()
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE content)
 string(REPLACE "\n" "\r\n" content "${content}")
