@@ -4,7 +4,8 @@
 #                    zins alone and starts it in its window
 #   ./dev.sh test    installs the rest (tests, fuzzing, tools), builds
 #                    everything, runs the whole test suite (also under the
-#                    sanitizers, and the fuzz targets briefly)
+#                    sanitizers, the Windows programs under Wine, and the
+#                    fuzz targets briefly)
 #   ./dev.sh fuzz [seconds]   each fuzz target for longer (default 600 s)
 #   ./dev.sh monkey [keys]    the monkey test with more keys (default 10,000,000)
 #   ./dev.sh web [PORT]   builds the web page (build-web/site/) and serves it
@@ -171,6 +172,58 @@ cross_platform_tests() {
 }
 # --- end of other platforms --------------------------------------------------
 
+# --- Windows: the three programs for 64-bit Windows, tested under Wine -------
+# Cross-built with Debian's MinGW-w64 (preset windows, build-windows/; its
+# first configure builds SDL2 from Debian's source package libsdl2), packed
+# as build-windows/zins-windows-x86_64.zip and an installer, and run under
+# Debian's wine64 against the Linux build: zins-replay.exe through the same
+# key scripts and random plans as the other platforms, zins-plan.exe, the
+# console texts, zins.exe in an X window (tests/windows/wine_test.py). The
+# Wine prefix is build-windows/wine/, made once. See README.md, "Windows".
+# The stage installs its packages itself: where they will not install, or
+# SDL2's source cannot be fetched, or Wine does not start, that is the
+# machine's state, and the stage says so loudly and lets the suite go on; a
+# build or a comparison that fails fails the suite.
+windows_packages=(g++-mingw-w64-x86-64-posix wine64 nsis dpkg-dev)
+
+windows_did_not_run() {  # why
+  echo "dev.sh: THE WINDOWS TESTS DID NOT RUN: $1" >&2
+}
+
+windows_tests() (
+  if ! install_missing "${windows_packages[@]}"; then
+    windows_did_not_run "the packages ${windows_packages[*]} did not install"
+    return 0
+  fi
+  if [ ! -f build-windows/build.ninja ] && ! cmake --preset windows -DZINS_WERROR=ON; then
+    if [ -f build-windows/sdl2/FETCH-FAILED ]; then
+      windows_did_not_run "$(cat build-windows/sdl2/FETCH-FAILED) (see build-windows/sdl2/fetch.log)"
+      return 0
+    fi
+    return 1
+  fi
+  cmake --build --preset windows
+  # The programs tested are those of the ZIP, unpacked as a user would.
+  unpacked=build-windows/unpacked
+  rm -rf "$unpacked"
+  python3 -m zipfile -e build-windows/zins-windows-x86_64.zip "$unpacked"
+  windows_dir="$unpacked/zins-windows-x86_64"
+  # No window of Wine's but the one the window test opens on its own X server.
+  unset DISPLAY WAYLAND_DISPLAY
+  export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  if ! tests/windows/wine_test.py prepare; then
+    windows_did_not_run "Wine does not start here (wine64 wineboot, see above)"
+    return 0
+  fi
+  status=0
+  tests/cross_replay_diff.py --plans "${ZINS_CROSS_PLANS:-3000}" --jobs "$(nproc)" \
+    --other "/usr/lib/wine/wine64 $windows_dir/zins-replay.exe" || status=1
+  tests/windows/wine_test.py --windows-dir "$windows_dir" plan console window || status=1
+  tests/windows/wine_test.py stop || true
+  return "$status"
+)
+# --- end of Windows ----------------------------------------------------------
+
 # --- The web page: WebAssembly, a canvas, Web Audio (build-web/) -----------
 # The page built with Debian's emscripten (preset web) and its tests in
 # Debian's headless Chromium, driven by playwright-core from npm (tests/web/,
@@ -296,6 +349,7 @@ case "${1:-}" in
     timed bench/tools/schedule_bench.py slowest --budget 4 --show 5
     timed web_tests
     timed cross_platform_tests
+    timed windows_tests
     timed sanitizer_tests
     timed run_fuzzers "${ZINS_FUZZ_SECONDS:-20}"
     ;;

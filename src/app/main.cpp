@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/SystemReason.h"
+#include "app/WindowsConsole.h"
 #include "screen/console/Console.h"
 #include "screen/device/sdl/SdlDevice.h"
 #include "shell/StartUp.h"
@@ -47,6 +48,7 @@ int print(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zins::setUpWindowsConsole(argc, argv);
     // The first argument decides; the program itself takes none.
     if (argc > 1) {
         const std::string_view arg = argv[1];

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/SystemReason.h"
+#include "app/WindowsConsole.h"
 #include "app/plan/LoanPlan.h"
 #include "app/plan/PlanRequest.h"
 #include "app/plan/SavingsPlan.h"
@@ -86,6 +87,7 @@ int write(Plan plan, const zins::PlanRequest& request, const char* sheet) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zins::setUpWindowsConsole(argc, argv);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const zins::PlanArguments read = zins::readPlanArguments(arguments);
     if (const auto* information = std::get_if<zins::PlanInformation>(&read)) {

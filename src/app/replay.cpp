@@ -37,6 +37,7 @@
 #include "app/replay/PngFile.h"
 #include "app/replay/Replay.h"
 #include "app/SystemReason.h"
+#include "app/WindowsConsole.h"
 #include "screen/io/Display.h"
 
 namespace {
@@ -204,6 +205,7 @@ int runBatch(bool text, bool tones) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zins::setUpWindowsConsole(argc, argv);
     bool text = false, tones = false;
     std::optional<std::string> pngPath, keys, keysFile;
     bool optionsEnded = false, batch = false;
