@@ -6,13 +6,9 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-import { kLimitMs, launch, startServer } from './support.js';
+import { kLimitMs, launch, replayPath, startServer } from './support.js';
 
-const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const replayPath = process.env.ZINS_REPLAY || path.join(sourceDir, 'build', 'zins-replay');
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 let server;

@@ -7,13 +7,9 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-import { Journey, kLimitMs, launch, startServer } from './support.js';
+import { Journey, kLimitMs, launch, planPath, startServer } from './support.js';
 
-const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const planPath = process.env.ZINS_PLAN || path.join(sourceDir, 'build', 'zins-plan');
 
 let server;
 before(async () => {

@@ -9,12 +9,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
 
-import { Journey, kLimitMs, launch, startServer } from './support.js';
+import { Journey, kLimitMs, launch, planPath, startServer } from './support.js';
 
-const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const planPath = process.env.ZINS_PLAN || path.join(sourceDir, 'build', 'zins-plan');
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 const kLoan = ['10000', '6', '500', '1', '2006'];

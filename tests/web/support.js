@@ -14,7 +14,9 @@ import { chromium } from 'playwright-core';
 
 const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const webDir = process.env.ZINS_WEB_DIR || path.join(sourceDir, 'build-web', 'site');
-const replayPath = process.env.ZINS_REPLAY || path.join(sourceDir, 'build', 'zins-replay');
+// The native programs the page is compared with.
+export const replayPath = process.env.ZINS_REPLAY || path.join(sourceDir, 'build', 'zins-replay');
+export const planPath = process.env.ZINS_PLAN || path.join(sourceDir, 'build', 'zins-plan');
 // Beside the site, never in it.
 export const failuresDir = path.join(path.dirname(webDir), 'test-failures');
 
