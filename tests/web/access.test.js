@@ -90,6 +90,14 @@ async function expectMirror(page, keys) {
 // Keys typed step by step (after the steps done before, on the same page);
 // after each step the mirror must hold the rows that zins-replay shows for
 // every key so far.
+// What the page announced since the first `from` announcements, once there
+// are at least `count` more, each as "region: text".
+async function heardSince(page, from, count) {
+  await page.waitForFunction(([first, more]) => window.zinsHeard.length >= first + more, [from, count],
+                             { timeout: kLimitMs });
+  return page.evaluate((first) => window.zinsHeard.slice(first).map(({ region, text }) => `${region}: ${text}`), from);
+}
+
 async function walk(page, steps, done = []) {
   for (const keys of steps) {
     done.push(keys);
@@ -218,9 +226,7 @@ describe('the screen as text', () => {
       await walk(page, ['4', '0', '{Enter}', '5', '{Backspace}'], done);
       // Typed at once, the refused figure leaves the very same screen.
       await typeAtOnce(page, '30{Enter}');
-      await page.waitForFunction((count) => window.zinsHeard.length > count, before + 6, { timeout: kLimitMs });
-      const heard = await page.evaluate((from) => window.zinsHeard.slice(from).map(({ region, text }) => `${region}: ${text}`),
-                                        before);
+      const heard = await heardSince(page, before, 7);
       assert.deepEqual(heard, [
         'status: 4',
         'status: 40',
@@ -261,9 +267,7 @@ describe('the screen as text', () => {
       await page.waitForFunction(() => document.getElementById('zins-alert').textContent !== '', null, { timeout: kLimitMs });
       const before = await page.evaluate(() => window.zinsHeard.length);
       await walk(page, ['n'], done);
-      await page.waitForFunction((count) => window.zinsHeard.length >= count + 5, before, { timeout: kLimitMs });
-      const heard = await page.evaluate((from) => window.zinsHeard.slice(from).map(({ region, text }) => `${region}: ${text}`),
-                                        before);
+      const heard = await heardSince(page, before, 5);
       assert.deepEqual(heard, [
         'status: Zins - Berechnungen',
         'status: Schuldzins-Berechnung = 1',
