@@ -15,7 +15,7 @@
       figure's neighbouring floats and nearby values, rates between the
       grid's rates, and a finer sweep of the rate for each slow debt and
       payment (capital and deposit), round after round until a round finds
-      nothing slower than the slowest before it (at most --rounds rounds).
+      nothing slower than the inputs it refined around (at most --rounds).
       Each input reported comes with the command that runs it
   bench/tools/schedule_bench.py [--build-dir build] [--runs 20] ratio
       long loans as a whole process (zins-replay) beside the bare month loop
@@ -336,7 +336,7 @@ def ratio(args):
 
 def refine(args, cases, timings, run_all, deadline=None):
     """Rounds of refinement around the slowest timed inputs, until a round
-    finds none slower than the slowest before it, the rounds are spent, or
+    finds none slower than those it refined around, the rounds are spent, or
     the deadline passes. Adds the new inputs to cases and timings; returns
     the rounds run."""
     seen = {name for name, _, _ in cases}
@@ -359,7 +359,9 @@ def refine(args, cases, timings, run_all, deadline=None):
         before = len(timings)
         run_all(fresh)
         rounds += 1
-        if max((t[0] for t in timings[before:]), default=0) <= known[0][0]:
+        # Done once no new input is slower than the slowest refined around:
+        # the neighbourhoods of the slowest hold nothing slower.
+        if max((t[0] for t in timings[before:]), default=0) <= known[:args.refine][-1][0]:
             break
     return rounds
 
