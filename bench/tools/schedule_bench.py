@@ -11,9 +11,11 @@
       (default 3 here), beside their bare arithmetic (build/zins-bare-schedule:
       for loans in the same process, for savings as a whole process of its
       own, cut off at 10 times the schedule's slowest start). Then it refines
-      around the slowest inputs found (--refine of them, default 8): each
+      around the slowest inputs found (the slowest of each debt and
+      payment, --refine of them, default 16): each
       figure's neighbouring floats and nearby values, rates between the
-      grid's rates, and a finer sweep of the rate for each slow debt and
+      grid's rates, and a finer sweep of the rate (about it, and across
+      every gap between the grid's rates) for each slow debt and
       payment (capital and deposit), round after round until a round finds
       nothing slower than the inputs it refined around (at most --rounds).
       Each input reported comes with the command that runs it
@@ -238,15 +240,35 @@ def rate_sweep(text, steps=8):
     return texts
 
 
+def rates_across(grid_texts, per_decade=8):
+    """Rates spread over every gap between the grid's rates of one sign, in
+    even steps of their logarithm, per_decade of them to a factor of 10: a
+    slow debt and payment swept over the rate's whole range, not only near
+    the grid rate that showed it."""
+    values = sorted({f32(t) for t in grid_texts})
+    texts = []
+    for low, high in zip(values, values[1:]):
+        if low * high <= 0:
+            continue
+        steps = max(2, math.ceil(abs(math.log10(high / low)) * per_decade))
+        for k in range(1, steps):
+            t = figure_text(f32(repr(math.copysign(abs(low) ** (1 - k / steps) * abs(high) ** (k / steps), low))))
+            if t is not None and t not in texts:
+                texts.append(t)
+    return texts
+
+
 def refinements(figures):
     """The inputs about a slow one: each figure's nearby values, the rate
-    between the grid's rates, and a finer sweep of the rate."""
+    between the grid's rates, a finer sweep of the rate about it and over
+    every gap of the grid's rates."""
     kind, first, rate, third = figures[:4]
     rest = figures[4:]
     grid_rates = LOAN_RATES if kind == "loan" else SAVINGS_RATES
     out = [(kind, v, rate, third) + rest for v in nearby(first)]
     out += [(kind, first, rate, v) + rest for v in nearby(third)]
-    out += [(kind, first, v, third) + rest for v in nearby(rate) + between(rate, grid_rates) + rate_sweep(rate)]
+    rates = nearby(rate) + between(rate, grid_rates) + rate_sweep(rate)
+    out += [(kind, first, v, third) + rest for v in rates + [r for r in rates_across(grid_rates) if r not in rates]]
     return out
 
 
@@ -346,8 +368,17 @@ def refine(args, cases, timings, run_all, deadline=None):
                        key=lambda t: t[0], reverse=True)
         if not known:
             break
+        # The seeds: the slowest of each debt and payment (capital and
+        # deposit), so that one family of near-equal times does not take
+        # every place.
+        seeds = []
+        for _, _, figures in known:
+            if len(seeds) == args.refine:
+                break
+            if all(figures[:2] + figures[3:] != seed[:2] + seed[3:] for seed in seeds):
+                seeds.append(figures)
         fresh = []
-        for _, _, figures in known[:args.refine]:
+        for figures in seeds:
             for refined in refinements(figures):
                 case = case_of(refined)
                 if case[0] not in seen:
@@ -361,7 +392,9 @@ def refine(args, cases, timings, run_all, deadline=None):
         rounds += 1
         # Done once no new input is slower than the slowest refined around:
         # the neighbourhoods of the slowest hold nothing slower.
-        if max((t[0] for t in timings[before:]), default=0) <= known[:args.refine][-1][0]:
+        # (by more than 2 %, which is noise between starts)
+        slowest_seed = min(t[0] for t in known if t[2] in seeds)
+        if max((t[0] for t in timings[before:]), default=0) <= 1.02 * slowest_seed:
             break
     return rounds
 
@@ -448,7 +481,7 @@ def main():
     parser.add_argument("--show", type=int, default=15)
     parser.add_argument("--jobs", type=int, default=1, help="inputs run side by side in the first pass")
     parser.add_argument("--budget", type=float, help="the short form: seconds to spend")
-    parser.add_argument("--refine", type=int, default=8, help="slowest: the slowest inputs refined around each round")
+    parser.add_argument("--refine", type=int, default=16, help="slowest: the inputs refined around each round (the slowest of each debt and payment)")
     parser.add_argument("--rounds", type=int, default=20, help="slowest: the most rounds of refinement")
     parser.add_argument("--only", choices=["loan", "savings"], help="slowest: the loans or the savings plans alone")
     parser.add_argument("what", choices=["figures", "slowest", "ratio"])
