@@ -10,15 +10,24 @@
       run once; the slowest then again alone, min / median / max of --runs
       (default 3 here), beside their bare arithmetic (build/zins-bare-schedule:
       for loans in the same process, for savings as a whole process of its
-      own, cut off at 10 times the schedule's slowest start)
+      own, cut off at 10 times the schedule's slowest start). Then it refines
+      around the slowest inputs found (the slowest of each debt and
+      payment, --refine of them, default 16): each
+      figure's neighbouring floats and nearby values, rates between the
+      grid's rates, and a finer sweep of the rate (about it, and across
+      every gap between the grid's rates) for each slow debt and
+      payment (capital and deposit), round after round until a round finds
+      nothing slower than the inputs it refined around (at most --rounds).
+      Each input reported comes with the command that runs it
   bench/tools/schedule_bench.py [--build-dir build] [--runs 20] ratio
       long loans as a whole process (zins-replay) beside the bare month loop
       of the same loan as a whole process (build/zins-bare-schedule --bare:
       advanceMonth alone), started in turn: the times of both, their ratio
   bench/tools/schedule_bench.py [--build-dir build] slowest --budget 4
-      the short form for the test suite: an even spread of the grid until
-      the budget in seconds is spent; reports, never fails on time (only a
-      run that crashes fails it)
+      the short form for the test suite: an even spread of the grid for half
+      the budget in seconds, then refinement around its slowest until the
+      budget is spent; reports, never fails on time (only a run that
+      crashes fails it)
 
 Each run types the figures into the menu and ends when the schedule and its
 summary are on the screen. Measurements, not tests: they judge nothing.
@@ -31,6 +40,7 @@ import itertools
 import json
 import math
 import os
+import shlex
 import struct
 import subprocess
 import sys
@@ -133,18 +143,133 @@ def near_cancelling_deposits(capital, rate):
     return [repr(d), repr(next_up(d))]
 
 
+def case_of(figures):
+    """The name, keys and figures of a loan ("loan", debt, rate, payment) or a
+    savings plan ("savings", capital, rate, deposit, start month, start year,
+    end month, end year)."""
+    if figures[0] == "loan":
+        _, d, r, p = figures
+        return (f"loan {d} at {r} % paying {p}", loan(d, r, p), figures)
+    _, c, r, dep, sm, sy, em, ey = figures
+    return (f"savings {c} at {r} % deposit {dep} to {em}/{ey}", savings(c, r, dep, ey, f"{sm}/{sy}", em), figures)
+
+
 def grid():
     cases = []
     for d, r in itertools.product(LOAN_DEBTS, LOAN_RATES):
         for p in LOAN_PAYMENTS + near_cancelling_payments(d, r):
-            cases.append((f"loan {d} at {r} % paying {p}", loan(d, r, p), ("loan", d, r, p)))
+            cases.append(case_of(("loan", d, r, p)))
     for c, r in itertools.product(SAVINGS_CAPITALS, SAVINGS_RATES):
         for dep in SAVINGS_DEPOSITS + near_cancelling_deposits(c, r):
             for y in SAVINGS_END_YEARS:
-                cases.append((f"savings {c} at {r} % deposit {dep} to 1/{y}", savings(c, r, dep, y),
-                              ("savings", c, r, dep, "1", "2000", "1", y)))
+                cases.append(case_of(("savings", c, r, dep, "1", "2000", "1", y)))
     cases += [(name, keys, None) for name, keys in FIGURES[3:]]
     return cases
+
+
+def figure_text(value):
+    """The shortest text the form reads as this float, or None for none
+    (infinity, NaN, or beyond the float range once rounded)."""
+    if not math.isfinite(value):
+        return None
+    for digits in range(1, 10):
+        text = f"{value:.{digits}G}"
+        try:
+            if f32(text) == value:
+                return text
+        except OverflowError:
+            return None
+    return None
+
+
+def next_down(value):
+    return -next_up(-value)
+
+
+def nearby(text):
+    """Values about a figure: the floats next to it, and a few steps of
+    1/2^20, 1/2^10 and 1/16 of it either way."""
+    try:
+        value = f32(text)
+    except OverflowError:
+        return []
+    values = [next_up(value), next_down(value)]
+    for step in (2.0 ** -20, 2.0 ** -10, 1 / 16):
+        values += [value * (1 + step), value * (1 - step)]
+    texts = []
+    for v in values:
+        try:
+            t = figure_text(f32(repr(v)))
+        except OverflowError:
+            t = None
+        if t is not None and t not in texts and t != text:
+            texts.append(t)
+    return texts
+
+
+def between(text, grid_texts):
+    """Values between a rate and the grid's rates on either side of it: the
+    geometric mean where both have one sign, else the middle."""
+    value = f32(text)
+    values = sorted({f32(t) for t in grid_texts})
+    below = [v for v in values if v < value]
+    above = [v for v in values if v > value]
+    texts = []
+    for other in ([below[-1]] if below else []) + ([above[0]] if above else []):
+        middle = math.copysign(math.sqrt(value * other), value) if value * other > 0 else (value + other) / 2
+        t = figure_text(f32(repr(middle)))
+        if t is not None and t != text:
+            texts.append(t)
+    return texts
+
+
+def rate_sweep(text, steps=8):
+    """The rate times 2^(k/steps) for k from -steps to steps: a finer sweep
+    of the rate over one binary place either way."""
+    value = f32(text)
+    texts = []
+    for k in range(-steps, steps + 1):
+        if k == 0:
+            continue
+        try:
+            t = figure_text(f32(repr(value * 2 ** (k / steps))))
+        except OverflowError:
+            t = None
+        if t is not None and t != text and t not in texts:
+            texts.append(t)
+    return texts
+
+
+def rates_across(grid_texts, per_decade=8):
+    """Rates spread over every gap between the grid's rates of one sign, in
+    even steps of their logarithm, per_decade of them to a factor of 10: a
+    slow debt and payment swept over the rate's whole range, not only near
+    the grid rate that showed it."""
+    values = sorted({f32(t) for t in grid_texts})
+    texts = []
+    for low, high in zip(values, values[1:]):
+        if low * high <= 0:
+            continue
+        steps = max(2, math.ceil(abs(math.log10(high / low)) * per_decade))
+        for k in range(1, steps):
+            t = figure_text(f32(repr(math.copysign(abs(low) ** (1 - k / steps) * abs(high) ** (k / steps), low))))
+            if t is not None and t not in texts:
+                texts.append(t)
+    return texts
+
+
+def refinements(figures):
+    """The inputs about a slow one: each figure's nearby values, the rate
+    between the grid's rates, a finer sweep of the rate about it and over
+    every gap of the grid's rates."""
+    kind, first, rate, third = figures[:4]
+    rest = figures[4:]
+    grid_rates = LOAN_RATES if kind == "loan" else SAVINGS_RATES
+    out = [(kind, v, rate, third) + rest for v in nearby(first)]
+    out += [(kind, first, rate, v) + rest for v in nearby(third)]
+    rates = nearby(rate) + between(rate, grid_rates) + rate_sweep(rate)
+    out += [(kind, first, v, third) + rest for v in rates + [r for r in rates_across(grid_rates) if r not in rates]]
+    return out
 
 
 def replay(build_dir):
@@ -231,23 +356,77 @@ def ratio(args):
         print(f"  ratio        {median(whole) / median(alone):.2f} (medians), {whole[0] / alone[0]:.2f} (minima)")
 
 
+def refine(args, cases, timings, run_all, deadline=None):
+    """Rounds of refinement around the slowest timed inputs, until a round
+    finds none slower than those it refined around, the rounds are spent, or
+    the deadline passes. Adds the new inputs to cases and timings; returns
+    the rounds run."""
+    seen = {name for name, _, _ in cases}
+    rounds = 0
+    while rounds < args.rounds and (deadline is None or time.monotonic() < deadline):
+        known = sorted((t for t in timings if t[2] is not None and math.isfinite(t[0])),
+                       key=lambda t: t[0], reverse=True)
+        if not known:
+            break
+        # The seeds: the slowest of each debt and payment (capital and
+        # deposit), so that one family of near-equal times does not take
+        # every place.
+        seeds = []
+        for _, _, figures in known:
+            if len(seeds) == args.refine:
+                break
+            if all(figures[:2] + figures[3:] != seed[:2] + seed[3:] for seed in seeds):
+                seeds.append(figures)
+        fresh = []
+        for figures in seeds:
+            for refined in refinements(figures):
+                case = case_of(refined)
+                if case[0] not in seen:
+                    seen.add(case[0])
+                    fresh.append(case)
+        if not fresh:
+            break
+        cases += fresh
+        before = len(timings)
+        run_all(fresh)
+        rounds += 1
+        # Done once no new input is slower than the slowest refined around:
+        # the neighbourhoods of the slowest hold nothing slower.
+        # (by more than 2 %, which is noise between starts)
+        slowest_seed = min(t[0] for t in known if t[2] in seeds)
+        if max((t[0] for t in timings[before:]), default=0) <= 1.02 * slowest_seed:
+            break
+    return rounds
+
+
 def slowest(args):
     cases = [case for case in grid() if not args.only or case[0].startswith(args.only)]
+    grid_size = len(cases)
     crashed = []
     timings = []
     if args.budget:
-        # An even spread over the grid, in a fixed order, until the budget is spent.
+        # An even spread over the grid, in a fixed order, for half the budget;
+        # refinement around its slowest for the rest.
         stride = 37
         order = [cases[(i * stride) % len(cases)] for i in range(len(cases))]
         deadline = time.monotonic() + args.budget
-        for name, keys, figures in order:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                break
-            try:
-                timings.append((run_once(args.build_dir, keys, left), name, figures))
-            except RuntimeError as error:
-                crashed.append((name, str(error)))
+        spread_until = time.monotonic() + args.budget / 2
+
+        def run_all(some, until=deadline):
+            for name, keys, figures in some:
+                left = until - time.monotonic()
+                if left <= 0:
+                    break
+                try:
+                    seconds = run_once(args.build_dir, keys, left)
+                except RuntimeError as error:
+                    crashed.append((name, str(error)))
+                    continue
+                if math.isfinite(seconds):  # one cut off by the budget tells nothing
+                    timings.append((seconds, name, figures))
+        run_all(order, spread_until)
+        grid_run = len(timings)
+        rounds = refine(args, cases, timings, run_all, deadline)
         runs = 1
     else:
         def one(case):
@@ -256,17 +435,23 @@ def slowest(args):
                 return (run_once(args.build_dir, keys, args.timeout), name, figures), None
             except RuntimeError as error:
                 return None, (name, str(error))
-        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            for timing, crash in pool.map(one, cases):
-                if timing:
-                    timings.append(timing)
-                if crash:
-                    crashed.append(crash)
+
+        def run_all(some):
+            with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+                for timing, crash in pool.map(one, some):
+                    if timing:
+                        timings.append(timing)
+                    if crash:
+                        crashed.append(crash)
+        run_all(cases)
+        grid_run = len(timings)
+        rounds = refine(args, cases, timings, run_all)
         runs = args.runs if args.runs_given else 3
     timings.sort(key=lambda t: t[0], reverse=True)
     over = sum(1 for t in timings if 1 < t[0] < float("inf"))
-    print(f"{len(timings)} of {len(cases)} inputs run" + (f" within {args.budget} s" if args.budget else "") +
-          f", {over} of them longer than 1 s; the slowest:")
+    print(f"{len(timings)} inputs run ({grid_run} of the grid's {grid_size}, "
+          f"{len(timings) - grid_run} more in {rounds} rounds of refinement)" +
+          (f" within {args.budget} s" if args.budget else "") + f", {over} of them longer than 1 s; the slowest:")
     shown = timings[:args.show]
     savings_shown = [t for t in timings if t[1].startswith("savings")][:max(1, args.show // 5)]
     shown += [t for t in savings_shown if t not in shown]
@@ -281,6 +466,8 @@ def slowest(args):
         else:
             line = f"  {'cut off':>7}    {name} (still running when the time was up)"
         print(line)
+        keys = next(k for n, k, f in cases if n == name)
+        print(f"             {shlex.join([replay(args.build_dir), '--text', keys])}")
     for name, error in crashed:
         print(f"CRASHED: {name}: {error}")
     return 1 if crashed else 0
@@ -294,6 +481,8 @@ def main():
     parser.add_argument("--show", type=int, default=15)
     parser.add_argument("--jobs", type=int, default=1, help="inputs run side by side in the first pass")
     parser.add_argument("--budget", type=float, help="the short form: seconds to spend")
+    parser.add_argument("--refine", type=int, default=16, help="slowest: the inputs refined around each round (the slowest of each debt and payment)")
+    parser.add_argument("--rounds", type=int, default=20, help="slowest: the most rounds of refinement")
     parser.add_argument("--only", choices=["loan", "savings"], help="slowest: the loans or the savings plans alone")
     parser.add_argument("what", choices=["figures", "slowest", "ratio"])
     args = parser.parse_args()

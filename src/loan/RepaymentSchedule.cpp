@@ -138,9 +138,14 @@ struct ScheduleRun {
     LoanCase& ahead = run.ahead;
     LoanCase& loanCase = run.loanCase;
     for (int months = 0; months < kMonthsAtOnce && !run.ended; ++months) {
+        // The row's figures from ahead, whose fields were stored a month
+        // ago: read back from loanCase just after the copy, the figures
+        // would be one load spanning two of the copy's stores, which the
+        // processor cannot forward and waits for.
+        const std::array<float, 4> figures = monthRowFigures(ahead);
         loanCase = ahead;
         step.advance(ahead);
-        run.rows.show(monthRowFigures(loanCase));
+        run.rows.show(figures);
         run.rows.showFrameIfDue();
         run.ended = run.watch.endAfterMonth(loanCase);
     }
