@@ -40,13 +40,13 @@ void LoanPlan::writeInputs(std::string& out) const {
                "\n";
         return;
     }
-    const char s = planSeparator(format_);
     out += "Tilgungsplan\n";
-    out += std::string("Schuld EUR") + s + a(loan_.debt) + "\n";
-    out += std::string("Zinssatz %") + s + a(loan_.ratePercent) + "\n";
-    out += std::string("Monatliche Rate EUR") + s + a(loan_.payment) + "\n";
-    out += std::string("Beginn Monat") + s + a(typed_.month) + "\n";
-    out += std::string("Beginn Jahr") + s + a(typed_.year) + "\n\n";
+    appendPlanField(out, "Schuld EUR", a(loan_.debt), format_);
+    appendPlanField(out, "Zinssatz %", a(loan_.ratePercent), format_);
+    appendPlanField(out, "Monatliche Rate EUR", a(loan_.payment), format_);
+    appendPlanField(out, "Beginn Monat", a(typed_.month), format_);
+    appendPlanField(out, "Beginn Jahr", a(typed_.year), format_);
+    out += "\n";
 }
 
 void LoanPlan::writeHeading(std::string& out) const {
@@ -162,7 +162,6 @@ std::string loanWithoutSummaryLine(ScheduleOutcome outcome, const LoanCase& ende
 
 void LoanPlan::writeSummary(std::string& out) const {
     const bool table = format_ == PlanFormat::Table;
-    const char s = planSeparator(format_);
     const char mark = format_ == PlanFormat::Csv ? ',' : '.';
     out += "\n";
     const auto a = [&](float value) { return planAmount(value, format_); };
@@ -174,11 +173,11 @@ void LoanPlan::writeSummary(std::string& out) const {
         const LoanDuration duration = loanDuration(loan_);
         // Labels in ASCII, so that a spreadsheet reads them in any encoding.
         out += "Zusammenfassung\n";
-        out += std::string("Gesamtbetrag EUR") + s + planPreciseAmount(repaidInTotal(loan_), format_) + "\n";
-        out += std::string("Laufzeit Jahre") + s + a(duration.wholeYears) + "\n";
-        out += std::string("Laufzeit Monate") + s + a(duration.remainingMonths) + "\n";
-        out += std::string("Zahlungsende Monat") + s + a(loan_.month) + "\n";
-        out += std::string("Zahlungsende Jahr") + s + a(loan_.year) + "\n";
+        appendPlanField(out, "Gesamtbetrag EUR", planPreciseAmount(repaidInTotal(loan_), format_), format_);
+        appendPlanField(out, "Laufzeit Jahre", a(duration.wholeYears), format_);
+        appendPlanField(out, "Laufzeit Monate", a(duration.remainingMonths), format_);
+        appendPlanField(out, "Zahlungsende Monat", a(loan_.month), format_);
+        appendPlanField(out, "Zahlungsende Jahr", a(loan_.year), format_);
     }
     const auto c = [&](Wide cents) { return centsText(cents, mark); };
     if (table) {
@@ -186,9 +185,9 @@ void LoanPlan::writeSummary(std::string& out) const {
                " EUR, der Tilgungsanteile " + c(total_.repayment) + " EUR.\n";
         return;
     }
-    out += std::string("Summe Raten EUR") + s + c(total_.payment) + "\n";
-    out += std::string("Summe Zinsanteile EUR") + s + c(total_.interest) + "\n";
-    out += std::string("Summe Tilgungsanteile EUR") + s + c(total_.repayment) + "\n";
+    appendPlanField(out, "Summe Raten EUR", c(total_.payment), format_);
+    appendPlanField(out, "Summe Zinsanteile EUR", c(total_.interest), format_);
+    appendPlanField(out, "Summe Tilgungsanteile EUR", c(total_.repayment), format_);
 }
 
 }  // namespace zins

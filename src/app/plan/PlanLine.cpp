@@ -49,6 +49,13 @@ std::string planAmount(float value, PlanFormat format) {
 
 char planSeparator(PlanFormat format) { return format == PlanFormat::CsvPoint ? ',' : ';'; }
 
+void appendPlanField(std::string& out, std::string_view label, const std::string& value, PlanFormat format) {
+    out += label;
+    out += planSeparator(format);
+    out += value;
+    out += '\n';
+}
+
 bool isCentsHeading(std::string_view heading) {
     for (const char* cents : {"Rate EUR", "Zinsanteil EUR", "Tilgungsanteil EUR", "Restschuld EUR", "Raten EUR",
                               "Zinsanteile EUR", "Tilgungsanteile EUR", "Einzahlung EUR", "Zinsgutschrift EUR",

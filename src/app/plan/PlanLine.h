@@ -59,6 +59,10 @@ std::string planAmount(float value, PlanFormat format);
 // ';' for the table (which has none) too.
 char planSeparator(PlanFormat format);
 
+// Appends a labelled line of the inputs or the summary of a CSV plan:
+// label, the format's separator, value, a line feed.
+void appendPlanField(std::string& out, std::string_view label, const std::string& value, PlanFormat format);
+
 // Whether a data column holds an amount in cents (the user's columns), by
 // its heading: the workbook formats them as money.
 bool isCentsHeading(std::string_view heading);

@@ -62,15 +62,15 @@ void SavingsPlan::writeInputs(std::string& out) const {
                " bis " + a(t.endMonth) + "/" + a(t.endYear) + "\n";
         return;
     }
-    const char s = planSeparator(format_);
     out += "Sparplan\n";
-    out += std::string("Anfangskapital EUR") + s + a(t.initialCapital) + "\n";
-    out += std::string("Zinssatz %") + s + a(t.ratePercent) + "\n";
-    out += std::string("Monatliche Einzahlung EUR") + s + a(t.deposit) + "\n";
-    out += std::string("Beginn Monat") + s + a(t.startMonth) + "\n";
-    out += std::string("Beginn Jahr") + s + a(t.startYear) + "\n";
-    out += std::string("Ende Monat") + s + a(t.endMonth) + "\n";
-    out += std::string("Ende Jahr") + s + a(t.endYear) + "\n\n";
+    appendPlanField(out, "Anfangskapital EUR", a(t.initialCapital), format_);
+    appendPlanField(out, "Zinssatz %", a(t.ratePercent), format_);
+    appendPlanField(out, "Monatliche Einzahlung EUR", a(t.deposit), format_);
+    appendPlanField(out, "Beginn Monat", a(t.startMonth), format_);
+    appendPlanField(out, "Beginn Jahr", a(t.startYear), format_);
+    appendPlanField(out, "Ende Monat", a(t.endMonth), format_);
+    appendPlanField(out, "Ende Jahr", a(t.endYear), format_);
+    out += "\n";
 }
 
 void SavingsPlan::writeHeading(std::string& out) const {
@@ -214,15 +214,14 @@ void SavingsPlan::writeSummary(std::string& out) {
                " EUR.\n";
         return;
     }
-    const char t = planSeparator(format_);
     out += "Zusammenfassung\n";
-    out += std::string("Laufzeit Jahre") + t + f(s.fullYears) + "\n";
-    out += std::string("Laufzeit Monate") + t + f(s.extraMonths) + "\n";
-    out += std::string("Endkapital EUR") + t + f(wholeCapital) + "\n";
-    out += std::string("Eigenleistung EUR") + t + f(s.ownContribution) + "\n";
-    out += std::string("Zinsen EUR") + t + f(s.interestEarned) + "\n";
-    out += std::string("Summe Einzahlungen EUR") + t + c(depositsTotal_) + "\n";
-    out += std::string("Summe Zinsgutschriften EUR") + t + c(interestTotal_) + "\n";
+    appendPlanField(out, "Laufzeit Jahre", f(s.fullYears), format_);
+    appendPlanField(out, "Laufzeit Monate", f(s.extraMonths), format_);
+    appendPlanField(out, "Endkapital EUR", f(wholeCapital), format_);
+    appendPlanField(out, "Eigenleistung EUR", f(s.ownContribution), format_);
+    appendPlanField(out, "Zinsen EUR", f(s.interestEarned), format_);
+    appendPlanField(out, "Summe Einzahlungen EUR", c(depositsTotal_), format_);
+    appendPlanField(out, "Summe Zinsgutschriften EUR", c(interestTotal_), format_);
 }
 
 }  // namespace zins
