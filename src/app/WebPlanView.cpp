@@ -110,8 +110,10 @@ struct Stream {
     // for the rest; complete once there is none.
     bool next() {
         if (checkpoints.size() * stride == lines) {
+            // Thinning halves the copies and doubles the stride: this line
+            // is still one a copy is kept at.
             if (checkpoints.size() == kMostCheckpoints) thinCheckpoints();
-            if (lines % stride == 0) checkpoints.push_back(*pass);
+            checkpoints.push_back(*pass);
         }
         if (!pass->line(scratch)) {
             complete = true;
@@ -217,8 +219,10 @@ bool indexLine() {
         }
     }
     if (months.lines % view.sampleStride == 0) {
+        // Thinning doubles the stride when the samples are full, at a line
+        // that is a multiple of the doubled stride too.
         if (view.samples.size() == kMostSamples * kSampleFigures) thinSamples();
-        if (months.lines % view.sampleStride == 0) addSample(months.pass->plan, months.lines);
+        addSample(months.pass->plan, months.lines);
     }
     ++months.lines;
     if (months.lines >= kMostLines) {
@@ -241,7 +245,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int zins_view_open(int form) {
     view = Index{};
     const zins::PlanFormat format = form == 1 ? zins::PlanFormat::CsvPoint : zins::PlanFormat::Csv;
-    view.separator = form == 1 ? ',' : ';';
+    view.separator = zins::planSeparator(format);
     const auto& offered = zins::offeredPlan();
     if (const auto* loan = std::get_if<zins::LoanCase>(&offered)) {
         view.months.pass.emplace(Reader{zins::LoanPlan(*loan, format, zins::PlanRows::Months), {}, 0});

@@ -29,14 +29,14 @@ LoanCase started(const LoanCase& typed) {
 }  // namespace
 
 LoanPlan::LoanPlan(const LoanCase& typed, PlanFormat format, PlanRows rows)
-    : format_(format), rows_(rows), typed_(typed), loan_(started(typed)), paymentCents_(centsOf(wide(typed.payment))),
+    : format_(format), rows_(rows), loan_(started(typed)), paymentCents_(centsOf(wide(typed.payment))),
       watch_(loan_), step_(loan_), stage_(Stage::Inputs) {}
 
 void LoanPlan::writeInputs(std::string& out) const {
     const auto a = [&](float value) { return planAmount(value, format_); };
     if (format_ == PlanFormat::Table) {
         out += "Tilgungsplan: Schuld " + a(loan_.debt) + " EUR, Zinssatz " + a(loan_.ratePercent) +
-               " %, monatliche Rate " + a(loan_.payment) + " EUR, Beginn " + a(typed_.month) + "/" + a(typed_.year) +
+               " %, monatliche Rate " + a(loan_.payment) + " EUR, Beginn " + a(loan_.month) + "/" + a(loan_.year) +
                "\n";
         return;
     }
@@ -44,8 +44,8 @@ void LoanPlan::writeInputs(std::string& out) const {
     appendPlanField(out, "Schuld EUR", a(loan_.debt), format_);
     appendPlanField(out, "Zinssatz %", a(loan_.ratePercent), format_);
     appendPlanField(out, "Monatliche Rate EUR", a(loan_.payment), format_);
-    appendPlanField(out, "Beginn Monat", a(typed_.month), format_);
-    appendPlanField(out, "Beginn Jahr", a(typed_.year), format_);
+    appendPlanField(out, "Beginn Monat", a(loan_.month), format_);
+    appendPlanField(out, "Beginn Jahr", a(loan_.year), format_);
     out += "\n";
 }
 
@@ -81,9 +81,7 @@ LoanPlan::Shares LoanPlan::runMonth() {
                         ? centsOf(repaidInTotal(loan_)) - total_.payment
                         : paymentCents_;
     month.repayment = month.payment - month.interest;
-    total_.payment += month.payment;
-    total_.interest += month.interest;
-    total_.repayment += month.repayment;
+    total_ += month;
     return month;
 }
 
@@ -123,10 +121,7 @@ bool LoanPlan::appendLine(std::string& out) {
             // The months up to the last one labelled with this year.
             Shares sum;
             do {
-                const Shares shares = runMonth();
-                sum.payment += shares.payment;
-                sum.interest += shares.interest;
-                sum.repayment += shares.repayment;
+                sum += runMonth();
             } while (!ended_ && bitsOfFigure(loan_.year) == bitsOfFigure(year));
             writeRow(out, month, year, sum);
         }
@@ -162,7 +157,7 @@ std::string loanWithoutSummaryLine(ScheduleOutcome outcome, const LoanCase& ende
 
 void LoanPlan::writeSummary(std::string& out) const {
     const bool table = format_ == PlanFormat::Table;
-    const char mark = format_ == PlanFormat::Csv ? ',' : '.';
+    const char mark = planDecimalMark(format_);
     out += "\n";
     const auto a = [&](float value) { return planAmount(value, format_); };
     if (const std::string without = loanWithoutSummaryLine(*ended_, loan_, format_); !without.empty()) {

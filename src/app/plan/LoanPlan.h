@@ -58,6 +58,12 @@ private:
         Wide payment = 0;
         Wide interest = 0;
         Wide repayment = 0;
+        Shares& operator+=(const Shares& month) {
+            payment += month.payment;
+            interest += month.interest;
+            repayment += month.repayment;
+            return *this;
+        }
     };
 
     void writeInputs(std::string& out) const;
@@ -69,7 +75,6 @@ private:
 
     PlanFormat format_;
     PlanRows rows_;
-    LoanCase typed_;
     LoanCase loan_;
     Wide paymentCents_;
     Shares total_;

@@ -11,7 +11,7 @@ void PlanLine::separate(std::size_t length, int width) {
         // The width counts characters: the headings' umlauts take two bytes.
         if (length < static_cast<std::size_t>(width)) out_.append(static_cast<std::size_t>(width) - length, ' ');
     } else if (!first_) {
-        out_ += format_ == PlanFormat::Csv ? ';' : ',';
+        out_ += planSeparator(format_);
     }
     first_ = false;
 }
@@ -39,15 +39,11 @@ void PlanLine::text(std::string_view text, int width) {
 
 void PlanLine::end() { out_ += '\n'; }
 
-std::string planFigure(float value, PlanFormat format) {
-    return shortestFigure(value, format == PlanFormat::Csv ? ',' : '.');
-}
-
-std::string planAmount(float value, PlanFormat format) {
-    return plainFigure(value, format == PlanFormat::Csv ? ',' : '.');
-}
+std::string planAmount(float value, PlanFormat format) { return plainFigure(value, planDecimalMark(format)); }
 
 char planSeparator(PlanFormat format) { return format == PlanFormat::CsvPoint ? ',' : ';'; }
+
+char planDecimalMark(PlanFormat format) { return format == PlanFormat::Csv ? ',' : '.'; }
 
 void appendPlanField(std::string& out, std::string_view label, const std::string& value, PlanFormat format) {
     out += label;

@@ -26,6 +26,9 @@ enum class PlanRows {
     Years,
 };
 
+// The format's decimal mark: ',' for the German CSV, '.' otherwise.
+char planDecimalMark(PlanFormat format);
+
 class PlanLine {
 public:
     // Appends to out.
@@ -38,7 +41,7 @@ public:
     // Ends the line with a line feed.
     void end();
 
-    char decimalMark() const { return format_ == PlanFormat::Csv ? ',' : '.'; }
+    char decimalMark() const { return planDecimalMark(format_); }
 
 private:
     void separate(std::size_t length, int width);
@@ -48,8 +51,6 @@ private:
     bool first_ = true;
 };
 
-// The text of a stored figure as the plan writes it, with the format's decimal mark.
-std::string planFigure(float value, PlanFormat format);
 
 // A typed or summary figure as the plan writes it: its shortest digits,
 // never in exponent form, with the format's decimal mark.

@@ -167,7 +167,7 @@ bool SavingsPlan::appendLine(std::string& out) {
     case Stage::LeftOut: {
         endYear(out);
         const bool table = format_ == PlanFormat::Table;
-        const std::string s = format_ == PlanFormat::Csv ? ";" : ",";
+        const std::string s(1, planSeparator(format_));
         if (settled_) {
             out += table ? "Bis zum Ende der Laufzeit bleibt das Kapital gleich: der Rest wird ausgelassen.\n"
                          : "Ausgelassen" + s + "bis zum Ende der Laufzeit gleiches Kapital\n";
@@ -205,7 +205,7 @@ void SavingsPlan::writeSummary(std::string& out) {
     workOutSavingsAmounts(savings_);
     const SavingsCase& s = savings_;
     const auto f = [&](float value) { return planAmount(value, format_); };
-    const char mark = format_ == PlanFormat::Csv ? ',' : '.';
+    const char mark = planDecimalMark(format_);
     const auto c = [&](Wide cents) { return centsText(cents, mark); };
     const float wholeCapital = truncateFigure(s.capital);
     if (format_ == PlanFormat::Table) {
