@@ -15,17 +15,27 @@
 namespace zins {
 namespace {
 
+// A frame wider than a screen is no frame: keeps the sums of sizes in range.
+constexpr int kWidestFrame = 4096;
+
 // What SDL knows of the window's borders; nullopt where it knows nothing or
 // something no frame can be.
-[[maybe_unused]] std::optional<FrameExtents> sdlBorders(SDL_Window* window) {
+std::optional<FrameExtents> sdlBorders(SDL_Window* window) {
     FrameExtents frame;
     if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
         return std::nullopt;
     }
     for (const int width : {frame.left, frame.right, frame.top, frame.bottom}) {
-        if (width < 0 || width > 4096) return std::nullopt;
+        if (width < 0 || width > kWidestFrame) return std::nullopt;
     }
     return frame;
+}
+
+// Where SDL places the window itself: the inside at the frame's place plus
+// the frame's left and top.
+void placeThroughSdl(SDL_Window* window, int x, int y, int width, int height, const FrameExtents& frame) {
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, x + frame.left, y + frame.top);
 }
 
 }  // namespace
@@ -76,10 +86,8 @@ bool fullScreenSupported(Display* display, Window root) {
 std::optional<FrameExtents> frameExtentsProperty(Display* display, Window window) {
     const auto items = property(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL);
     if (!items || items->size() != 4) return std::nullopt;
-    // A frame wider than a screen is no frame: keeps the sums below in range.
-    constexpr unsigned long kLargest = 4096;
     for (const unsigned long width : *items) {
-        if (width > kLargest) return std::nullopt;
+        if (width > static_cast<unsigned long>(kWidestFrame)) return std::nullopt;
     }
     return FrameExtents{static_cast<int>((*items)[0]), static_cast<int>((*items)[1]),
                         static_cast<int>((*items)[2]), static_cast<int>((*items)[3])};
@@ -102,8 +110,7 @@ void placeFrame(SDL_Window* window, int x, int y, int width, int height, const F
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        SDL_SetWindowSize(window, width, height);
-        SDL_SetWindowPosition(window, x + frame.left, y + frame.top);
+        placeThroughSdl(window, x, y, width, height, frame);
         return;
     }
     XMoveResizeWindow(info.info.x11.display, info.info.x11.window, x, y, static_cast<unsigned>(width),
@@ -172,8 +179,7 @@ std::optional<FrameExtents> windowManagerFrame(SDL_Window* window) {
 }
 
 void placeFrame(SDL_Window* window, int x, int y, int width, int height, const FrameExtents& frame) {
-    SDL_SetWindowSize(window, width, height);
-    SDL_SetWindowPosition(window, x + frame.left, y + frame.top);
+    placeThroughSdl(window, x, y, width, height, frame);
 }
 
 bool windowManagerShowsFullScreen(SDL_Window*) { return true; }
