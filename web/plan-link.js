@@ -53,7 +53,6 @@ var ZinsPlanLink = (function () {
                   url: null, pieces: null, madeBytes: 0 };
     entry.link.id = id;
     entry.link.href = '#';
-    entry.link.className = 'plan-link';
     entry.link.textContent = text;
     entry.about.id = id + '-about';
     entry.about.className = 'plan-about';

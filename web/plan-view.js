@@ -234,7 +234,7 @@ var ZinsPlanView = (function () {
     state.complete = module._zins_view_index(ms) === 1;
     state.lines = module._zins_view_lines();
     state.years = module._zins_view_years();
-    if (!state.heading) readNotes();
+    if (!state.heading && !state.complete) readNotes();
     if (state.complete) {
       finish();
       return;
@@ -512,10 +512,9 @@ var ZinsPlanView = (function () {
     // Each sample: the month's line, then the balance, the interest so far
     // and the amount paid so far (savings: the capital).
     var series = loan
-      ? [{ at: 1, name: 'Restschuld', className: 'plan-chart-balance' },
-         { at: 2, name: 'Zinsen bisher', className: 'plan-chart-interest' },
-         { at: 3, name: 'Gezahlt bisher (Zinsen und Tilgung)', className: 'plan-chart-paid' }]
-      : [{ at: 1, name: 'Kapital', className: 'plan-chart-balance' }];
+      ? [{ at: 1, className: 'plan-chart-balance' }, { at: 2, className: 'plan-chart-interest' },
+         { at: 3, className: 'plan-chart-paid' }]
+      : [{ at: 1, className: 'plan-chart-balance' }];
     var width = 640;
     var height = 260;
     var left = 8;
@@ -549,7 +548,8 @@ var ZinsPlanView = (function () {
     title.textContent = loan ? 'Restschuld, Zinsen und Zahlungen bisher über die Monate'
                              : 'Kapital über die Monate';
     var desc = svg('desc', { id: descId });
-    desc.textContent = chartText(loan);
+    var ends = endRows();
+    desc.textContent = chartText(ends);
     picture.append(title, desc);
     picture.appendChild(svg('line', { x1: left, x2: width - right, y1: y(0), y2: y(0), class: 'plan-chart-axis' }));
     // The interest so far as an area from 0, the repayment so far as the band
@@ -582,27 +582,25 @@ var ZinsPlanView = (function () {
       item.appendChild(document.createTextNode(entry[1]));
       caption.appendChild(item);
     });
-    var axis = element('p', 'plan-chart-range', chartRange());
+    var axis = element('p', 'plan-chart-range', chartRange(ends));
     parts.chart.append(picture, caption, axis);
   }
 
   // From the first month to the last, as the table names them.
-  function chartRange() {
-    var ends = endRows();
+  function chartRange(ends) {
     return 'Von ' + ends.first[0] + '/' + ends.first[1] + ' bis ' + ends.last[0] + '/' + ends.last[1] +
            ', ' + state.lines + ' Zeilen.';
   }
 
   // The chart in words: the figures of the first and the last month.
-  function chartText(loan) {
-    var ends = endRows();
+  function chartText(ends) {
     var h = state.monthHeading;
     var say = function (row) {
       var parts = [];
       for (var i = 2; i < row.length && i < h.length; ++i) parts.push(h[i] + ' ' + row[i]);
       return parts.join(', ');
     };
-    return (loan ? 'Tilgungsplan' : 'Sparplan') + ' über ' + state.lines + ' Zeilen. Erster Monat ' + ends.first[0] +
+    return kTitles[state.kind] + ' über ' + state.lines + ' Zeilen. Erster Monat ' + ends.first[0] +
            '/' + ends.first[1] + ': ' + say(ends.first) + '. Letzter Monat ' + ends.last[0] + '/' + ends.last[1] +
            ': ' + say(ends.last) + '.';
   }
