@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -191,7 +192,12 @@ TEST(SoftExtended, LongArithmeticAgreesWithTheCompilers) {
         std::uint64_t q3 = quotient;
         r3 = remainder;
         if ((divisor & 0xFFFFFFFF) == 0) q3 = soft_extended_detail::divideWideByHalfWord(high, low, divisor, r3);
-        if (q1 != quotient || r1 != remainder || q2 != quotient || r2 != remainder || q3 != quotient || r3 != remainder) {
+        std::uint64_t q4 = quotient, r4 = remainder;
+        if ((divisor & kTop) != 0) {
+            q4 = soft_extended_detail::divideWideByReciprocal(high, low, divisor, soft_extended_detail::reciprocalOf(divisor), r4);
+        }
+        if (q1 != quotient || r1 != remainder || q2 != quotient || r2 != remainder || q3 != quotient || r3 != remainder ||
+            q4 != quotient || r4 != remainder) {
             ++failures;
             ADD_FAILURE() << std::hex << high << ":" << low << " / " << divisor;
         }
@@ -214,6 +220,23 @@ TEST(SoftExtended, LongArithmeticAgreesWithTheCompilers) {
                 const U128 dividend = static_cast<U128>(high) << 64 | low;
                 std::uint64_t remainder = 0;
                 const std::uint64_t quotient = soft_extended_detail::divideWideByHalfWord(high, low, divisor, remainder);
+                EXPECT_EQ(quotient, static_cast<std::uint64_t>(dividend / divisor)) << std::hex << high << ":" << low << " / " << divisor;
+                EXPECT_EQ(remainder, static_cast<std::uint64_t>(dividend % divisor)) << std::hex << high << ":" << low << " / " << divisor;
+            }
+        }
+    }
+    // The division through a reciprocal at the ends of its range: the
+    // smallest and largest divisors, those whose reciprocal is 0 or largest,
+    // and the largest dividends, where both corrections come in.
+    for (const std::uint64_t divisor : {kTop, kTop + 1, kTop | 0xFFFFFFFF, 0xC000000000000000u, 0xC800000000000000u,
+                                        ~std::uint64_t{0} - 1, ~std::uint64_t{0}}) {
+        const std::uint64_t reciprocal = soft_extended_detail::reciprocalOf(divisor);
+        for (const std::uint64_t high : {std::uint64_t{0}, std::uint64_t{1}, divisor / 2, divisor - 2, divisor - 1}) {
+            for (const std::uint64_t low : {std::uint64_t{0}, std::uint64_t{1}, ~std::uint64_t{0}, divisor - 1, divisor, 0 - divisor}) {
+                const U128 dividend = static_cast<U128>(high) << 64 | low;
+                std::uint64_t remainder = 0;
+                const std::uint64_t quotient =
+                    soft_extended_detail::divideWideByReciprocal(high, low, divisor, reciprocal, remainder);
                 EXPECT_EQ(quotient, static_cast<std::uint64_t>(dividend / divisor)) << std::hex << high << ":" << low << " / " << divisor;
                 EXPECT_EQ(remainder, static_cast<std::uint64_t>(dividend % divisor)) << std::hex << high << ":" << low << " / " << divisor;
             }
@@ -475,6 +498,40 @@ TEST(SoftExtendedAgainstX87, RandomOperationsGiveTheSameBits) {
         }
     }
     RecordProperty("operations", std::to_string(count));
+}
+
+// A constant divisor goes through its reciprocal where the machine has no
+// quick division (WebAssembly, and the portable steps run here): each
+// quotient by a constant written out at its call, so that the compiler sees
+// the constant as the month's formulas show it.
+TEST(SoftExtendedAgainstX87, QuotientsByConstantsGiveTheSameBits) {
+    struct Divisor {
+        const char* name;
+        SoftExtended (*soft)(SoftExtended);
+        long double (*native)(long double);
+    };
+    const Divisor divisors[] = {
+        {"100", [](SoftExtended x) { return x / 100; }, [](long double x) { return x / 100; }},
+        {"12", [](SoftExtended x) { return x / 12; }, [](long double x) { return x / 12; }},
+        {"3", [](SoftExtended x) { return x / 3; }, [](long double x) { return x / 3; }},
+        {"2", [](SoftExtended x) { return x / 2; }, [](long double x) { return x / 2; }},
+        {"0.1f", [](SoftExtended x) { return x / SoftExtended(0.1f); }, [](long double x) { return x / static_cast<long double>(0.1f); }},
+        {"1 - 2^-64", [](SoftExtended x) { return x / soft(false, 0x3FFE, ~std::uint64_t{0}); },
+         [](long double x) { return x / nativeOf({false, 0x3FFE, ~std::uint64_t{0}}); }},
+    };
+    OperandSource source(20270103);
+    const long long count = operationCount() / 4;
+    long long failures = 0;
+    for (long long i = 0; i < count && failures < 10; ++i) {
+        const WideFields a = source.next();
+        const Divisor& divisor = divisors[static_cast<std::size_t>(i) % std::size(divisors)];
+        const WideFields mine = divisor.soft(SoftExtended::fromFields(a)).fields();
+        const WideFields theirs = partsOfNative(divisor.native(nativeOf(a)));
+        if (!sameBits(mine, theirs)) {
+            ++failures;
+            ADD_FAILURE() << show(a) << " / " << divisor.name << ": " << show(mine) << " against the x87's " << show(theirs);
+        }
+    }
 }
 
 #endif

@@ -39,81 +39,92 @@ int SoftExtended::unpack(WideFields& fields) noexcept {
     return WideFields::kMinExponent - shift;
 }
 
-SoftExtended SoftExtended::addSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
-                                      int biasedExponentB, std::uint64_t significandB, bool subtract) noexcept {
-    WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
-    if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);  // a NaN keeps its own sign
-    b.negative = b.negative != subtract;
-    if (a.isInfinite() || b.isInfinite()) {
-        if (a.isInfinite() && b.isInfinite() && a.negative != b.negative) return invalid();
-        return fromFields(a.isInfinite() ? a : b);
-    }
-    if (a.isZero() && b.isZero()) return zero(a.negative && b.negative);
-    if (b.isZero()) return fromFields(a);
-    if (a.isZero()) return fromFields(b);
-    const int exponentA = unpack(a), exponentB = unpack(b);
-    return addCore(a, exponentA, b, exponentB);
-}
-
-SoftExtended SoftExtended::multiplySpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
-                                           int biasedExponentB, std::uint64_t significandB) noexcept {
-    WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
-    if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
-    const bool negative = a.negative != b.negative;
-    if (a.isInfinite() || b.isInfinite()) {
-        if (a.isZero() || b.isZero()) return invalid();
-        return infinity(negative);
-    }
-    if (a.isZero() || b.isZero()) return zero(negative);
-    const int exponentA = unpack(a), exponentB = unpack(b);
-    return multiplyCore(a, exponentA, b, exponentB);
-}
-
-SoftExtended SoftExtended::divideSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
-                                         int biasedExponentB, std::uint64_t significandB) noexcept {
-    WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
-    if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
-    const bool negative = a.negative != b.negative;
-    if (a.isInfinite()) return b.isInfinite() ? invalid() : infinity(negative);
-    if (b.isInfinite()) return zero(negative);
-    if (b.isZero()) return a.isZero() ? invalid() : infinity(negative);
-    if (a.isZero()) return zero(negative);
-    const int exponentA = unpack(a), exponentB = unpack(b);
-    return divideCore(a, exponentA, b, exponentB);
-}
-
-SoftExtended SoftExtended::roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept {
-    if (exponent > WideFields::kMaxExponent) return infinity(negative);
-    bool subnormal = false;
-    if (exponent < WideFields::kMinExponent) {
-        // Rounded at the subnormal precision directly, never twice.
-        const int shift = WideFields::kMinExponent - exponent;
-        shiftRightSticky(high, low, shift < 200 ? shift : 200);
-        exponent = WideFields::kMinExponent;
-        subnormal = true;
-    }
-    if (low > kTopBit || (low == kTopBit && (high & 1) != 0)) {
-        ++high;
-        if (high == 0) {  // 1.111...1 rounded up to 2
-            high = kTopBit;
-            ++exponent;
-            if (exponent > WideFields::kMaxExponent) return infinity(negative);
+std::uint64_t SoftExtended::addSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                       int biasedExponentB, std::uint64_t significandB, bool subtract,
+                                       std::uint32_t& top) noexcept {
+    return handBack([&]() -> SoftExtended {
+        WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
+        if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);  // a NaN keeps its own sign
+        b.negative = b.negative != subtract;
+        if (a.isInfinite() || b.isInfinite()) {
+            if (a.isInfinite() && b.isInfinite() && a.negative != b.negative) return invalid();
+            return fromFields(a.isInfinite() ? a : b);
         }
-    }
-    // A subnormal rounded up to the smallest normal value has bit 63 set now,
-    // and with it exponent field 1, never a pseudo-denormal.
-    if (subnormal && (high & kTopBit) == 0) return fromFields({negative, 0, high});
-    return fromFields({negative, static_cast<std::uint16_t>(exponent + WideFields::kExponentBias), high});
+        if (a.isZero() && b.isZero()) return zero(a.negative && b.negative);
+        if (b.isZero()) return fromFields(a);
+        if (a.isZero()) return fromFields(b);
+        const int exponentA = unpack(a), exponentB = unpack(b);
+        return addCore(a, exponentA, b, exponentB);
+    }(), top);
 }
 
-float SoftExtended::toFloatGeneral() const noexcept {
-    const WideFields& f = fields_;
+std::uint64_t SoftExtended::multiplySpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA,
+                                            bool negativeB, int biasedExponentB, std::uint64_t significandB,
+                                            std::uint32_t& top) noexcept {
+    return handBack([&]() -> SoftExtended {
+        WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
+        if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
+        const bool negative = a.negative != b.negative;
+        if (a.isInfinite() || b.isInfinite()) {
+            if (a.isZero() || b.isZero()) return invalid();
+            return infinity(negative);
+        }
+        if (a.isZero() || b.isZero()) return zero(negative);
+        const int exponentA = unpack(a), exponentB = unpack(b);
+        return multiplyCore(a, exponentA, b, exponentB);
+    }(), top);
+}
+
+std::uint64_t SoftExtended::divideSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                          int biasedExponentB, std::uint64_t significandB, std::uint32_t& top) noexcept {
+    return handBack([&]() -> SoftExtended {
+        WideFields a{negativeA, biasedExponentA, significandA}, b{negativeB, biasedExponentB, significandB};
+        if (a.isNaN() || b.isNaN()) return propagateNaN(a, b);
+        const bool negative = a.negative != b.negative;
+        if (a.isInfinite()) return b.isInfinite() ? invalid() : infinity(negative);
+        if (b.isInfinite()) return zero(negative);
+        if (b.isZero()) return a.isZero() ? invalid() : infinity(negative);
+        if (a.isZero()) return zero(negative);
+        const int exponentA = unpack(a), exponentB = unpack(b);
+        return divideCore(a, exponentA, b, exponentB);
+    }(), top);
+}
+
+std::uint64_t SoftExtended::roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low,
+                                             std::uint32_t& top) noexcept {
+    return handBack([&]() -> SoftExtended {
+        if (exponent > WideFields::kMaxExponent) return infinity(negative);
+        bool subnormal = false;
+        if (exponent < WideFields::kMinExponent) {
+            // Rounded at the subnormal precision directly, never twice.
+            const int shift = WideFields::kMinExponent - exponent;
+            shiftRightSticky(high, low, shift < 200 ? shift : 200);
+            exponent = WideFields::kMinExponent;
+            subnormal = true;
+        }
+        if (low > kTopBit || (low == kTopBit && (high & 1) != 0)) {
+            ++high;
+            if (high == 0) {  // 1.111...1 rounded up to 2
+                high = kTopBit;
+                ++exponent;
+                if (exponent > WideFields::kMaxExponent) return infinity(negative);
+            }
+        }
+        // A subnormal rounded up to the smallest normal value has bit 63 set now,
+        // and with it exponent field 1, never a pseudo-denormal.
+        if (subnormal && (high & kTopBit) == 0) return fromFields({negative, 0, high});
+        return fromFields({negative, static_cast<std::uint16_t>(exponent + WideFields::kExponentBias), high});
+    }(), top);
+}
+
+float SoftExtended::toFloatGeneral(bool negative, int biasedExponent, std::uint64_t significandField) noexcept {
+    const WideFields f{negative, biasedExponent, significandField};
     const std::uint32_t sign = f.negative ? 0x80000000u : 0;
     if (f.biasedExponent == WideFields::kMaxBiasedExponent) {
         const std::uint64_t payload = (f.significand << 1) != 0 ? ((f.significand >> 40) & 0x7FFFFFu) | 0x400000u : 0;
         return figureOfBits(sign | 0x7F800000u | static_cast<std::uint32_t>(payload));
     }
-    if (isZero()) return figureOfBits(sign);
+    if (f.isZero()) return figureOfBits(sign);
     WideFields unpacked = f;
     const int exponentOfValue = unpack(unpacked);
     const std::uint64_t significand = unpacked.significand;

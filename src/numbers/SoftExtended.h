@@ -126,9 +126,48 @@ inline std::uint64_t divideWidePortable(std::uint64_t high, std::uint64_t low, s
     return (q1 << 32) | q0;
 }
 
-// The division of the software type: the short one for a divisor with its
-// low half zero, else the x86-64 128-by-64-bit division where there is one.
+// The reciprocal of a divisor with its top bit set, for
+// divideWideByReciprocal: floor((2^128 - 1) / divisor) - 2^64 (the cast to
+// 64 bits takes off the 2^64). Worked out by the compiler for a constant
+// divisor.
+constexpr std::uint64_t reciprocalOf(std::uint64_t divisor) noexcept {
+    __extension__ typedef unsigned __int128 U128;
+    return static_cast<std::uint64_t>(~U128{0} / divisor);
+}
+
+// (high x 2^64 + low) / divisor for high < divisor and the divisor's top bit
+// set, from its reciprocal: one 64 x 64 -> 128-bit product, one 64-bit
+// product and at most two corrections, each quotient bit at once (Moller and
+// Granlund's division by invariant integers).
+[[gnu::always_inline]] inline std::uint64_t divideWideByReciprocal(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                                                   std::uint64_t reciprocal, std::uint64_t& remainder) noexcept {
+    std::uint64_t quotient = 0, fraction = 0;
+    multiplyWide(reciprocal, high, quotient, fraction);
+    fraction += low;
+    quotient += high + (fraction < low ? 1 : 0) + 1;
+    std::uint64_t rest = low - quotient * divisor;
+    if (rest > fraction) {
+        --quotient;
+        rest += divisor;
+    }
+    if (rest >= divisor) [[unlikely]] {
+        ++quotient;
+        rest -= divisor;
+    }
+    remainder = rest;
+    return quotient;
+}
+
+// The division of the software type: by a constant divisor (the 100 and 12
+// of a monthly rate) through its reciprocal where the machine has no quick
+// division of its own, else the short one for a divisor with its low half
+// zero, else the x86-64 128-by-64-bit division where there is one. (The
+// compiler settles __builtin_constant_p once the division is inlined into
+// its formula.)
 [[gnu::always_inline]] inline std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) noexcept {
+#if defined(__wasm__) || defined(ZINS_SOFT_PORTABLE_STEPS)
+    if (__builtin_constant_p(divisor)) return divideWideByReciprocal(high, low, divisor, reciprocalOf(divisor), remainder);
+#endif
     if ((divisor & 0xFFFFFFFFu) == 0) return divideWideByHalfWord(high, low, divisor, remainder);
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(ZINS_SOFT_PORTABLE_STEPS)
     std::uint64_t quotient;
@@ -193,10 +232,10 @@ public:
     [[gnu::always_inline]] static SoftExtended roundFrom(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept {
         const int biased = exponent + WideFields::kExponentBias;
         if (static_cast<unsigned>(biased - 1) >= WideFields::kMaxBiasedExponent - 1u) [[unlikely]] {
-            return roundFromGeneral(negative, exponent, high, low);
+            return roundFromOutOfLine(negative, exponent, high, low);
         }
         if (low > kTopBit || (low == kTopBit && (high & 1) != 0)) {
-            if (++high == 0) [[unlikely]] return roundFromGeneral(negative, exponent + 1, kTopBit, 0);  // 1.11...1 up to 2
+            if (++high == 0) [[unlikely]] return roundFromOutOfLine(negative, exponent + 1, kTopBit, 0);  // 1.11...1 up to 2
         }
         return fromFields({negative, biased, high});
     }
@@ -213,7 +252,9 @@ public:
     [[gnu::always_inline]] explicit operator float() const noexcept {
         const int exponent = fields_.biasedExponent - WideFields::kExponentBias;
         // (A subnormal's field 0 lies far below -126 too.)
-        if (static_cast<unsigned>(exponent + 126) > 253u) [[unlikely]] return toFloatGeneral();
+        if (static_cast<unsigned>(exponent + 126) > 253u) [[unlikely]] {
+            return toFloatGeneral(fields_.negative, fields_.biasedExponent, fields_.significand);
+        }
         // Normal on both sides: 24 of the 64 bits kept, ties to even.
         std::uint64_t kept = fields_.significand >> 40;
         const std::uint64_t rest = fields_.significand & ((std::uint64_t{1} << 40) - 1);
@@ -296,16 +337,16 @@ private:
         return fields.biasedExponent - WideFields::kExponentBias;
     }
     [[gnu::always_inline]] static SoftExtended add(WideFields a, WideFields b, bool subtract) noexcept {
-        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return addSpecial(a.negative, a.biasedExponent, a.significand, b.negative, b.biasedExponent, b.significand, subtract);
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return addOutOfLine(a, b, subtract);
         b.negative = b.negative != subtract;
         return addCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
     }
     [[gnu::always_inline]] static SoftExtended multiply(WideFields a, WideFields b) noexcept {
-        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return multiplySpecial(a.negative, a.biasedExponent, a.significand, b.negative, b.biasedExponent, b.significand);
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return multiplyOutOfLine(a, b);
         return multiplyCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
     }
     [[gnu::always_inline]] static SoftExtended divide(WideFields a, WideFields b) noexcept {
-        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return divideSpecial(a.negative, a.biasedExponent, a.significand, b.negative, b.biasedExponent, b.significand);
+        if (!a.isNormal() || !b.isNormal()) [[unlikely]] return divideOutOfLine(a, b);
         return divideCore(a, exponentOfNormal(a), b, exponentOfNormal(b));
     }
 
@@ -354,19 +395,28 @@ private:
         return roundFrom(a.negative, exponent, high, low);
     }
 
-    // A significand moved distance bits to the right into (high, low). Below
-    // 64 bits every bit still fits in low, no sticky bit needed, and the two
-    // shifts take no branch (the first of them keeps distance 0 from
-    // shifting by 64).
+    // A significand (bit 63 set) moved distance bits to the right into
+    // (high, low). Below 64 bits every bit still fits in low, no sticky bit
+    // needed, and the two shifts take no branch (the first of them keeps
+    // distance 0 from shifting by 64). Further out only low is left, with
+    // what falls off folded into its lowest bit. Plain values throughout, no
+    // call taking them by reference: a variable whose address goes to a
+    // call lives in memory on every path, and WebAssembly then stores and
+    // loads it in every addition.
     [[gnu::always_inline]] static void alignSignificand(std::uint64_t significand, int distance, std::uint64_t& high,
                                                         std::uint64_t& low) noexcept {
         if (distance < 64) [[likely]] {
             high = significand >> distance;
             low = (significand << 1) << (63 - distance);
         } else {
-            high = significand;
-            low = 0;
-            soft_extended_detail::shiftRightSticky(high, low, distance);
+            high = 0;
+            if (distance >= 128) {
+                low = 1;
+            } else {
+                const int below = distance - 64;  // 0 to 63
+                const std::uint64_t lost = (significand << 1) << (63 - below);
+                low = (significand >> below) | (lost != 0 ? 1 : 0);
+            }
         }
     }
 
@@ -404,19 +454,58 @@ private:
     }
 
     // Out of line: the special operands, results out of the normal range,
-    // and the float conversions' edges. The operands come as their fields'
-    // plain values, so that the normal path never stores them to memory for
-    // the call (WebAssembly passes a structure through memory, by reference
-    // or by value alike).
-    static SoftExtended addSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
-                                   int biasedExponentB, std::uint64_t significandB, bool subtract) noexcept;
-    static SoftExtended multiplySpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA,
-                                        bool negativeB, int biasedExponentB, std::uint64_t significandB) noexcept;
-    static SoftExtended divideSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
-                                      int biasedExponentB, std::uint64_t significandB) noexcept;
+    // and the float conversions' edges. They take and give plain values,
+    // never a structure: WebAssembly passes a structure through memory, both
+    // ways, and a result that one path takes from memory is then stored and
+    // loaded on the quick path too. So the operands come as their fields,
+    // and the result comes back as its significand, returned, and its top
+    // 16 bits (the sign in bit 15 and the biased exponent) through top,
+    // whose only reads follow the call.
+    static std::uint64_t addSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                    int biasedExponentB, std::uint64_t significandB, bool subtract,
+                                    std::uint32_t& top) noexcept;
+    static std::uint64_t multiplySpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                         int biasedExponentB, std::uint64_t significandB, std::uint32_t& top) noexcept;
+    static std::uint64_t divideSpecial(bool negativeA, int biasedExponentA, std::uint64_t significandA, bool negativeB,
+                                       int biasedExponentB, std::uint64_t significandB, std::uint32_t& top) noexcept;
+    static std::uint64_t roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low,
+                                          std::uint32_t& top) noexcept;
+    static float toFloatGeneral(bool negative, int biasedExponent, std::uint64_t significand) noexcept;
     static int unpack(WideFields& fields) noexcept;
-    static SoftExtended roundFromGeneral(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept;
-    float toFloatGeneral() const noexcept;
+
+    // A value from the significand and the top 16 bits an out-of-line
+    // function hands back, and that value as those two.
+    [[gnu::always_inline]] static SoftExtended fromParts(std::uint64_t significand, std::uint32_t top) noexcept {
+        return fromFields({(top & 0x8000u) != 0, static_cast<int>(top & 0x7FFFu), significand});
+    }
+    static std::uint64_t handBack(SoftExtended value, std::uint32_t& top) noexcept {
+        top = (value.fields_.negative ? 0x8000u : 0u) | static_cast<std::uint32_t>(value.fields_.biasedExponent);
+        return value.fields_.significand;
+    }
+    [[gnu::always_inline]] static SoftExtended roundFromOutOfLine(bool negative, int exponent, std::uint64_t high,
+                                                                  std::uint64_t low) noexcept {
+        std::uint32_t top = 0;
+        const std::uint64_t significand = roundFromGeneral(negative, exponent, high, low, top);
+        return fromParts(significand, top);
+    }
+    [[gnu::always_inline]] static SoftExtended addOutOfLine(WideFields a, WideFields b, bool subtract) noexcept {
+        std::uint32_t top = 0;
+        const std::uint64_t significand = addSpecial(a.negative, a.biasedExponent, a.significand, b.negative,
+                                                     b.biasedExponent, b.significand, subtract, top);
+        return fromParts(significand, top);
+    }
+    [[gnu::always_inline]] static SoftExtended multiplyOutOfLine(WideFields a, WideFields b) noexcept {
+        std::uint32_t top = 0;
+        const std::uint64_t significand =
+            multiplySpecial(a.negative, a.biasedExponent, a.significand, b.negative, b.biasedExponent, b.significand, top);
+        return fromParts(significand, top);
+    }
+    [[gnu::always_inline]] static SoftExtended divideOutOfLine(WideFields a, WideFields b) noexcept {
+        std::uint32_t top = 0;
+        const std::uint64_t significand =
+            divideSpecial(a.negative, a.biasedExponent, a.significand, b.negative, b.biasedExponent, b.significand, top);
+        return fromParts(significand, top);
+    }
 
     template <std::signed_integral I>
     static std::uint64_t magnitudeOf(I value) noexcept {
