@@ -98,19 +98,30 @@ inline Wide wideSmallestSubnormal() noexcept { return std::numeric_limits<Wide>:
 // harmless from 64 bits down to 24, as 64 >= 2 x 24 + 2), overflow and
 // subnormal results included. Cheaper than Wide where Wide is software. A NaN
 // result goes the Wide way: the machines differ in a NaN's sign and payload.
+// With the software type that way is a call: inline, its operation would be
+// larger than the rest of the small functions of a month, and keep them
+// from being inlined where they are called.
 [[gnu::always_inline]] inline float sumOfFigures(float a, float b) noexcept {
 #if FLT_EVAL_METHOD == 0
     const float sum = a + b;
     if (sum == sum) [[likely]] return sum;
 #endif
+#if defined(ZINS_SOFT_WIDE)
+    return SoftExtended::figureOfSum(a, b);
+#else
     return static_cast<float>(wide(a) + wide(b));
+#endif
 }
 [[gnu::always_inline]] inline float productOfFigures(float a, float b) noexcept {
 #if FLT_EVAL_METHOD == 0
     const float product = a * b;
     if (product == product) [[likely]] return product;
 #endif
+#if defined(ZINS_SOFT_WIDE)
+    return SoftExtended::figureOfProduct(a, b);
+#else
     return static_cast<float>(wide(a) * wide(b));
+#endif
 }
 
 // A stored figure's fields, the same as fieldsOf(wide(value)).

@@ -160,6 +160,12 @@ float SoftExtended::toFloatGeneral(bool negative, int biasedExponent, std::uint6
                         static_cast<std::uint32_t>(kept & 0x7FFFFFu));
 }
 
+float SoftExtended::figureOfSum(float a, float b) noexcept { return static_cast<float>(SoftExtended(a) + SoftExtended(b)); }
+
+float SoftExtended::figureOfProduct(float a, float b) noexcept {
+    return static_cast<float>(SoftExtended(a) * SoftExtended(b));
+}
+
 SoftExtended SoftExtended::truncated() const noexcept {
     if (isNaN()) return propagateNaN(fields_, fields_);
     if (!isFinite() || isZero()) return *this;

@@ -316,6 +316,11 @@ public:
         return result;
     }
 
+    // float(SoftExtended(a) + SoftExtended(b)) and the same for a x b, out of
+    // line (for the rare operands that need the whole operation).
+    static float figureOfSum(float a, float b) noexcept;
+    static float figureOfProduct(float a, float b) noexcept;
+
     // Toward zero, and toward minus infinity; exact; infinities as they are, NaN quieted.
     SoftExtended truncated() const noexcept;
     SoftExtended floored() const noexcept;
