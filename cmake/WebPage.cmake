@@ -95,3 +95,10 @@ add_custom_target(zins-web-page ALL DEPENDS ${ZINS_WEB_SITE}/sw.js)
 set_target_properties(zins-replay PROPERTIES EXCLUDE_FROM_ALL ON)
 target_link_options(zins-replay PRIVATE -fexceptions -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1
                     ${ZINS_WEB_KEEP_LARGE_FUNCTIONS})
+
+# The month of a loan's schedule, one function: the compiler's inlining limit
+# leaves the month's interest out of line in its step (its arithmetic in
+# software is a few hundred instructions), so the difference both work
+# from was worked out twice every month, and the interest came back through
+# memory. A higher limit for this one source file puts them together.
+set_source_files_properties(src/loan/RepaymentSchedule.cpp PROPERTIES COMPILE_OPTIONS "-mllvm;-inline-threshold=3500")
