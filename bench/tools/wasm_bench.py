@@ -3,7 +3,7 @@
 loan (1,000,000 EUR at 1E-30 %, 1 EUR a month) as a whole process of
 zins-replay, side by side in one run.
 
-  bench/tools/wasm_bench.py [--runs 10] [--native build-soft] [--wasm build-web]
+  bench/tools/wasm_bench.py [--runs 10] [--native build-soft] [--wasm build-web] [--keys KEYS]
   bench/tools/wasm_bench.py --arithmetic [--runs 4] [--x87 build] [--native build-soft]
 
 native: build-soft/zins-replay (preset soft-wide: x86-64 with the software
@@ -11,6 +11,10 @@ type forced); wasm: node build-web/zins-replay.js (preset web, beside the page).
 alternate, so that a loaded machine weighs on both alike. Prints min / median
 / max of each, the same for a start without keys, and the ratios of the
 medians and of the loan less the start.
+
+--keys: the same for another input, its keys as zins-replay --text takes
+them, e.g. a heavy loan:
+  --keys '13.4028235E+38{Enter}-0.003{Enter}1000{Enter}1{Enter}2006{Enter}'
 
 --arithmetic: the months' arithmetic alone, the software type natively
 against the x87 unit: zins-bench's scheduleArithmeticOnly (advanceMonth, its
@@ -33,7 +37,9 @@ LOAN = "1" + "".join(f + "{Enter}" for f in ["1000000", "1E-30", "1", "1", "2006
 
 def seconds(command):
     start = time.monotonic()
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    status = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+    if status != 0:
+        sys.exit(f"wasm_bench.py: {' '.join(command[:-1])} failed (status {status})")
     return time.monotonic() - start
 
 
@@ -77,6 +83,7 @@ def main():
     parser.add_argument("--wasm", default="build-web")
     parser.add_argument("--arithmetic", action="store_true")
     parser.add_argument("--x87", default="build")
+    parser.add_argument("--keys", default=LOAN, help="the input timed (default: the 10^6-month loan)")
     args = parser.parse_args()
     if args.arithmetic:
         args.runs = args.runs or 4
@@ -87,16 +94,20 @@ def main():
         "native, software type": [os.path.join(args.native, "zins-replay"), "--text"],
         "WebAssembly under node": ["node", "--no-experimental-fetch", os.path.join(args.wasm, "zins-replay.js"), "--text"],
     }
+    for program in (runners["native, software type"][0], runners["WebAssembly under node"][2]):
+        if not os.path.isfile(program):
+            sys.exit(f"wasm_bench.py: {program} is missing (build it first)")
     times = {(name, what): [] for name in runners for what in ("loan", "start")}
     os.environ.update(env)
     for _ in range(args.runs):
         for name, command in runners.items():
-            times[(name, "loan")].append(seconds(command + [LOAN]))
+            times[(name, "loan")].append(seconds(command + [args.keys]))
             times[(name, "start")].append(seconds(command + [""]))
     medians = {}
     for (name, what), values in times.items():
         medians[(name, what)] = statistics.median(values)
-        label = f"{name}, {'10^6-month loan' if what == 'loan' else 'start, no keys'}"
+        input_name = "10^6-month loan" if args.keys == LOAN else "the keys"
+        label = f"{name}, {input_name if what == 'loan' else 'start, no keys'}"
         print(f"{label:48} min {min(values) * 1000:7.1f} ms  median {medians[(name, what)] * 1000:7.1f} ms  "
               f"max {max(values) * 1000:7.1f} ms  ({len(values)} starts)")
     native, wasm = runners
