@@ -5,6 +5,7 @@
 //
 //   node bench/tools/web_bench.mjs [first-frame|size|long-loan|idle-cpu|plan-view]...
 //   ZINS_BENCH_STARTS=N   browser starts for idle-cpu (default 3)
+//   ZINS_BENCH_LOANS=N    browser starts for long-loan (default 5)
 //
 // first-frame  navigation start to the first drawn menu frame: the first
 //              load (fresh profile) and a load from the service worker
@@ -12,7 +13,8 @@
 // long-loan    a loan of 10^6 months (1,000,000 EUR at 1E-30 %, 1 EUR a
 //              month): from its last RETURN to the menu again, and meanwhile
 //              the longest pause between painted frames and the longest
-//              answer to a mouse move
+//              answer to a mouse move; the first loan of a fresh browser
+//              each time, as a visitor meets it, over several starts
 // plan-view    the plan view of a savings plan of 2^24 passes (1000 EUR at
 //              0.001 %, 100 EUR a month, 1/2000 to 5/1400101) and of a loan
 //              of 2^24 months (3.4E+38 EUR at -0.001 %, 1 EUR a month): from
@@ -121,6 +123,19 @@ function recordFrames() {
 }
 
 async function longLoan(server) {
+  const starts = Number(process.env.ZINS_BENCH_LOANS || 5);
+  const runs = [];
+  for (let start = 0; start < starts; ++start) runs.push(await oneLongLoan(server));
+  const show = (values, unit) => `median ${median(values).toFixed(0)}${unit} (${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)}${unit})`;
+  console.log(`loan of 10^6 months: ${show(runs.map((run) => run.ms), ' ms')} from its last RETURN to the menu, ` +
+              `${starts} browser starts`);
+  console.log(`  meanwhile frames painted ${show(runs.map((run) => run.paints), '')}, ` +
+              `the longest pause between two ${show(runs.map((run) => run.longestGap), ' ms')};`);
+  console.log(`  mouse moves answered: longest ${show(runs.map((run) => run.longestAnswer), ' ms')}`);
+}
+
+// One loan of 10^6 months in a fresh browser: its figures.
+async function oneLongLoan(server) {
   const browser = await launch();
   try {
     const { page } = browser;
@@ -160,9 +175,7 @@ async function longLoan(server) {
       return { ms: end - start, paints: paints.length, longestGap };
     }, [presentsBefore, menuHeader]);
     await journey.start('the menu after the loan');  // it really is the menu
-    console.log(`loan of 10^6 months: ${result.ms.toFixed(0)} ms from its last RETURN to the menu`);
-    console.log(`  meanwhile ${result.paints} frames painted, the longest pause between two ${result.longestGap.toFixed(0)} ms;`);
-    console.log(`  ${answers.length} mouse moves answered, median ${median(answers).toFixed(1)} ms, longest ${Math.max(...answers).toFixed(1)} ms`);
+    return { ...result, longestAnswer: Math.max(...answers) };
   } finally {
     await browser.close();
   }

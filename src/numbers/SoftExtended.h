@@ -137,8 +137,8 @@ constexpr std::uint64_t reciprocalOf(std::uint64_t divisor) noexcept {
 
 // (high x 2^64 + low) / divisor for high < divisor and the divisor's top bit
 // set, from its reciprocal: one 64 x 64 -> 128-bit product, one 64-bit
-// product and at most two corrections, each quotient bit at once (Moller and
-// Granlund's division by invariant integers).
+// product and at most two corrections give all 64 bits of the quotient at
+// once (Moller and Granlund's division by invariant integers).
 [[gnu::always_inline]] inline std::uint64_t divideWideByReciprocal(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
                                                                    std::uint64_t reciprocal, std::uint64_t& remainder) noexcept {
     std::uint64_t quotient = 0, fraction = 0;
