@@ -305,6 +305,7 @@ void FrameRow::showFrame() {
 void FrameRow::flush() {
     if (held_.count != 0) settleHeld();
     writeKept();
+    frameCheck_.handBack();
 }
 
 void FrameRow::writeKept() {

@@ -91,9 +91,10 @@ public:
     // Where a frame is due (asked once a call): the rows left are written and
     // the screen is presented.
     void showFrameIfDue() {
-        if (frameDue()) showFrame();
+        if (frameCheck_.due()) showFrame();
     }
-    // Writes the rows not written yet.
+    // Writes the rows not written yet; the device has every frame check
+    // counted (FrameCheck::handBack).
     void flush();
 
 private:
@@ -254,6 +255,7 @@ private:
     HeldRows held_;
     Settling settling_;
     RunningRow writer_;
+    FrameCheck frameCheck_;
 };
 
 }  // namespace zins
