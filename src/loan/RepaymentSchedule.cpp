@@ -68,8 +68,10 @@ std::optional<float> lowestKeptBalance(float ratePercent, float payment) {
 // above zero), the months keep every later balance within those two.
 RepaymentWatch::RepaymentWatch(const LoanCase& loanCase)
     : keepsOrder_(monthFactor(loanCase.ratePercent) >= 0),
-      keptBalance_(lowestKeptBalance(loanCase.ratePercent, loanCase.payment)),
-      last_(loanCase.debt) {}
+      kept_(lowestKeptBalance(loanCase.ratePercent, loanCase.payment).value_or(std::numeric_limits<float>::quiet_NaN())),
+      last_(loanCase.debt) {
+    floor_ = loanCase.debt > 0 && !(kept_ < loanCase.debt) ? loanCase.debt : kept_;
+}
 
 void startRepayment(LoanCase& loanCase) {
     loanCase.balance = loanCase.debt;
@@ -102,6 +104,19 @@ constexpr FrameRow::Piece kMonthRowPieces[] = {
     FrameRow::wholePart(15), FrameRow::zone(), FrameRow::zone(), FrameRow::figure(7),
     FrameRow::zone(),        FrameRow::figure(7), FrameRow::zone(), FrameRow::wholePart(15),
 };
+
+// The figures a month changes (MonthStep::advance), from one record to
+// another. Only these: a copy of the whole record reads fields that were
+// stored a month before in pieces smaller than its loads, which the
+// processor cannot forward and waits for.
+void copyMonthFigures(const LoanCase& from, LoanCase& to) {
+    to.month = from.month;
+    to.year = from.year;
+    to.balance = from.balance;
+    to.interestSoFar = from.interestSoFar;
+    to.monthCount = from.monthCount;
+    to.paidSoFar = from.paidSoFar;
+}
 
 std::array<float, 4> monthRowFigures(const LoanCase& loanCase) {
     return {loanCase.balance, loanCase.monthCount, loanCase.paidSoFar, loanCase.interestSoFar};
@@ -137,18 +152,20 @@ struct ScheduleRun {
     const MonthStep& step = run.step;
     LoanCase& ahead = run.ahead;
     LoanCase& loanCase = run.loanCase;
-    for (int months = 0; months < kMonthsAtOnce && !run.ended; ++months) {
+    std::optional<ScheduleOutcome> ended;
+    for (int months = 0; months < kMonthsAtOnce && !ended; ++months) {
         // The row's figures from ahead, whose fields were stored a month
         // ago: read back from loanCase just after the copy, the figures
         // would be one load spanning two of the copy's stores, which the
         // processor cannot forward and waits for.
         const std::array<float, 4> figures = monthRowFigures(ahead);
-        loanCase = ahead;
+        copyMonthFigures(ahead, loanCase);
         step.advance(ahead);
         run.rows.show(figures);
         run.rows.showFrameIfDue();
-        run.ended = run.watch.endAfterMonth(loanCase);
+        ended = run.watch.endAfterMonth(loanCase);
     }
+    run.ended = ended;
 }
 
 }  // namespace
