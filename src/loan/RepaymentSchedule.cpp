@@ -105,20 +105,22 @@ constexpr FrameRow::Piece kMonthRowPieces[] = {
     FrameRow::zone(),        FrameRow::figure(7), FrameRow::zone(), FrameRow::wholePart(15),
 };
 
-// The figures a month changes (MonthStep::advance), from one record to
-// another. Only these: a copy of the whole record reads fields that were
-// stored a month before in pieces smaller than its loads, which the
-// processor cannot forward and waits for.
-void copyMonthFigures(const LoanCase& from, LoanCase& to) {
-    to.month = from.month;
-    to.year = from.year;
-    to.balance = from.balance;
-    to.interestSoFar = from.interestSoFar;
-    to.monthCount = from.monthCount;
-    to.paidSoFar = from.paidSoFar;
-}
+// A figure read by itself (a volatile read): the compiler would merge the
+// reads of neighbouring fields into one wide load, and a load spanning
+// several stores that have not reached the cache yet is not forwarded from
+// them: the processor waits until they have.
+float readAlone(const float& figure) { return *static_cast<const volatile float*>(&figure); }
 
-std::array<float, 4> monthRowFigures(const LoanCase& loanCase) {
+// The month worked out ahead taken on as the month shown: the figures it
+// changed (MonthStep::advance) copied to loanCase, each read once and by
+// itself, and the row's figures.
+std::array<float, 4> takeMonth(const LoanCase& ahead, LoanCase& loanCase) {
+    loanCase.month = readAlone(ahead.month);
+    loanCase.year = readAlone(ahead.year);
+    loanCase.balance = readAlone(ahead.balance);
+    loanCase.interestSoFar = readAlone(ahead.interestSoFar);
+    loanCase.monthCount = readAlone(ahead.monthCount);
+    loanCase.paidSoFar = readAlone(ahead.paidSoFar);
     return {loanCase.balance, loanCase.monthCount, loanCase.paidSoFar, loanCase.interestSoFar};
 }
 
@@ -154,12 +156,7 @@ struct ScheduleRun {
     LoanCase& loanCase = run.loanCase;
     std::optional<ScheduleOutcome> ended;
     for (int months = 0; months < kMonthsAtOnce && !ended; ++months) {
-        // The row's figures from ahead, whose fields were stored a month
-        // ago: read back from loanCase just after the copy, the figures
-        // would be one load spanning two of the copy's stores, which the
-        // processor cannot forward and waits for.
-        const std::array<float, 4> figures = monthRowFigures(ahead);
-        copyMonthFigures(ahead, loanCase);
+        const std::array<float, 4> figures = takeMonth(ahead, loanCase);
         step.advance(ahead);
         run.rows.show(figures);
         run.rows.showFrameIfDue();
