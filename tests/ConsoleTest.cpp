@@ -351,8 +351,16 @@ TEST_F(ConsoleTest, FrameCheckAnswersAsFrameDueCallForCall) {
         FrameCheck first;
         for (int call = 0; call < kCalls / 2; ++call) countedAnswers.push_back(first.due());
         first.handBack();
-        FrameCheck second;  // a second computation goes on from there
-        for (int call = kCalls / 2; call < kCalls; ++call) countedAnswers.push_back(second.due());
+        // A second computation goes on from there, in runs of up to 30
+        // steps that take the quiet calls of up to 37 ahead.
+        FrameCheck second;
+        for (int call = kCalls / 2; call < kCalls;) {
+            const std::uint32_t quiet = second.takeQuiet(37);
+            std::uint32_t step = 0;
+            for (; step < 30 && call < kCalls; ++step, ++call)
+                countedAnswers.push_back(step < quiet ? false : second.due());
+            if (step < quiet) second.giveBack(quiet - step);
+        }
         second.handBack();
         EXPECT_EQ(countedAnswers, plainAnswers);
         // A frame presented now shows the device's count.

@@ -130,7 +130,7 @@ namespace {
 
 // The months a call of runMonths runs at most: well under a millisecond of
 // them, so that the first call, before the engine has optimised it, is short.
-constexpr int kMonthsAtOnce = 1 << 12;
+constexpr std::uint32_t kMonthsAtOnce = 1 << 12;
 
 // What the month loop carries from one run of months to the next.
 struct ScheduleRun {
@@ -155,13 +155,18 @@ struct ScheduleRun {
     LoanCase& ahead = run.ahead;
     LoanCase& loanCase = run.loanCase;
     std::optional<ScheduleOutcome> ended;
-    for (int months = 0; months < kMonthsAtOnce && !ended; ++months) {
+    // The months whose frame check cannot find a frame due, asked for once.
+    const std::uint32_t quiet = run.rows.takeQuietFrameChecks(kMonthsAtOnce);
+    std::uint32_t months = 0;
+    while (months < kMonthsAtOnce && !ended) {
         const std::array<float, 4> figures = takeMonth(ahead, loanCase);
         step.advance(ahead);
         run.rows.show(figures);
-        run.rows.showFrameIfDue();
+        if (months >= quiet) run.rows.showFrameIfDue();
         ended = run.watch.endAfterMonth(loanCase);
+        ++months;
     }
+    if (months < quiet) run.rows.giveBackFrameChecks(quiet - months);
     run.ended = ended;
 }
 

@@ -81,6 +81,16 @@ public:
         }
         return dueNow();
     }
+    // For a loop of steps that asks at every step: takes the next calls up
+    // to most that are sure to answer false, counted as made, so that the
+    // loop asks only from the step after them on; those of them it does not
+    // run go back with giveBack, before any handBack.
+    std::uint32_t takeQuiet(std::uint32_t most) {
+        const std::uint32_t taken = quietLeft_ < most ? quietLeft_ : most;
+        quietLeft_ -= taken;
+        return taken;
+    }
+    void giveBack(std::uint32_t calls) { quietLeft_ += calls; }
     // The quiet calls counted and not made yet, to the device.
     void handBack() {
         if (quietGiven_ == 0) return;
