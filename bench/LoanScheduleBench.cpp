@@ -72,6 +72,61 @@ void scheduleMonthStepOnly(benchmark::State& state) {
 }
 BENCHMARK(scheduleMonthStepOnly)->Unit(benchmark::kMillisecond);
 
+// The loans of schedule_bench.py's ratio, in this process: the schedule as
+// the program runs it beside its bare month loop (MonthStep alone, until the
+// balance is zero or below), so that their ratio is the schedule's own cost
+// without the process's start. Argument: the loan's number in kRatioLoans.
+struct RatioLoan {
+    float debt, ratePercent, payment;
+};
+constexpr RatioLoan kRatioLoans[] = {
+    {632120, 0.0012f, 1},     // 1,002,321 months
+    {632120, 0.0012f, 1.37f}, // the amount paid a new length most months
+    {9999999, 0.001f, 9.3f},  // many digit counts
+};
+
+zins::LoanCase ratioLoan(const benchmark::State& state) {
+    const RatioLoan& loan = kRatioLoans[state.range(0)];
+    zins::LoanCase loanCase;
+    loanCase.debt = loan.debt;
+    loanCase.ratePercent = loan.ratePercent;
+    loanCase.payment = loan.payment;
+    loanCase.month = 1;
+    loanCase.year = 2006;
+    return loanCase;
+}
+
+void ratioLoanSchedule(benchmark::State& state) {
+    zins::HeadlessDevice device;
+    zins::attachDevice(&device);
+    zins::setGraphicsScreen();
+    float months = 0;
+    for (auto _ : state) {
+        zins::LoanCase loanCase = ratioLoan(state);
+        benchmark::DoNotOptimize(zins::tabulateRepayment(loanCase));
+        months = loanCase.monthCount;
+    }
+    state.counters["months/s"] = benchmark::Counter(months, benchmark::Counter::kIsIterationInvariantRate);
+    zins::attachDevice(nullptr);
+}
+BENCHMARK(ratioLoanSchedule)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void ratioLoanBareMonths(benchmark::State& state) {
+    float months = 0;
+    for (auto _ : state) {
+        zins::LoanCase loanCase = ratioLoan(state);
+        loanCase.balance = loanCase.debt;
+        const zins::MonthStep step(loanCase);
+        do {
+            step.advance(loanCase);
+        } while (loanCase.balance > 0 && loanCase.monthCount < 16777216);
+        benchmark::DoNotOptimize(loanCase);
+        months = loanCase.monthCount;
+    }
+    state.counters["months/s"] = benchmark::Counter(months, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(ratioLoanBareMonths)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // One running row alone, from a prepared month: what the console and the
 // number formats cost for each month shown.
 void monthRowOnly(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "program/ProgramEnd.h"
+#include "support/FrameRecorder.h"
 #include "support/ScreenFixture.h"
 
 namespace zins {
@@ -329,6 +330,46 @@ TEST_F(ConsoleTest, OutOfRangeArgumentsEndTheProgramWithAReport) {
     EXPECT_TRUE(endsWithError([] { charOf(256); }));
     EXPECT_TRUE(endsWithError([] { charOf(-1); }));
     EXPECT_EQ(charOf(255), std::string(1, '\xff'));
+}
+
+// A computation's frame check counts the calls the device knows to be quiet
+// instead of making them: its answers must be frameDue's, call for call, and
+// once it hands the count back the device must have counted every call, so
+// that the next computation's frames fall where they did.
+TEST_F(ConsoleTest, FrameCheckAnswersAsFrameDueCallForCall) {
+    constexpr int kCalls = 1000;
+    for (const int every : {1, 2, 7, 300, 5000}) {
+        SCOPED_TRACE("a frame every " + std::to_string(every) + " calls");
+        testing::FrameRecorder plain(every);
+        attachDevice(&plain);
+        std::vector<bool> plainAnswers;
+        for (int call = 0; call < kCalls; ++call) plainAnswers.push_back(frameDue());
+
+        testing::FrameRecorder counted(every);
+        attachDevice(&counted);
+        std::vector<bool> countedAnswers;
+        FrameCheck first;
+        for (int call = 0; call < kCalls / 2; ++call) countedAnswers.push_back(first.due());
+        first.handBack();
+        // A second computation goes on from there, in runs of up to 30
+        // steps that take the quiet calls of up to 37 ahead.
+        FrameCheck second;
+        for (int call = kCalls / 2; call < kCalls;) {
+            const std::uint32_t quiet = second.takeQuiet(37);
+            std::uint32_t step = 0;
+            for (; step < 30 && call < kCalls; ++step, ++call)
+                countedAnswers.push_back(step < quiet ? false : second.due());
+            if (step < quiet) second.giveBack(quiet - step);
+        }
+        second.handBack();
+        EXPECT_EQ(countedAnswers, plainAnswers);
+        // A frame presented now shows the device's count.
+        printText("x");
+        presentFrame();
+        ASSERT_EQ(counted.frames.size(), 1u);
+        EXPECT_EQ(counted.frames.front().first, kCalls);
+        attachDevice(&device);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -303,6 +306,29 @@ TEST_F(SdlDeviceTest, FrameFallsDueWhileComputing) {
     const std::int64_t start = device.tickCount();
     while (!due && device.tickCount() - start < 20 * 18) due = device.frameDue();
     EXPECT_TRUE(due);
+}
+
+// The calls quietFrameChecks counts answer false even once a frame is due
+// by the clock, and the one after them shows it; skipped, they are counted
+// as made.
+TEST_F(SdlDeviceTest, QuietFrameChecksAreTheCallsBeforeTheClockIsRead) {
+    SdlDevice& device = openDevice();
+    bool due = false;
+    const std::int64_t start = device.tickCount();
+    while (!due && device.tickCount() - start < 20 * 18) due = device.frameDue();
+    ASSERT_TRUE(due);
+    // A frame falls due 16 ms after the last one.
+    const auto frameInterval = std::chrono::milliseconds(20);
+    const std::uint32_t quiet = device.quietFrameChecks();
+    EXPECT_GT(quiet, 0u);
+    std::this_thread::sleep_for(frameInterval);
+    for (std::uint32_t call = 0; call < quiet; ++call) ASSERT_FALSE(device.frameDue()) << call;
+    EXPECT_TRUE(device.frameDue());
+
+    std::this_thread::sleep_for(frameInterval);
+    device.skipFrameChecks(device.quietFrameChecks());
+    EXPECT_EQ(device.quietFrameChecks(), 0u);
+    EXPECT_TRUE(device.frameDue());
 }
 
 TEST_F(SdlDeviceTest, TonesArePendingUntilPlayedOrSilenced) {

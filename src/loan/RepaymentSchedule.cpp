@@ -68,8 +68,10 @@ std::optional<float> lowestKeptBalance(float ratePercent, float payment) {
 // above zero), the months keep every later balance within those two.
 RepaymentWatch::RepaymentWatch(const LoanCase& loanCase)
     : keepsOrder_(monthFactor(loanCase.ratePercent) >= 0),
-      keptBalance_(lowestKeptBalance(loanCase.ratePercent, loanCase.payment)),
-      last_(loanCase.debt) {}
+      kept_(lowestKeptBalance(loanCase.ratePercent, loanCase.payment).value_or(std::numeric_limits<float>::quiet_NaN())),
+      last_(loanCase.debt) {
+    floor_ = loanCase.debt > 0 && !(kept_ < loanCase.debt) ? loanCase.debt : kept_;
+}
 
 void startRepayment(LoanCase& loanCase) {
     loanCase.balance = loanCase.debt;
@@ -103,7 +105,22 @@ constexpr FrameRow::Piece kMonthRowPieces[] = {
     FrameRow::zone(),        FrameRow::figure(7), FrameRow::zone(), FrameRow::wholePart(15),
 };
 
-std::array<float, 4> monthRowFigures(const LoanCase& loanCase) {
+// A figure read by itself (a volatile read): the compiler would merge the
+// reads of neighbouring fields into one wide load, and a load spanning
+// several stores that have not reached the cache yet is not forwarded from
+// them: the processor waits until they have.
+float readAlone(const float& figure) { return *static_cast<const volatile float*>(&figure); }
+
+// The month worked out ahead taken on as the month shown: the figures it
+// changed (MonthStep::advance) copied to loanCase, each read once and by
+// itself, and the row's figures.
+std::array<float, 4> takeMonth(const LoanCase& ahead, LoanCase& loanCase) {
+    loanCase.month = readAlone(ahead.month);
+    loanCase.year = readAlone(ahead.year);
+    loanCase.balance = readAlone(ahead.balance);
+    loanCase.interestSoFar = readAlone(ahead.interestSoFar);
+    loanCase.monthCount = readAlone(ahead.monthCount);
+    loanCase.paidSoFar = readAlone(ahead.paidSoFar);
     return {loanCase.balance, loanCase.monthCount, loanCase.paidSoFar, loanCase.interestSoFar};
 }
 
@@ -113,7 +130,7 @@ namespace {
 
 // The months a call of runMonths runs at most: well under a millisecond of
 // them, so that the first call, before the engine has optimised it, is short.
-constexpr int kMonthsAtOnce = 1 << 12;
+constexpr std::uint32_t kMonthsAtOnce = 1 << 12;
 
 // What the month loop carries from one run of months to the next.
 struct ScheduleRun {
@@ -137,18 +154,20 @@ struct ScheduleRun {
     const MonthStep& step = run.step;
     LoanCase& ahead = run.ahead;
     LoanCase& loanCase = run.loanCase;
-    for (int months = 0; months < kMonthsAtOnce && !run.ended; ++months) {
-        // The row's figures from ahead, whose fields were stored a month
-        // ago: read back from loanCase just after the copy, the figures
-        // would be one load spanning two of the copy's stores, which the
-        // processor cannot forward and waits for.
-        const std::array<float, 4> figures = monthRowFigures(ahead);
-        loanCase = ahead;
+    std::optional<ScheduleOutcome> ended;
+    // The months whose frame check cannot find a frame due, asked for once.
+    const std::uint32_t quiet = run.rows.takeQuietFrameChecks(kMonthsAtOnce);
+    std::uint32_t months = 0;
+    while (months < kMonthsAtOnce && !ended) {
+        const std::array<float, 4> figures = takeMonth(ahead, loanCase);
         step.advance(ahead);
         run.rows.show(figures);
-        run.rows.showFrameIfDue();
-        run.ended = run.watch.endAfterMonth(loanCase);
+        if (months >= quiet) run.rows.showFrameIfDue();
+        ended = run.watch.endAfterMonth(loanCase);
+        ++months;
     }
+    if (months < quiet) run.rows.giveBackFrameChecks(quiet - months);
+    run.ended = ended;
 }
 
 }  // namespace

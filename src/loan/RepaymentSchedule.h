@@ -63,7 +63,13 @@ private:
     bool neverFallsToZero(float balance);
 
     bool keepsOrder_;
-    std::optional<float> keptBalance_;
+    // With keepsOrder_, a balance at or above floor_ can no longer fall to
+    // zero: it is the lower of the balance before this month (where above
+    // zero) and the kept balance (lowestKeptBalance), or NaN where there is
+    // neither, which no balance reaches. One comparison a month.
+    float floor_;
+    float kept_;          // the kept balance, NaN where there is none
+    // Without keepsOrder_: the two balances before this month.
     int monthsSeen_ = 0;  // beforeLast_ holds a balance from the second month on
     float beforeLast_ = 0;
     float last_;          // the balance before this month (the debt at first)
@@ -71,10 +77,15 @@ private:
 
 // Called with each month's new balance while it is above zero.
 inline bool RepaymentWatch::neverFallsToZero(float balance) {
+    if (keepsOrder_) [[likely]] {
+        // A balance above zero: the next month's floor is the lower of it and
+        // the kept balance (kept_ < balance is false where kept_ is NaN).
+        const bool certain = balance >= floor_;
+        floor_ = kept_ < balance ? kept_ : balance;
+        return certain;
+    }
     bool certain = false;
-    if (keepsOrder_) {
-        certain = (last_ > 0 && balance >= last_) || (keptBalance_ && balance >= *keptBalance_);
-    } else if (monthsSeen_ > 0) {
+    if (monthsSeen_ > 0) {
         const float low = std::min(beforeLast_, last_);
         const float high = std::max(beforeLast_, last_);
         certain = low > 0 && balance >= low && balance <= high;
@@ -87,15 +98,17 @@ inline bool RepaymentWatch::neverFallsToZero(float balance) {
 
 // Inline: the month loop asks it every month.
 inline std::optional<ScheduleOutcome> RepaymentWatch::endAfterMonth(const LoanCase& loanCase) {
-    // NaN (from inf - inf, or 0 x inf) stays NaN in every later month.
-    if (std::isnan(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
-    if (!(loanCase.balance > 0)) return ScheduleOutcome::SummaryFollows;
-    if (neverFallsToZero(loanCase.balance)) return ScheduleOutcome::NeverRepaid;
+    if (!(loanCase.balance > 0)) [[unlikely]] {
+        // NaN (from inf - inf, or 0 x inf) stays NaN in every later month.
+        return std::isnan(loanCase.balance) ? ScheduleOutcome::NeverRepaid : ScheduleOutcome::SummaryFollows;
+    }
+    if (neverFallsToZero(loanCase.balance)) [[unlikely]] return ScheduleOutcome::NeverRepaid;
     // The month count is a float: at 2^24 months one more month no longer
     // changes it, and the schedule cannot be counted further. The balance may
     // still be falling (a huge debt at a tiny negative rate takes some 10^9
     // months), but the repayment is far beyond 500 months either way.
-    if (sumOfFigures(loanCase.monthCount, 1) == loanCase.monthCount) return ScheduleOutcome::LongerThan500Months;
+    if (sumOfFigures(loanCase.monthCount, 1) == loanCase.monthCount) [[unlikely]]
+        return ScheduleOutcome::LongerThan500Months;
     return std::nullopt;
 }
 

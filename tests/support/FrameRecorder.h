@@ -1,6 +1,7 @@
 // FrameRecorder: a device that has a frame due on every n-th call of
-// frameDue and keeps a fingerprint of each frame presented, for tests that
-// compare the frames of a long computation with those of a plain loop.
+// frameDue (the calls between quiet, quietFrameChecks) and keeps a
+// fingerprint of each frame presented, for tests that compare the frames of
+// a long computation with those of a plain loop.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,12 @@ public:
     std::size_t tonesPending() override { return 0; }
     void silenceTones() override {}
     bool frameDue() override { return ++calls_ % every_ == 0; }
+    // The calls before the next n-th, so that the schedules count them
+    // themselves as they do on the real devices.
+    std::uint32_t quietFrameChecks() override {
+        return static_cast<std::uint32_t>(every_ - 1 - calls_ % every_);
+    }
+    void skipFrameChecks(std::uint32_t calls) override { calls_ += calls; }
     void close() override {}
 
     // Each frame with the number of frameDue calls before it: the schedules

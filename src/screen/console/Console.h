@@ -66,6 +66,50 @@ void overwriteCursorCell(std::uint8_t code);
 inline bool frameDue() { return device().frameDue(); }
 void presentFrame();
 
+// frameDue for a computation that asks at every step: the calls the device
+// knows to be quiet (quietFrameChecks) are counted here instead of made, and
+// handed back to the device before the next call made, or by handBack once
+// the computation is done with the device. The same answers, call for call,
+// as frameDue's; between two calls made nothing else may ask the device
+// about frames.
+class FrameCheck {
+public:
+    bool due() {
+        if (quietLeft_ != 0) {
+            --quietLeft_;
+            return false;
+        }
+        return dueNow();
+    }
+    // For a loop of steps that asks at every step: takes the next calls up
+    // to most that are sure to answer false, counted as made, so that the
+    // loop asks only from the step after them on; those of them it does not
+    // run go back with giveBack, before any handBack.
+    std::uint32_t takeQuiet(std::uint32_t most) {
+        const std::uint32_t taken = quietLeft_ < most ? quietLeft_ : most;
+        quietLeft_ -= taken;
+        return taken;
+    }
+    void giveBack(std::uint32_t calls) { quietLeft_ += calls; }
+    // The quiet calls counted and not made yet, to the device.
+    void handBack() {
+        if (quietGiven_ == 0) return;
+        device().skipFrameChecks(quietGiven_ - quietLeft_);
+        quietGiven_ = quietLeft_ = 0;
+    }
+
+private:
+    [[gnu::noinline]] bool dueNow() {
+        handBack();
+        const bool due = frameDue();
+        quietGiven_ = quietLeft_ = device().quietFrameChecks();
+        return due;
+    }
+
+    std::uint32_t quietGiven_ = 0;  // by the device after the last call made
+    std::uint32_t quietLeft_ = 0;
+};
+
 struct CursorPosition {
     int row = 1;
     int column = 1;

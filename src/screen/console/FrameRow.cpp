@@ -273,7 +273,7 @@ void FrameRow::showChanged(std::span<const float> figures) {
         std::copy(figures.begin(), figures.begin() + static_cast<std::ptrdiff_t>(count), kept.begin());
     };
     if (!layout_.cells) {
-        flush();
+        writeRows();
         Figures now{};
         keep(now);
         write(now);
@@ -290,7 +290,7 @@ void FrameRow::showChanged(std::span<const float> figures) {
     kept_.erase(std::remove_if(kept_.begin(), kept_.end(),
                                [this](const Kept& kept) { return kept.cells.within(*layout_.cells); }),
                 kept_.end());
-    if (kept_.size() == kMostKept) flush();
+    if (kept_.size() == kMostKept) writeRows();
     Kept& kept = kept_.emplace_back();
     kept.cells = *layout_.cells;
     kept.layout = layout_.number;
@@ -298,11 +298,16 @@ void FrameRow::showChanged(std::span<const float> figures) {
 }
 
 void FrameRow::showFrame() {
-    flush();
+    writeRows();
     presentFrame();
 }
 
 void FrameRow::flush() {
+    writeRows();
+    frameCheck_.handBack();
+}
+
+void FrameRow::writeRows() {
     if (held_.count != 0) settleHeld();
     writeKept();
 }

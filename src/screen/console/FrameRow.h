@@ -91,9 +91,15 @@ public:
     // Where a frame is due (asked once a call): the rows left are written and
     // the screen is presented.
     void showFrameIfDue() {
-        if (frameDue()) showFrame();
+        if (frameCheck_.due()) showFrame();
     }
-    // Writes the rows not written yet.
+    // For a loop of steps: the next steps, up to most, whose showFrameIfDue
+    // is sure to do nothing, counted as done; those the loop does not run go
+    // back with giveBackFrameChecks (FrameCheck::takeQuiet).
+    std::uint32_t takeQuietFrameChecks(std::uint32_t most) { return frameCheck_.takeQuiet(most); }
+    void giveBackFrameChecks(std::uint32_t steps) { frameCheck_.giveBack(steps); }
+    // Writes the rows not written yet, once the steps are done; the device
+    // has every frame check counted then (FrameCheck::handBack).
     void flush();
 
 private:
@@ -238,6 +244,8 @@ private:
     std::array<LengthRange, RunningRow::kMostPieces> pieceRanges(const Ranges& figureRanges) const;
     void write(const Figures& figures);
     void writeKept();
+    // The rows not written yet (flush without handing the frame checks back).
+    void writeRows();
     void showFrame();
 
     static constexpr std::size_t kMostKept = 64;
@@ -254,6 +262,7 @@ private:
     HeldRows held_;
     Settling settling_;
     RunningRow writer_;
+    FrameCheck frameCheck_;
 };
 
 }  // namespace zins

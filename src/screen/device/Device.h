@@ -99,6 +99,15 @@ public:
     // Called often during long computations. Handles the host's events and
     // returns true when a frame is due (at display rate); must be cheap.
     virtual bool frameDue() = 0;
+    // How many of the next frameDue calls are sure to return false and do
+    // nothing but count themselves: a computation may then count them in
+    // place of calling, and hands the count of those it did not make to
+    // skipFrameChecks before it next calls the device. 0 where the device
+    // cannot tell; then every call is made.
+    virtual std::uint32_t quietFrameChecks() { return 0; }
+    // Counts the quiet frameDue calls that were not made (at most the
+    // quietFrameChecks() before) as if they had been.
+    virtual void skipFrameChecks(std::uint32_t calls) { static_cast<void>(calls); }
 
     // The program ends: the device gives back the display and the speaker.
     virtual void close() = 0;

@@ -1,6 +1,7 @@
 #include "screen/device/headless/HeadlessDevice.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "program/ProgramEnd.h"
 
@@ -71,6 +72,11 @@ void HeadlessDevice::silenceTones() {
 }
 
 bool HeadlessDevice::frameDue() { return false; }
+
+// No frame is ever due, and a call changes nothing.
+std::uint32_t HeadlessDevice::quietFrameChecks() { return std::numeric_limits<std::uint32_t>::max(); }
+
+void HeadlessDevice::skipFrameChecks(std::uint32_t) {}
 
 void HeadlessDevice::close() { closed_ = true; }
 

@@ -38,6 +38,8 @@ public:
     std::size_t tonesPending() override;
     void silenceTones() override;
     bool frameDue() override;
+    std::uint32_t quietFrameChecks() override;
+    void skipFrameChecks(std::uint32_t calls) override;
     void close() override;
 
     // What a test or the runner reads afterwards.

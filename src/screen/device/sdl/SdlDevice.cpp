@@ -527,6 +527,17 @@ bool SdlDevice::frameDue() {
     return true;
 }
 
+// The calls before the one that reads the clock.
+std::uint32_t SdlDevice::quietFrameChecks() {
+    State& state = *state_;
+    return kFrameDueCallsPerClockRead - 1 - state.frameDueCalls;
+}
+
+void SdlDevice::skipFrameChecks(std::uint32_t calls) {
+    State& state = *state_;
+    state.frameDueCalls += calls;
+}
+
 void SdlDevice::close() {
     State& state = *state_;
     if (state.closed) return;

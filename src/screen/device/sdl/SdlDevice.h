@@ -73,6 +73,8 @@ public:
     std::size_t tonesPending() override;
     void silenceTones() override;
     bool frameDue() override;
+    std::uint32_t quietFrameChecks() override;
+    void skipFrameChecks(std::uint32_t calls) override;
     void close() override;
 
     // Where the mouse's copy of the screen's text comes from: the console's

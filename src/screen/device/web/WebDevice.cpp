@@ -160,6 +160,15 @@ bool WebDevice::frameDue() {
     return true;
 }
 
+// The calls before the one that reads the clock.
+std::uint32_t WebDevice::quietFrameChecks() {
+    return kFrameDueCallsPerClockRead - 1 - frameDueCalls_;
+}
+
+void WebDevice::skipFrameChecks(std::uint32_t calls) {
+    frameDueCalls_ += calls;
+}
+
 void WebDevice::close() {
     if (closed_) return;
     closed_ = true;

@@ -64,6 +64,8 @@ public:
     std::size_t tonesPending() override;
     void silenceTones() override;
     bool frameDue() override;
+    std::uint32_t quietFrameChecks() override;
+    void skipFrameChecks(std::uint32_t calls) override;
     void close() override;
 
     // Called whenever the program looks for a key and none is buffered, just
