@@ -154,7 +154,8 @@ private:
         std::array<MagnitudeInterval, kMostFigures> bands{};
         RowCells reach;  // every cell a held row can reach
     };
-    // The run of one length met last for a held figure while settling.
+    // The run of one length met last for a held figure while settling
+    // (where the figure has no runs worked out, its magnitude alone).
     struct SameLength {
         MagnitudeInterval magnitudes;
         int length = 0;
@@ -206,20 +207,27 @@ private:
     void settleHeld();
     // Where the newest held rows have not yet covered every cell a held row
     // can reach, after this many: a whole figure cannot have every length
-    // of its band (a month count of 6 digits is never 123456.7), and with
-    // the lengths of figures whole in every held row the reach may shrink.
-    static constexpr std::size_t kRowsBeforeWholeFigures = 8;
+    // of its band (a month count of 6 digits is never 123456.7), a figure of
+    // one magnitude in every held row has one length (an interest summed
+    // that no longer grows), and with those lengths the reach may shrink.
+    static constexpr std::size_t kRowsBeforeSteadyFigures = 8;
     // Every cell a held row can reach with those lengths (which settling
-    // then gives those figures); nothing where no figure is whole in every
-    // held row (or none's band has a whole length).
-    std::optional<RowCells> reachOfWholeFigures();
+    // then gives those figures); nothing where no figure is whole or of one
+    // magnitude in every held row.
+    std::optional<RowCells> reachOfSteadyFigures();
     // Where the reach is still not covered after this many rows: the
     // lengths of one figure in doubt after another, in every held row, kept
     // for the rows still to settle; the reach of the ranges they span may
     // shrink (an amount paid of 0.1 a month never shows 7 digits before
-    // month 1,000,000). Costs no more than settling every row would.
+    // month 1,000,000). Costs no more than settling every row would; the
+    // figures whose magnitude changes least often go first, as their
+    // lengths cost one a change.
     static constexpr std::size_t kRowsBeforeExactRanges = 64;
     void narrowToExactRanges(RowCells& reach, const RowCells& covered);
+    // Whether a figure has one magnitude in every held row; how often it
+    // changes from one held row to the next.
+    bool oneMagnitude(std::size_t figure) const;
+    std::size_t changesOfMagnitude(std::size_t figure) const;
     // A held figure's exact length, from the run of one length met last.
     int heldLength(std::size_t figure, float value);
     // The cells held row number row covers: its figures' exact lengths where
