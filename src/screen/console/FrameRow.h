@@ -17,7 +17,8 @@
 // would not stay on its three rows (or reaches row 30, where the screen may
 // scroll) is written at once. Rows in doubt whose figures keep to their
 // bands are held back and worked out together, the newest first, so that
-// the older ones the newer cover need no lengths at all.
+// the older ones the newer cover need no lengths at all, and a figure of one
+// magnitude in all of them needs one length.
 //
 // FrameRow keeps and schedules the rows and asks two others: the cells of a
 // row of lengths come from the console's cursor rule (CursorRule.h), what is
