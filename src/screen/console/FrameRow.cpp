@@ -133,6 +133,31 @@ const std::optional<RowCells>& FrameRow::widestOf(const Ranges& ranges) {
     return widest.cells;
 }
 
+const std::array<bool, FrameRow::kMostFigures>& FrameRow::idleFiguresOf(const Ranges& ranges) {
+    for (const Idle& idle : cache_.idle)
+        if (idle.known && idle.ranges == ranges) return idle.idle;
+    Idle& idle = cache_.idle[cache_.nextIdle++ % cache_.idle.size()];
+    idle.known = true;
+    idle.ranges = ranges;
+    const auto widest = [this](const Ranges& r) {
+        const auto pieces = pieceRanges(r);
+        return cellsOfEveryLength(row_, column_, std::span(pieces).first(pieces_.size()));
+    };
+    const std::optional<RowCells> all = widest(ranges);
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
+        idle.idle[f] = false;
+        if (!all || ranges[f].shortest == ranges[f].longest) continue;
+        Ranges one = ranges;
+        bool same = true;
+        for (int length = ranges[f].shortest; length <= ranges[f].longest && same; ++length) {
+            one[f] = {length, length};
+            same = widest(one) == all;
+        }
+        idle.idle[f] = same;
+    }
+    return idle.idle;
+}
+
 bool FrameRow::startHolding(std::span<const float> figures) {
     if (!withinBands(figures)) return false;
     Ranges ranges{};
@@ -221,8 +246,11 @@ std::size_t FrameRow::changesOfMagnitude(std::size_t figure) const {
 void FrameRow::narrowToExactRanges(RowCells& reach, const RowCells& covered) {
     // The figures in doubt, those whose magnitude changes least often first
     // (each change may cost an exact length), then those of the fewest lengths.
+    // Those whose lengths cannot narrow the reach are left to the rows the
+    // scan still reaches.
     std::array<std::size_t, kMostFigures> order{};
     std::array<std::size_t, kMostFigures> changes{};
+    const std::array<bool, kMostFigures> idle = idleFiguresOf(settling_.ranges);
     std::size_t inDoubt = 0;
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
         if (settling_.ranges[f].shortest == settling_.ranges[f].longest) continue;
@@ -231,10 +259,11 @@ void FrameRow::narrowToExactRanges(RowCells& reach, const RowCells& covered) {
     }
     const auto spread = [this](std::size_t f) { return settling_.ranges[f].longest - settling_.ranges[f].shortest; };
     std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(inDoubt),
-                     [&spread, &changes](std::size_t a, std::size_t b) {
+                     [&spread, &changes, &idle](std::size_t a, std::size_t b) {
+                         if (idle[a] != idle[b]) return idle[b];
                          return changes[a] != changes[b] ? changes[a] < changes[b] : spread(a) < spread(b);
                      });
-    for (std::size_t k = 0; k < inDoubt; ++k) {
+    for (std::size_t k = 0; k < inDoubt && !idle[order[k]]; ++k) {
         const std::size_t f = order[k];
         LengthRange held{std::numeric_limits<int>::max(), 0};
         for (std::size_t i = 0; i < held_.count; ++i) {

@@ -118,12 +118,23 @@ private:
         Ranges ranges{};
         std::optional<RowCells> cells;
     };
-    // Layouts worked out before, by their ranges, and the last few widest.
+    // Of ranges in doubt: the figures whose exact lengths cannot narrow the
+    // cells every choice of lengths in them reaches (those cells are the
+    // same at every single length of the figure's range).
+    struct Idle {
+        bool known = false;
+        Ranges ranges{};
+        std::array<bool, kMostFigures> idle{};
+    };
+    // Layouts worked out before, by their ranges, and the last few widest
+    // and idle figures.
     struct LayoutCache {
         static constexpr std::size_t kLayouts = 64;
         std::array<Layout, kLayouts> layouts{};
         std::array<Widest, 4> widest{};
         std::size_t nextWidest = 0;
+        std::array<Idle, 4> idle{};
+        std::size_t nextIdle = 0;
     };
     // The layout of the rows shown now: their cells (nothing where such a
     // row does not stay on its three rows), numbered anew at each change.
@@ -222,7 +233,9 @@ private:
     // shrink (an amount paid of 0.1 a month never shows 7 digits before
     // month 1,000,000). Costs no more than settling every row would; the
     // figures whose magnitude changes least often go first, as their
-    // lengths cost one a change.
+    // lengths cost one a change; those whose lengths cannot narrow the
+    // reach (a month count whose every length ends before the same zone)
+    // are left out.
     static constexpr std::size_t kRowsBeforeExactRanges = 64;
     void narrowToExactRanges(RowCells& reach, const RowCells& covered);
     // Whether a figure has one magnitude in every held row; how often it
@@ -237,6 +250,9 @@ private:
     // Every cell a row of figures in bands of these ranges can reach
     // (cellsOfEveryLength), kept for the last few ranges asked.
     const std::optional<RowCells>& widestOf(const Ranges& ranges);
+    // The figures of these ranges whose lengths cannot narrow their widest
+    // cells, kept for the last few ranges asked.
+    const std::array<bool, kMostFigures>& idleFiguresOf(const Ranges& ranges);
     // The shortest length from which on the figure's band, with the other
     // ranges as they are, settles the cells; 0 where none does.
     int settlingLengthOf(std::size_t figure) const;
