@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -259,6 +260,19 @@ std::vector<std::array<float, 4>> endlessLoanRows(float balance, float payment, 
     return rows;
 }
 
+// The same rows with an interest that no longer grows (the months' interest
+// lost beside the sum), every month the same figure, whose 15 digits end in
+// three zeros: " -3.10000546841E+38 ", 19 characters of the 22 its band
+// allows. Where oddMonth is given, that month's interest is the float two
+// above, of 15 digits: its "38" stands in two cells after the 19 that no
+// other month's row reaches.
+std::vector<std::array<float, 4>> steadyInterestRows(int steps, std::optional<std::size_t> oddMonth = std::nullopt) {
+    std::vector<std::array<float, 4>> rows = endlessLoanRows(3.4e38f, 1000, 0, steps, 10'000'000);
+    for (auto& row : rows) row[3] = -3.10000547e+38f;
+    if (oddMonth) rows[*oddMonth][3] = -3.10000587e+38f;
+    return rows;
+}
+
 TEST_F(RowWriter, FrameRowLeavesEveryFrameAsWritingEveryRowDoes) {
     std::mt19937 random(1903);
     // Whole amounts paid of 6 digits (8 characters), but for one month's
@@ -266,12 +280,21 @@ TEST_F(RowWriter, FrameRowLeavesEveryFrameAsWritingEveryRowDoes) {
     // rows after it must not be taken to cover every cell a row can reach.
     std::vector<std::array<float, 4>> oneFraction = endlessLoanRows(3.4e38f, 1, -2.8e31f, 3000, 475000);
     oneFraction[911][2] += 0.5f;
-    for (int run = 0; run < 63; ++run) {
-        const std::vector<std::array<float, 4>> rows =
-            run < 60    ? randomRows(random, 3000)
-            : run == 60 ? endlessLoanRows(1e30f, 1.4e-45f, -8.3e22f, 20000)
-            : run == 61 ? endlessLoanRows(3.4e38f, 1e30f, -2.8e31f, 20000)
-                        : oneFraction;
+    struct Run {
+        std::string name;
+        std::vector<std::array<float, 4>> rows;
+    };
+    std::vector<Run> runs;
+    for (int run = 0; run < 60; ++run) runs.push_back({"random rows " + std::to_string(run), randomRows(random, 3000)});
+    runs.push_back({"tiny payment", endlessLoanRows(1e30f, 1.4e-45f, -8.3e22f, 20000)});
+    runs.push_back({"huge payment", endlessLoanRows(3.4e38f, 1e30f, -2.8e31f, 20000)});
+    runs.push_back({"one fraction paid", oneFraction});
+    // Every held row's interest of one length, shorter than its band's
+    // longest; with one month's longer, in the middle of a frame's rows and
+    // well before its newest, which must be written.
+    runs.push_back({"steady interest", steadyInterestRows(3000)});
+    runs.push_back({"steady interest but one month", steadyInterestRows(3000, 911)});
+    for (const auto& [name, rows] : runs) {
         std::vector<std::size_t> screens;
         setGraphicsScreen();
         PlainRowWriter everyRow(16, 6, kLoanPieces, FrameRow::Heading{15, 6, kHeading}, PlainRowWriter::Mode::EveryRow);
@@ -281,7 +304,7 @@ TEST_F(RowWriter, FrameRowLeavesEveryFrameAsWritingEveryRowDoes) {
         }
         const std::string lastRow16 = consoleRowText(16), lastRow17 = consoleRowText(17);
         for (const int every : {1, 7, 500}) {
-            SCOPED_TRACE("run " + std::to_string(run) + ", a frame every " + std::to_string(every) + " rows");
+            SCOPED_TRACE(name + ", a frame every " + std::to_string(every) + " rows");
             // The plain writer's frames, each the screen of its row.
             testing::FrameRecorder plainFrames(every);
             attachDevice(&plainFrames);

@@ -585,6 +585,13 @@ double roughPowerOfTen(int e) {
     return power;
 }
 
+// The floats next to a magnitude (not NaN), from its bits: the next one up
+// (the infinity after the largest) and down (0 stays 0). What
+// std::nextafter gives, without its call: the held rows' lengths ask for
+// runs by the million.
+float nextMagnitudeUp(float magnitude) { return figureOfBits(bitsOfFigure(magnitude) + 1); }
+float nextMagnitudeDown(float magnitude) { return magnitude == 0 ? magnitude : figureOfBits(bitsOfFigure(magnitude) - 1); }
+
 // The run about a magnitude of the digits own (its N digits, rounded).
 std::optional<MagnitudeInterval> runAbout(float magnitude, RoundedDigits own, int significantDigits) {
     if (own.digits % 10 == 0) return std::nullopt;
@@ -601,11 +608,10 @@ std::optional<MagnitudeInterval> runAbout(float magnitude, RoundedDigits own, in
     // every float between it and the value.
     const double unit = roughPowerOfTen(own.exponent - significantDigits);
     static constexpr double kLargest = std::numeric_limits<float>::max();
-    constexpr float kInfinity = std::numeric_limits<float>::infinity();
     const auto nearestFloat = [](double x) { return static_cast<float>(std::min(x, kLargest)); };
-    const float least = std::min(std::nextafter(nearestFloat((static_cast<double>(lowest) - 0.5) * unit), kInfinity), magnitude);
-    const float last = std::max(std::nextafter(nearestFloat((static_cast<double>(highest) + 0.5) * unit), 0.0f), magnitude);
-    return MagnitudeInterval{least, std::nextafter(last, kInfinity)};
+    const float least = std::min(nextMagnitudeUp(nearestFloat((static_cast<double>(lowest) - 0.5) * unit)), magnitude);
+    const float last = std::max(nextMagnitudeDown(nearestFloat((static_cast<double>(highest) + 0.5) * unit)), magnitude);
+    return MagnitudeInterval{least, nextMagnitudeUp(last)};
 }
 
 bool runsAreWorkedOut(float magnitude, int significantDigits) {

@@ -21,6 +21,9 @@ bool isWholeFigure(float value) {
     return (bits & ((std::uint32_t{1} << (23 - exponent)) - 1)) == 0;
 }
 
+constexpr std::uint32_t kMagnitudeBits = 0x7FFFFFFFu;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
 }  // namespace
 
 FrameRow::FrameRow(int row, int column, std::span<const Piece> pieces, std::optional<Heading> heading)
@@ -130,6 +133,31 @@ const std::optional<RowCells>& FrameRow::widestOf(const Ranges& ranges) {
     return widest.cells;
 }
 
+const std::array<bool, FrameRow::kMostFigures>& FrameRow::idleFiguresOf(const Ranges& ranges) {
+    for (const Idle& idle : cache_.idle)
+        if (idle.known && idle.ranges == ranges) return idle.idle;
+    Idle& idle = cache_.idle[cache_.nextIdle++ % cache_.idle.size()];
+    idle.known = true;
+    idle.ranges = ranges;
+    const auto widest = [this](const Ranges& r) {
+        const auto pieces = pieceRanges(r);
+        return cellsOfEveryLength(row_, column_, std::span(pieces).first(pieces_.size()));
+    };
+    const std::optional<RowCells> all = widest(ranges);
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
+        idle.idle[f] = false;
+        if (!all || ranges[f].shortest == ranges[f].longest) continue;
+        Ranges one = ranges;
+        bool same = true;
+        for (int length = ranges[f].shortest; length <= ranges[f].longest && same; ++length) {
+            one[f] = {length, length};
+            same = widest(one) == all;
+        }
+        idle.idle[f] = same;
+    }
+    return idle.idle;
+}
+
 bool FrameRow::startHolding(std::span<const float> figures) {
     if (!withinBands(figures)) return false;
     Ranges ranges{};
@@ -154,7 +182,9 @@ int FrameRow::heldLength(std::size_t figure, float value) {
     SameLength& run = settling_.runs[figure];
     if (run.magnitudes.contains(std::fabs(value))) return run.length;
     const PlainLengthRun exact = lengths_[figure].lengthAndRun(value);
-    run = {exact.sameLength.value_or(MagnitudeInterval{}), exact.length};
+    // The sign takes its place either way: one magnitude, one length.
+    const float magnitude = std::fabs(value);
+    run = {exact.sameLength.value_or(MagnitudeInterval{magnitude, std::nextafter(magnitude, kInfinity)}), exact.length};
     return exact.length;
 }
 
@@ -173,11 +203,18 @@ std::optional<RowCells> FrameRow::heldCells(std::size_t row) {
     return layoutFor(lengths).cells;
 }
 
-std::optional<RowCells> FrameRow::reachOfWholeFigures() {
+std::optional<RowCells> FrameRow::reachOfSteadyFigures() {
     bool narrower = false;
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
         const PlainLengthBand& band = lengths_[f].band();
-        if (band.wholeLength == 0 || band.lengths.shortest == band.lengths.longest) continue;
+        if (band.lengths.shortest == band.lengths.longest) continue;
+        if (oneMagnitude(f)) {
+            const int length = heldLength(f, held_.rows[0][f]);
+            settling_.ranges[f] = {length, length};
+            narrower = true;
+            continue;
+        }
+        if (band.wholeLength == 0) continue;
         bool whole = true;
         for (std::size_t i = 0; i < held_.count && whole; ++i) whole = isWholeFigure(held_.rows[i][f]);
         if (!whole) continue;
@@ -188,16 +225,45 @@ std::optional<RowCells> FrameRow::reachOfWholeFigures() {
     return widestOf(settling_.ranges);
 }
 
+bool FrameRow::oneMagnitude(std::size_t figure) const {
+    const std::uint32_t first = bitsOfFigure(held_.rows[0][figure]) & kMagnitudeBits;
+    for (std::size_t i = 1; i < held_.count; ++i)
+        if ((bitsOfFigure(held_.rows[i][figure]) & kMagnitudeBits) != first) return false;
+    return true;
+}
+
+std::size_t FrameRow::changesOfMagnitude(std::size_t figure) const {
+    std::size_t changes = 0;
+    std::uint32_t before = bitsOfFigure(held_.rows[0][figure]) & kMagnitudeBits;
+    for (std::size_t i = 1; i < held_.count; ++i) {
+        const std::uint32_t now = bitsOfFigure(held_.rows[i][figure]) & kMagnitudeBits;
+        changes += now != before ? 1 : 0;
+        before = now;
+    }
+    return changes;
+}
+
 void FrameRow::narrowToExactRanges(RowCells& reach, const RowCells& covered) {
-    // The figures in doubt, those of the fewest lengths first.
+    // The figures in doubt, those whose magnitude changes least often first
+    // (each change may cost an exact length), then those of the fewest lengths.
+    // Those whose lengths cannot narrow the reach are left to the rows the
+    // scan still reaches.
     std::array<std::size_t, kMostFigures> order{};
+    std::array<std::size_t, kMostFigures> changes{};
+    const std::array<bool, kMostFigures> idle = idleFiguresOf(settling_.ranges);
     std::size_t inDoubt = 0;
-    for (std::size_t f = 0; f < figurePieces_.size(); ++f)
-        if (settling_.ranges[f].shortest != settling_.ranges[f].longest) order[inDoubt++] = f;
+    for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
+        if (settling_.ranges[f].shortest == settling_.ranges[f].longest) continue;
+        changes[f] = changesOfMagnitude(f);
+        order[inDoubt++] = f;
+    }
     const auto spread = [this](std::size_t f) { return settling_.ranges[f].longest - settling_.ranges[f].shortest; };
     std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(inDoubt),
-                     [&spread](std::size_t a, std::size_t b) { return spread(a) < spread(b); });
-    for (std::size_t k = 0; k < inDoubt; ++k) {
+                     [&spread, &changes, &idle](std::size_t a, std::size_t b) {
+                         if (idle[a] != idle[b]) return idle[b];
+                         return changes[a] != changes[b] ? changes[a] < changes[b] : spread(a) < spread(b);
+                     });
+    for (std::size_t k = 0; k < inDoubt && !idle[order[k]]; ++k) {
         const std::size_t f = order[k];
         LengthRange held{std::numeric_limits<int>::max(), 0};
         for (std::size_t i = 0; i < held_.count; ++i) {
@@ -224,8 +290,8 @@ void FrameRow::settleHeld() {
     std::vector<std::pair<std::size_t, RowCells>>& shown = settling_.shown;
     shown.clear();
     for (std::size_t i = held_.count, examined = 0; i-- > 0 && !reach.within(covered); ++examined) {
-        if (examined == kRowsBeforeWholeFigures) {
-            if (const std::optional<RowCells> whole = reachOfWholeFigures()) reach = *whole;
+        if (examined == kRowsBeforeSteadyFigures) {
+            if (const std::optional<RowCells> steady = reachOfSteadyFigures()) reach = *steady;
             if (reach.within(covered)) break;
         }
         if (examined == kRowsBeforeExactRanges) {

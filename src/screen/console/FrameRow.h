@@ -17,7 +17,8 @@
 // would not stay on its three rows (or reaches row 30, where the screen may
 // scroll) is written at once. Rows in doubt whose figures keep to their
 // bands are held back and worked out together, the newest first, so that
-// the older ones the newer cover need no lengths at all.
+// the older ones the newer cover need no lengths at all, and a figure of one
+// magnitude in all of them needs one length.
 //
 // FrameRow keeps and schedules the rows and asks two others: the cells of a
 // row of lengths come from the console's cursor rule (CursorRule.h), what is
@@ -123,12 +124,23 @@ private:
         Ranges ranges{};
         std::optional<RowCells> cells;
     };
-    // Layouts worked out before, by their ranges, and the last few widest.
+    // Of ranges in doubt: the figures whose exact lengths cannot narrow the
+    // cells every choice of lengths in them reaches (those cells are the
+    // same at every single length of the figure's range).
+    struct Idle {
+        bool known = false;
+        Ranges ranges{};
+        std::array<bool, kMostFigures> idle{};
+    };
+    // Layouts worked out before, by their ranges, and the last few widest
+    // and idle figures.
     struct LayoutCache {
         static constexpr std::size_t kLayouts = 64;
         std::array<Layout, kLayouts> layouts{};
         std::array<Widest, 4> widest{};
         std::size_t nextWidest = 0;
+        std::array<Idle, 4> idle{};
+        std::size_t nextIdle = 0;
     };
     // The layout of the rows shown now: their cells (nothing where such a
     // row does not stay on its three rows), numbered anew at each change.
@@ -160,7 +172,8 @@ private:
         std::array<MagnitudeInterval, kMostFigures> bands{};
         RowCells reach;  // every cell a held row can reach
     };
-    // The run of one length met last for a held figure while settling.
+    // The run of one length met last for a held figure while settling
+    // (where the figure has no runs worked out, its magnitude alone).
     struct SameLength {
         MagnitudeInterval magnitudes;
         int length = 0;
@@ -212,20 +225,29 @@ private:
     void settleHeld();
     // Where the newest held rows have not yet covered every cell a held row
     // can reach, after this many: a whole figure cannot have every length
-    // of its band (a month count of 6 digits is never 123456.7), and with
-    // the lengths of figures whole in every held row the reach may shrink.
-    static constexpr std::size_t kRowsBeforeWholeFigures = 8;
+    // of its band (a month count of 6 digits is never 123456.7), a figure of
+    // one magnitude in every held row has one length (an interest summed
+    // that no longer grows), and with those lengths the reach may shrink.
+    static constexpr std::size_t kRowsBeforeSteadyFigures = 8;
     // Every cell a held row can reach with those lengths (which settling
-    // then gives those figures); nothing where no figure is whole in every
-    // held row (or none's band has a whole length).
-    std::optional<RowCells> reachOfWholeFigures();
+    // then gives those figures); nothing where no figure is whole or of one
+    // magnitude in every held row.
+    std::optional<RowCells> reachOfSteadyFigures();
     // Where the reach is still not covered after this many rows: the
     // lengths of one figure in doubt after another, in every held row, kept
     // for the rows still to settle; the reach of the ranges they span may
     // shrink (an amount paid of 0.1 a month never shows 7 digits before
-    // month 1,000,000). Costs no more than settling every row would.
+    // month 1,000,000). Costs no more than settling every row would; the
+    // figures whose magnitude changes least often go first, as their
+    // lengths cost one a change; those whose lengths cannot narrow the
+    // reach (a month count whose every length ends before the same zone)
+    // are left out.
     static constexpr std::size_t kRowsBeforeExactRanges = 64;
     void narrowToExactRanges(RowCells& reach, const RowCells& covered);
+    // Whether a figure has one magnitude in every held row; how often it
+    // changes from one held row to the next.
+    bool oneMagnitude(std::size_t figure) const;
+    std::size_t changesOfMagnitude(std::size_t figure) const;
     // A held figure's exact length, from the run of one length met last.
     int heldLength(std::size_t figure, float value);
     // The cells held row number row covers: its figures' exact lengths where
@@ -234,6 +256,9 @@ private:
     // Every cell a row of figures in bands of these ranges can reach
     // (cellsOfEveryLength), kept for the last few ranges asked.
     const std::optional<RowCells>& widestOf(const Ranges& ranges);
+    // The figures of these ranges whose lengths cannot narrow their widest
+    // cells, kept for the last few ranges asked.
+    const std::array<bool, kMostFigures>& idleFiguresOf(const Ranges& ranges);
     // The shortest length from which on the figure's band, with the other
     // ranges as they are, settles the cells; 0 where none does.
     int settlingLengthOf(std::size_t figure) const;
