@@ -3,6 +3,7 @@
 // 1), and plans that are what the plan units write, on stdout, streamed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -41,6 +42,8 @@ PlanRun runPlan(const std::string& arguments, const std::string& outTo = "") {
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (outTo.empty()) result.out = fileText(stem + ".out");
     result.err = fileText(stem + ".err");
+    std::remove((stem + ".out").c_str());
+    std::remove((stem + ".err").c_str());
     return result;
 }
 
@@ -203,6 +206,7 @@ print('ok', len(rows))
         EXPECT_EQ(check.status, 0) << check.out;
         EXPECT_TRUE(startsWith(check.out, "ok ")) << check.out;
     }
+    for (const char* ending : {".py", ".csv", ".xlsx", ".check"}) std::remove((stem + ending).c_str());
 }
 
 // A plan that cannot be written is no success.
