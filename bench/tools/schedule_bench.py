@@ -551,7 +551,11 @@ def main():
         args.runs = {"slowest": 1 if args.budget else 5, "compare": 5}.get(args.what, 20)
     if args.what == "compare" and not args.file:
         parser.error("compare needs the file of inputs that slowest --save wrote")
-    return {"figures": figures, "slowest": slowest, "ratio": ratio, "compare": compare}[args.what](args)
+    try:
+        return {"figures": figures, "slowest": slowest, "ratio": ratio, "compare": compare}[args.what](args)
+    except subprocess.CalledProcessError as error:
+        print(f"schedule_bench.py: {shlex.join(error.cmd)} ended with {error.returncode}", file=sys.stderr)
+        return 1
 
 
 if __name__ == "__main__":
