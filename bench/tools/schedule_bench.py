@@ -521,6 +521,9 @@ def compare(args):
     return 0
 
 
+COMMANDS = ["figures", "slowest", "ratio", "compare"]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build-dir", default="build", help="the native build (zins-replay, zins-bare-schedule)")
@@ -544,9 +547,15 @@ def main():
                         help="slowest: a neighbour slower than its input by no more than this share is the same")
     parser.add_argument("--rounds", type=int, default=30, help="slowest: the most rounds of sweeps and refinement")
     parser.add_argument("--only", choices=["loan", "savings"], help="slowest: the loans or the savings plans alone")
-    parser.add_argument("what", choices=["figures", "slowest", "ratio", "compare"])
+    parser.add_argument("what", choices=COMMANDS)
     parser.add_argument("file", nargs="?", help="compare: the inputs saved by slowest --save")
-    args = parser.parse_args()
+    # "--node slowest" means node's default build, not a build named slowest.
+    argv = sys.argv[1:]
+    for i, word in enumerate(argv):
+        if word == "--node" and i + 1 < len(argv) and argv[i + 1] in COMMANDS:
+            argv.insert(i + 1, "build-web")
+            break
+    args = parser.parse_args(argv)
     if args.runs is None:
         args.runs = {"slowest": 1 if args.budget else 5, "compare": 5}.get(args.what, 20)
     if args.what == "compare" and not args.file:
