@@ -28,7 +28,8 @@
       min / median / max, natively beside their bare arithmetic
       (build/zins-bare-schedule: for loans in the same process, for savings
       as a whole process of its own), each with the command that runs it.
-      --save FILE writes them, with their times, for compare.
+      --save FILE writes them, with their times, for compare. Ctrl-C or
+      a kill (SIGTERM) ends the search early and reports what it found.
       A full run here (15 cores, --jobs 6, pinned to 8 of them) takes
       about 7 minutes natively (38,671 inputs) and NODE_MINUTES under node; a
       run that crashes fails it
@@ -58,6 +59,7 @@ import json
 import math
 import os
 import shlex
+import signal
 import subprocess
 import sys
 import tempfile
@@ -269,6 +271,9 @@ class Engine:
             raise SystemExit(f"schedule_bench.py: no {self.program} (build it, or give --build-dir / --node)")
 
 
+INTERRUPTED = "stopped by hand"
+
+
 def run_once(engine, keys, timeout):
     """Seconds of one whole process, inf past the timeout; raises on a crash."""
     start = time.monotonic()
@@ -278,6 +283,8 @@ def run_once(engine, keys, timeout):
     except subprocess.TimeoutExpired:
         return float("inf")
     seconds = time.monotonic() - start
+    if result.returncode == -signal.SIGINT:
+        raise RuntimeError(INTERRUPTED)
     if result.returncode != 0:
         raise RuntimeError(f"{os.path.basename(engine.program)} ended with {result.returncode}: "
                            f"{result.stderr.decode(errors='replace')[-400:].strip()}")
@@ -300,6 +307,7 @@ class Runs:
         self.engine, self.args, self.deadline = engine, args, deadline
         self.by_name = {}
         self.crashed = []
+        self.stopped = False
 
     def one(self, case):
         name, keys, figures = case
@@ -308,10 +316,13 @@ class Runs:
             timeout = min(timeout, self.deadline - time.monotonic())
             if timeout <= 0:
                 return None
+        if self.stopped:
+            return None
         try:
             seconds = run_once(self.engine, keys, timeout)
         except RuntimeError as error:
-            self.crashed.append((name, keys, str(error)))
+            if not self.stopped and not str(error).endswith(INTERRUPTED):
+                self.crashed.append((name, keys, str(error)))
             return None
         if not math.isfinite(seconds) and timeout < self.args.timeout:
             return None
@@ -324,11 +335,19 @@ class Runs:
                 self.by_name[case[0]] = None  # claimed: run once only
                 fresh.append(case)
         count = 0
-        with concurrent.futures.ThreadPoolExecutor(max_workers=self.args.jobs) as pool:
+        pool = concurrent.futures.ThreadPoolExecutor(max_workers=self.args.jobs)
+        try:
             for timed in pool.map(self.one, fresh):
                 if timed:
                     self.by_name[timed.name] = timed
                     count += 1
+        except KeyboardInterrupt:
+            # Stopped by hand: the runs under way end with it (they share
+            # the terminal's signal), none starts after it.
+            self.stopped = True
+            pool.shutdown(wait=True, cancel_futures=True)
+            raise
+        pool.shutdown()
         return count
 
     def timed(self):
@@ -345,7 +364,7 @@ def local_peaks(results):
             (i + 1 == len(ordered) or t.seconds >= ordered[i + 1].seconds)]
 
 
-def search(runs, args, progress):
+def search(runs, args, progress, counts):
     """Rounds of sweeps and refinement after the grid. The first round
     sweeps the rate over its whole range for every debt and payment
     (capital and deposit) of the grid slower than --sweep-from seconds
@@ -356,12 +375,11 @@ def search(runs, args, progress):
     them. It ends when the slowest debts and payments are all swept and
     their peaks all refined around: a round that finds something slower
     brings a new peak or a new debt and payment, and so another round.
-    Returns the rounds run and the count of inputs of sweeps and of
-    refinement."""
+    Counts the rounds run and the inputs of sweeps and of refinement in
+    counts, as it goes."""
     swept_pairs, refined = set(), set()
     came_from = {}  # the time of the input a refinement was found about, by name
-    rounds = sweeps = refinement = 0
-    while rounds < args.rounds and (runs.deadline is None or time.monotonic() < runs.deadline):
+    while counts["rounds"] < args.rounds and (runs.deadline is None or time.monotonic() < runs.deadline):
         by_pair = {}
         for t in runs.timed():
             # A neighbour counts only when it is slower than the input it
@@ -377,7 +395,7 @@ def search(runs, args, progress):
         # that refinement brings to the first places (a quarter of
         # --refine), so that the neighbours of one family do not each take
         # a sweep.
-        top = pairs[:args.pairs if rounds == 0 else max(1, args.refine // 4)]
+        top = pairs[:args.pairs if counts["rounds"] == 0 else max(1, args.refine // 4)]
         to_sweep = [p for p in top
                     if p not in swept_pairs and by_pair[p][0].seconds >= (args.sweep_from or runs.engine.slow)]
         seeds = []
@@ -395,12 +413,12 @@ def search(runs, args, progress):
         swept_pairs.update(to_sweep)
         for p in to_sweep:
             progress(f"  the rate to sweep for {case_of(by_pair[p][0].figures)[0]}")
-        refinement += runs.run(around)
+        counts["refinement"] += runs.run(around)
         # The sweep: two rates a decade over the whole range, then every
         # typed rate and a log sweep in the decades of its --peaks slowest
         # peaks and beside them (not every slow decade: many debts and
         # payments take the most months at every tiny rate alike).
-        sweeps += runs.run([case_of(f) for p in to_sweep for f in with_rates(by_pair[p][0].figures, coarse_rates())])
+        counts["sweeps"] += runs.run([case_of(f) for p in to_sweep for f in with_rates(by_pair[p][0].figures, coarse_rates())])
         of_pair = {}
         for t in runs.timed():
             if t.figures is not None and pair_of(t.figures) in swept_pairs:
@@ -410,12 +428,11 @@ def search(runs, args, progress):
             peaks = sorted(local_peaks(of_pair[p]), key=lambda t: t.seconds, reverse=True)[:args.peaks]
             decades = {decade_of(t.figures[2]) for t in peaks}
             fine += [case_of(f) for f in with_rates(by_pair[p][0].figures, rates_in(decades_about(decades)))]
-        sweeps += runs.run(fine)
-        rounds += 1
+        counts["sweeps"] += runs.run(fine)
+        counts["rounds"] += 1
         slowest = runs.timed()[0]
-        progress(f"round {rounds}: {len(seeds)} peaks refined around, {len(to_sweep)} rate sweeps; "
-                 f"{sweeps + refinement} inputs beyond the grid; the slowest {slowest.seconds:.3f} s {slowest.name}")
-    return rounds, sweeps, refinement
+        progress(f"round {counts['rounds']}: {len(seeds)} peaks refined around, {len(to_sweep)} rate sweeps; "
+                 f"{counts['sweeps'] + counts['refinement']} inputs beyond the grid; the slowest {slowest.seconds:.3f} s {slowest.name}")
 
 
 def slowest(args):
@@ -429,26 +446,39 @@ def slowest(args):
         if not quiet:
             print(f"[{time.monotonic() - began:6.0f} s] {line}", file=sys.stderr, flush=True)
 
+    # Ctrl-C or a kill ends the search, not the report of what it found.
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
+    counts = {"rounds": 0, "sweeps": 0, "refinement": 0}
+    stopped = ""
     if args.budget:
         # An even spread over the grid, in a fixed order, for half the
         # budget; the search around its slowest for the rest.
         stride = 37
         order = [cases[(i * stride) % len(cases)] for i in range(len(cases))]
         runs = Runs(engine, args, time.monotonic() + args.budget / 2)
-        runs.run(order)
-        runs.deadline = began + args.budget
     else:
+        order = cases
         runs = Runs(engine, args)
-        runs.run(cases)
-    grid_run = len(runs.timed())
-    progress(f"grid: {grid_run} inputs, the slowest {runs.timed()[0].seconds:.3f} s {runs.timed()[0].name}")
-    rounds, sweeps, refinement = search(runs, args, progress)
+    try:
+        runs.run(order)
+        grid_run = len(runs.timed())
+        runs.deadline = began + args.budget if args.budget else None
+        if grid_run:
+            progress(f"grid: {grid_run} inputs, the slowest {runs.timed()[0].seconds:.3f} s {runs.timed()[0].name}")
+        search(runs, args, progress, counts)
+    except KeyboardInterrupt:
+        stopped = " (stopped by hand)"
+        grid_names = {n for n, _, _ in cases}
+        grid_run = sum(1 for t in runs.timed() if t.name in grid_names)
+        runs.stopped = False  # the report's runs are not stopped
+    if not runs.timed():
+        raise SystemExit("schedule_bench.py: no input ran")
     timed = runs.timed()
     elapsed = time.monotonic() - began
     over = sum(1 for t in timed if t.seconds > engine.limit)
     print(f"{engine.describe()}: {len(timed)} inputs run in {elapsed:.0f} s with {args.jobs} side by side "
-          f"({grid_run} of the grid's {len(cases)}, {sweeps} in rate sweeps, {refinement} in refinement, "
-          f"{rounds} rounds)" + (f" within {args.budget} s" if args.budget else "") +
+          f"({grid_run} of the grid's {len(cases)}, {counts['sweeps']} in rate sweeps, {counts['refinement']} in "
+          f"refinement, {counts['rounds']} rounds){stopped}" + (f" within {args.budget} s" if args.budget else "") +
           f"; {over} above the limit in their single run. The slowest" +
           (f", again {args.runs} times each, min / median / max:" if args.runs > 1 else ":"))
     shown = timed[:args.show]
