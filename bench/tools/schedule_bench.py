@@ -31,7 +31,7 @@
       --save FILE writes them, with their times, for compare. Ctrl-C or
       a kill (SIGTERM) ends the search early and reports what it found.
       A full run here (15 cores, --jobs 6, pinned to 8 of them) takes
-      about 7 minutes natively (38,671 inputs) and NODE_MINUTES under node; a
+      about 7 minutes natively (38,671 inputs) and 50 under node (46,015); a
       run that crashes fails it
   bench/tools/schedule_bench.py (--build-dir A | --node A) --base-dir B compare FILE
       the inputs saved by slowest --save, each started in two builds in
