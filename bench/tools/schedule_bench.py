@@ -65,6 +65,7 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the tools
 from search_inputs import coarse_rates, decade_of, decades_about, f32, next_up, pair_of, rates_in, refinements, \
     with_rates
 
