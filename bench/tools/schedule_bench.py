@@ -30,8 +30,8 @@
       as a whole process of its own), each with the command that runs it.
       --save FILE writes them, with their times, for compare. Ctrl-C or
       a kill (SIGTERM) ends the search early and reports what it found.
-      A full run here (15 cores, --jobs 6, pinned to 8 of them) takes
-      about 7 minutes natively (38,671 inputs) and 50 under node (46,015); a
+      A full run here (15 cores, --jobs 5 to 7 pinned to 6 to 8 of them) takes
+      about 4 minutes natively (38,030 inputs) and 24 under node (43,323); a
       run that crashes fails it
   bench/tools/schedule_bench.py (--build-dir A | --node A) --base-dir B compare FILE
       the inputs saved by slowest --save, each started in two builds in
