@@ -585,13 +585,6 @@ double roughPowerOfTen(int e) {
     return power;
 }
 
-// The floats next to a magnitude (not NaN), from its bits: the next one up
-// (the infinity after the largest) and down (0 stays 0). What
-// std::nextafter gives, without its call: the held rows' lengths ask for
-// runs by the million.
-float nextMagnitudeUp(float magnitude) { return figureOfBits(bitsOfFigure(magnitude) + 1); }
-float nextMagnitudeDown(float magnitude) { return magnitude == 0 ? magnitude : figureOfBits(bitsOfFigure(magnitude) - 1); }
-
 // The run about a magnitude of the digits own (its N digits, rounded).
 std::optional<MagnitudeInterval> runAbout(float magnitude, RoundedDigits own, int significantDigits) {
     if (own.digits % 10 == 0) return std::nullopt;

@@ -22,7 +22,6 @@ bool isWholeFigure(float value) {
 }
 
 constexpr std::uint32_t kMagnitudeBits = 0x7FFFFFFFu;
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 }  // namespace
 
@@ -128,9 +127,13 @@ const std::optional<RowCells>& FrameRow::widestOf(const Ranges& ranges) {
     Widest& widest = cache_.widest[cache_.nextWidest++ % cache_.widest.size()];
     widest.known = true;
     widest.ranges = ranges;
-    const auto pieces = pieceRanges(ranges);
-    widest.cells = cellsOfEveryLength(row_, column_, std::span(pieces).first(pieces_.size()));
+    widest.cells = everyCellOf(ranges);
     return widest.cells;
+}
+
+std::optional<RowCells> FrameRow::everyCellOf(const Ranges& ranges) const {
+    const auto pieces = pieceRanges(ranges);
+    return cellsOfEveryLength(row_, column_, std::span(pieces).first(pieces_.size()));
 }
 
 const std::array<bool, FrameRow::kMostFigures>& FrameRow::idleFiguresOf(const Ranges& ranges) {
@@ -139,11 +142,9 @@ const std::array<bool, FrameRow::kMostFigures>& FrameRow::idleFiguresOf(const Ra
     Idle& idle = cache_.idle[cache_.nextIdle++ % cache_.idle.size()];
     idle.known = true;
     idle.ranges = ranges;
-    const auto widest = [this](const Ranges& r) {
-        const auto pieces = pieceRanges(r);
-        return cellsOfEveryLength(row_, column_, std::span(pieces).first(pieces_.size()));
-    };
-    const std::optional<RowCells> all = widest(ranges);
+    // Uncached: the single lengths tried here would push out the widest
+    // cells that settling asks for again.
+    const std::optional<RowCells> all = everyCellOf(ranges);
     for (std::size_t f = 0; f < figurePieces_.size(); ++f) {
         idle.idle[f] = false;
         if (!all || ranges[f].shortest == ranges[f].longest) continue;
@@ -151,7 +152,7 @@ const std::array<bool, FrameRow::kMostFigures>& FrameRow::idleFiguresOf(const Ra
         bool same = true;
         for (int length = ranges[f].shortest; length <= ranges[f].longest && same; ++length) {
             one[f] = {length, length};
-            same = widest(one) == all;
+            same = everyCellOf(one) == all;
         }
         idle.idle[f] = same;
     }
@@ -184,7 +185,7 @@ int FrameRow::heldLength(std::size_t figure, float value) {
     const PlainLengthRun exact = lengths_[figure].lengthAndRun(value);
     // The sign takes its place either way: one magnitude, one length.
     const float magnitude = std::fabs(value);
-    run = {exact.sameLength.value_or(MagnitudeInterval{magnitude, std::nextafter(magnitude, kInfinity)}), exact.length};
+    run = {exact.sameLength.value_or(MagnitudeInterval{magnitude, nextMagnitudeUp(magnitude)}), exact.length};
     return exact.length;
 }
 

@@ -256,6 +256,7 @@ private:
     // Every cell a row of figures in bands of these ranges can reach
     // (cellsOfEveryLength), kept for the last few ranges asked.
     const std::optional<RowCells>& widestOf(const Ranges& ranges);
+    std::optional<RowCells> everyCellOf(const Ranges& ranges) const;  // the same, worked out each time
     // The figures of these ranges whose lengths cannot narrow their widest
     // cells, kept for the last few ranges asked.
     const std::array<bool, kMostFigures>& idleFiguresOf(const Ranges& ranges);
